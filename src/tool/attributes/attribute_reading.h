@@ -1,0 +1,12 @@
+// Every attribute that an object's class allows, in name order, with its values.
+#pragma once
+
+#include "platform/client_sdk.h"
+
+// The property-name buffer of the object being read and its fill cursor.
+extern char* propBuf;
+extern char* propPtr;
+
+int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objectClass);
+int16_t ReadProperty(DSContextHandle context, const char* DSobject, int16_t* propCnt);
+int16_t ReadBuffer(DSContextHandle context, const char* DSobject, Buf_T* buf);

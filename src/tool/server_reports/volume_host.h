@@ -1,0 +1,11 @@
+// From a Volume object to its host server's connection and the physical volume's name.
+#pragma once
+
+#include "platform/client_sdk.h"
+
+// hostServer and hostResource are 256-byte buffers.
+int GetPhysicalVolume(DSContextHandle context, const char* DSObject, char* hostServer,
+                      char* hostResource);
+// Fills serverAddress; its bytes stay valid until the next call.
+int GetServerAddress(DSContextHandle context, const char* DSObject, Net_Address_T* serverAddress);
+int EstablishServerConnection(Net_Address_T serverAddress, NWConnHandle* conHandle);
