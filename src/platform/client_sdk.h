@@ -233,7 +233,8 @@ struct CI_List_T {  // 6, one element of a chain; an empty list is one element w
 typedef uint8_t Boolean_T;  // 7
 typedef int32_t Integer_T;  // 8
 
-struct Octet_String_T {  // 9; also the value record of 21 (Stream), whose data is its content
+struct Octet_String_T {  // 9; also the value record of 21 (Stream), empty: streams are read
+                         // through DSOpenStream
     uint32_t length;
     uint8_t* data;
 };

@@ -1,0 +1,169 @@
+#include "support/tool_run.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace treescan::testing {
+
+namespace {
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    merged.erase("DS_DIRECTORY");
+    merged["TZ"] = "EST5EDT";
+    for (const auto& [k, v] : env)
+        merged[k] = v;
+    std::vector<std::string> entries;
+    for (const auto& [k, v] : merged)
+        entries.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : entries)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        char* argv[] = {const_cast<char*>(TREESCAN_BINARY), nullptr};
+        execve(TREESCAN_BINARY, argv, envp.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    SetNonBlocking(in[1]);
+    SetNonBlocking(out[0]);
+    SetNonBlocking(err[0]);
+
+    ToolResult result;
+    size_t written = 0;
+    bool inOpen = true, outOpen = true, errOpen = true;
+    if (keys.empty()) {
+        close(in[1]);
+        inOpen = false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    char chunk[65536];
+    while (outOpen || errOpen) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        std::vector<pollfd> fds;
+        if (inOpen)
+            fds.push_back({in[1], POLLOUT, 0});
+        if (outOpen)
+            fds.push_back({out[0], POLLIN, 0});
+        if (errOpen)
+            fds.push_back({err[0], POLLIN, 0});
+        poll(fds.data(), fds.size(), 100);
+        for (const pollfd& p : fds) {
+            if (p.fd == in[1] && (p.revents & (POLLOUT | POLLERR | POLLHUP))) {
+                ssize_t n = write(in[1], keys.data() + written, keys.size() - written);
+                if (n > 0)
+                    written += static_cast<size_t>(n);
+                if (n < 0 && errno != EAGAIN)
+                    written = keys.size();
+                if (written == keys.size()) {
+                    close(in[1]);
+                    inOpen = false;
+                }
+            } else if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+                ssize_t n = read(p.fd, chunk, sizeof chunk);
+                if (n > 0) {
+                    (p.fd == out[0] ? result.screen : result.errors).append(chunk, n);
+                } else if (n == 0 || errno != EAGAIN) {
+                    close(p.fd);
+                    (p.fd == out[0] ? outOpen : errOpen) = false;
+                }
+            }
+        }
+    }
+    if (inOpen)
+        close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string KeysForReportFile(const std::string& reportPath) { return "5" + reportPath + "\nC"; }
+
+std::string FixturePath(const std::string& name) {
+    return std::string(TREESCAN_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+std::string MakeTempDir() {
+    std::string pattern = "/tmp/treescan-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return "/tmp";
+    return pattern;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string CompareWithExpected(const std::string& actual, const std::string& name) {
+    std::string path = FixturePath(name);
+    const char* update = std::getenv("TREESCAN_UPDATE_EXPECTED");
+    if (update != nullptr && std::strcmp(update, "1") == 0) {
+        std::ofstream(path, std::ios::binary) << actual;
+        return "";
+    }
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe)
+        return "expected file " + path + " is missing";
+    std::string expected = ReadFile(path);
+    if (expected == actual)
+        return "";
+    size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+        ++at;
+    size_t line = 1 + static_cast<size_t>(std::count(expected.begin(), expected.begin() + at, '\n'));
+    auto around = [&](const std::string& s) {
+        size_t from = at < 40 ? 0 : at - 40;
+        return s.substr(from, 80);
+    };
+    std::ostringstream message;
+    message << name << ": first difference at byte " << at << " (line " << line << ")\n"
+            << "expected: [" << around(expected) << "]\n"
+            << "actual:   [" << around(actual) << "]";
+    return message.str();
+}
+
+}  // namespace treescan::testing

@@ -1,0 +1,35 @@
+// Helpers for tests that run the treescan program or compare a report with an expected file.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace treescan::testing {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string screen;  // standard output (plain text: not a terminal)
+    std::string errors;  // standard error
+};
+
+// Runs build/treescan with keys on standard input and the given environment additions
+// (DS_DIRECTORY, TZ, ...). TZ defaults to "EST5EDT" unless given. Times out after 60 s.
+ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env);
+
+// Keys that send the report into reportPath and continue: "5", the file name, "C".
+std::string KeysForReportFile(const std::string& reportPath);
+
+// Path of a file under tests/fixtures.
+std::string FixturePath(const std::string& name);
+
+// A fresh, empty directory for one test's files.
+std::string MakeTempDir();
+
+std::string ReadFile(const std::string& path);
+
+// Compares actual with the expected file tests/fixtures/<name>, byte for byte. With
+// TREESCAN_UPDATE_EXPECTED=1 in the environment the expected file is rewritten instead.
+// Returns an empty string on a match, else a description of the first difference.
+std::string CompareWithExpected(const std::string& actual, const std::string& name);
+
+}  // namespace treescan::testing
