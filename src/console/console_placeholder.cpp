@@ -16,3 +16,17 @@ bool ConsoleReadLine(char* /*buffer*/, size_t /*size*/) { return 0; }
 int ConsolePrintf(const char* /*format*/, ...) { return 0; }
 int ConsoleWrite(const char* /*text*/, size_t /*length*/) { return 0; }
 void ConsoleFlush(void) {}
+#include "console/memory_screen.h"
+namespace treescan::console {
+MemoryScreen::MemoryScreen(std::string keys) : keys_(std::move(keys)) {}
+std::string MemoryScreen::Row(int) const { return {}; }
+std::string MemoryScreen::Text() const { return {}; }
+int MemoryScreen::Attribute(int, int) const { return 0; }
+void MemoryScreen::Write(std::string_view) {}
+void MemoryScreen::Clear() {}
+void MemoryScreen::ClearToEndOfRow() {}
+void MemoryScreen::GotoXY(int, int) {}
+int MemoryScreen::NextKey() { return -1; }
+void MemoryScreen::Scroll() {}
+void UseMemoryScreen(MemoryScreen*) {}
+}  // namespace treescan::console

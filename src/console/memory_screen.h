@@ -1,0 +1,56 @@
+// An in-memory 80x25 screen with a keyboard fed from a text, for tests of what the tool draws.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace treescan::console {
+
+class MemoryScreen {
+  public:
+    static constexpr int kWidth = 80;
+    static constexpr int kHeight = 25;
+
+    // keys: what the keyboard delivers, in order; the input ends after the last one.
+    explicit MemoryScreen(std::string keys = "");
+
+    // Row 1..25 as 80 characters (blanks where nothing was written).
+    std::string Row(int row) const;
+    // The whole screen: 25 rows, trailing blanks removed, each ended by "\n".
+    std::string Text() const;
+    // Everything written since the screen was made, as written (line breaks included).
+    const std::string& Written() const { return written_; }
+    int Attribute(int column, int row) const;
+
+    void AddKeys(std::string_view keys) { keys_.append(keys); }
+
+    // Used by the console layer.
+    void Write(std::string_view text);
+    void Clear();
+    void ClearToEndOfRow();
+    void GotoXY(int column, int row);
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    void SetAttribute(int attribute) { attribute_ = attribute; }
+    int CurrentAttribute() const { return attribute_; }
+    bool KeyWaiting() const { return true; }  // a key, or the end of the input
+    int NextKey();                            // CONSOLE_END_OF_INPUT at the end
+
+  private:
+    void Scroll();
+
+    std::array<std::array<char, kWidth>, kHeight> cells_{};
+    std::array<std::array<unsigned char, kWidth>, kHeight> attributes_{};
+    std::string keys_;
+    size_t nextKey_ = 0;
+    std::string written_;
+    int x_ = 1;
+    int y_ = 1;
+    int attribute_ = 0x07;
+};
+
+// Routes the console to screen (null: back to standard output).
+void UseMemoryScreen(MemoryScreen* screen);
+
+}  // namespace treescan::console
