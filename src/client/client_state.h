@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,9 @@ struct ClientState {
     std::vector<Connection> connections;  // open connections, in the order they were made
     std::vector<uint32_t> faultCalls;     // matching calls seen, per fault
     bool unicodeLoaded = false;
+    // Lookups of the server operations, built from the directory at first use.
+    std::optional<std::unordered_map<std::string, size_t>> fileServerAtAddress;  // -> object
+    std::optional<std::unordered_map<size_t, size_t>> auditServerOfPartition;    // root -> server
 };
 
 ClientState& State();
