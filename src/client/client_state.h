@@ -6,6 +6,7 @@
 #include "client/directory_model.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct Connection {
     size_t server = 0;  // index into Directory::servers
 };
 
+// Iteration states and the search index of the directory operations (directory_ops_state.h).
+struct DirectoryOpsState;
+
 struct ClientState {
     bool started = false;
     Directory directory;
@@ -36,6 +40,7 @@ struct ClientState {
     // Lookups of the server operations, built from the directory at first use.
     std::optional<std::unordered_map<std::string, size_t>> fileServerAtAddress;  // -> object
     std::optional<std::unordered_map<size_t, size_t>> auditServerOfPartition;    // root -> server
+    std::shared_ptr<DirectoryOpsState> directoryOps;  // made on first use, dropped on a restart
 };
 
 ClientState& State();

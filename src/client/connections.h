@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace treescan::client {
@@ -29,7 +30,7 @@ size_t ServerIndex(const Server& server);
 const Connection* ConnectionToServer(size_t server);
 
 // Opens a new connection to servers[server] with the next handle; it stays open until the
-// client restarts.
-NWConnHandle OpenConnection(size_t server);
+// client restarts. None when every 16-bit handle is taken.
+std::optional<NWConnHandle> OpenConnection(size_t server);
 
-}  // namespace treescan::client
+} // namespace treescan::client

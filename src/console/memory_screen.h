@@ -1,5 +1,11 @@
 // An in-memory 80x25 screen with a keyboard fed from a text, for tests of what the tool draws.
+// Every byte written is one cell; the cursor moves as CursorTracker describes (wrap after column
+// 80, scroll at row 25). Clearing paints blanks in the attribute in force. The keys are read by
+// the console with the rules of a keyboard fed from a pipe (a line feed right after a key goes
+// with the key).
 #pragma once
+
+#include "console/cursor_tracker.h"
 
 #include <array>
 #include <string>
@@ -30,12 +36,12 @@ class MemoryScreen {
     void Clear();
     void ClearToEndOfRow();
     void GotoXY(int column, int row);
-    int X() const { return x_; }
-    int Y() const { return y_; }
+    int X() const { return cursor_.X(); }
+    int Y() const { return cursor_.Y(); }
     void SetAttribute(int attribute) { attribute_ = attribute; }
     int CurrentAttribute() const { return attribute_; }
-    bool KeyWaiting() const { return true; }  // a key, or the end of the input
-    int NextKey();                            // CONSOLE_END_OF_INPUT at the end
+    bool KeyWaiting() const { return true; } // a key, or the end of the input
+    int NextKey();                           // CONSOLE_END_OF_INPUT at the end
 
   private:
     void Scroll();
@@ -45,12 +51,11 @@ class MemoryScreen {
     std::string keys_;
     size_t nextKey_ = 0;
     std::string written_;
-    int x_ = 1;
-    int y_ = 1;
+    CursorTracker cursor_{kWidth, kHeight};
     int attribute_ = 0x07;
 };
 
 // Routes the console to screen (null: back to standard output).
 void UseMemoryScreen(MemoryScreen* screen);
 
-}  // namespace treescan::console
+} // namespace treescan::console

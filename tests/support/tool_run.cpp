@@ -25,6 +25,11 @@ void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK
 }  // namespace
 
 ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env) {
+    return RunTreescan(std::vector<std::string>{}, keys, env);
+}
+
+ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::string& keys,
+                       const std::map<std::string, std::string>& env) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
         return {};
@@ -54,8 +59,11 @@ ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std:
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
-        char* argv[] = {const_cast<char*>(TREESCAN_BINARY), nullptr};
-        execve(TREESCAN_BINARY, argv, envp.data());
+        std::vector<char*> argv{const_cast<char*>(TREESCAN_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execve(TREESCAN_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     close(in[0]);

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace treescan::testing {
 
@@ -15,6 +16,9 @@ struct ToolResult {
 // Runs build/treescan with keys on standard input and the given environment additions
 // (DS_DIRECTORY, TZ, ...). TZ defaults to "EST5EDT" unless given. Times out after 60 s.
 ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env);
+// The same with command-line arguments after the program's name.
+ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::string& keys,
+                       const std::map<std::string, std::string>& env);
 
 // Keys that send the report into reportPath and continue: "5", the file name, "C".
 std::string KeysForReportFile(const std::string& reportPath);

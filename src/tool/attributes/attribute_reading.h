@@ -6,6 +6,8 @@
 // The property-name buffer of the object being read and its fill cursor.
 extern char* propBuf;
 extern char* propPtr;
+// One past the last byte of the property-name buffer: ReadClassDef never writes beyond it.
+extern char* propEnd;
 
 int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objectClass);
 int16_t ReadProperty(DSContextHandle context, const char* DSobject, int16_t* propCnt);

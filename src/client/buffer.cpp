@@ -1,0 +1,96 @@
+#include "client/buffer.h"
+
+namespace treescan::client {
+
+bool ByteWriter::PutU32(uint32_t value) {
+    const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return PutRaw(raw);
+}
+
+bool ByteWriter::PutText(std::string_view text) {
+    return PutBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+bool ByteWriter::PutBytes(std::span<const uint8_t> bytes) {
+    if (bytes.size() > UINT32_MAX || !Fits(4 + bytes.size()))
+        return false;
+    PutU32(static_cast<uint32_t>(bytes.size()));
+    return PutRaw(bytes);
+}
+
+bool ByteWriter::PutRaw(std::span<const uint8_t> bytes) {
+    if (!Fits(bytes.size()))
+        return false;
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+void ByteWriter::PatchU32(size_t offset, uint32_t value) {
+    if (offset > bytes_.size() || bytes_.size() - offset < 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::optional<std::span<const uint8_t>> ByteReader::Raw(size_t count) {
+    if (pos_ > bytes_.size() || bytes_.size() - pos_ < count)
+        return std::nullopt;
+    std::span<const uint8_t> raw = bytes_.subspan(pos_, count);
+    pos_ += count;
+    return raw;
+}
+
+std::optional<uint32_t> ByteReader::U32() {
+    auto raw = Raw(4);
+    if (!raw)
+        return std::nullopt;
+    return static_cast<uint32_t>((*raw)[0]) | static_cast<uint32_t>((*raw)[1]) << 8 |
+           static_cast<uint32_t>((*raw)[2]) << 16 | static_cast<uint32_t>((*raw)[3]) << 24;
+}
+
+std::optional<std::string_view> ByteReader::Text() {
+    auto text = Bytes();
+    if (!text)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(text->data()), text->size());
+}
+
+std::optional<std::span<const uint8_t>> ByteReader::Bytes() {
+    size_t start = pos_;
+    auto length = U32();
+    if (!length)
+        return std::nullopt;
+    auto raw = Raw(*length);
+    if (!raw)
+        pos_ = start;
+    return raw;
+}
+
+std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
+    ByteReader reader(buf.bytes);
+    auto content = reader.U32();
+    auto detail = reader.U32();
+    auto count = reader.U32();
+    if (!content || !detail || !count)
+        return std::nullopt;
+    return BufferHeader{static_cast<BufferContent>(*content), *detail, *count};
+}
+
+std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content,
+                                       uint32_t detail) {
+    ByteWriter writer(buf.capacity);
+    if (!writer.PutU32(static_cast<uint32_t>(content)) || !writer.PutU32(detail) ||
+        !writer.PutU32(0))
+        return std::nullopt;
+    return writer;
+}
+
+void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
+    writer.PatchU32(kCountOffset, count);
+    buf.bytes = writer.Take();
+    buf.cursor = ResultCursor{};
+    buf.cursor.entriesLeft = count;
+}
+
+}  // namespace treescan::client

@@ -1,0 +1,118 @@
+// The client's request and result buffers and the byte encoding of what they hold.
+//
+// A buffer holds at most `capacity` bytes. Every integer is a 32-bit little-endian word, every
+// text a 16-bit little-endian length and its bytes (no terminator). The bytes begin with a
+// header of three words: what the buffer holds (BufferContent), a detail of it (the request
+// operation or the information type of a result) and the number of entries; the entries follow.
+// The Get operations take the entries out strictly in order through a ByteReader, so corrupt or
+// exhausted bytes give a completion code and never a read past the end.
+#pragma once
+
+#include "platform/client_sdk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace treescan::client {
+
+enum class BufferContent : uint32_t {
+    Nothing = 0,     // freshly obtained, never prepared or filled
+    NameRequest,     // names put in for a read, schema read or search (DSInitBuf 3, 6, 12, 15)
+    FilterRequest,   // a search filter expression (DSInitBuf 28)
+    Listing,         // DSList
+    ObjectRead,      // DSRead
+    AttrDefs,        // DSReadAttrDef
+    ClassDefs,       // DSReadClassDef
+    SearchResult,    // DSSearch
+    Partitions,      // DSListPartitions
+};
+
+constexpr size_t kHeaderBytes = 12;
+constexpr size_t kCountOffset = 8;
+
+// Appends the encoding to a byte vector that must not grow past a limit.
+class ByteWriter {
+  public:
+    explicit ByteWriter(size_t limit) : limit_(limit) {}
+
+    size_t Size() const { return bytes_.size(); }
+    bool Fits(size_t more) const { return more <= limit_ && bytes_.size() <= limit_ - more; }
+    // Each Put appends only when the whole item fits, and says whether it did.
+    bool PutU32(uint32_t value);
+    bool PutText(std::string_view text);            // as PutBytes
+    bool PutBytes(std::span<const uint8_t> bytes);  // a word with the length, then the bytes
+    bool PutRaw(std::span<const uint8_t> bytes);
+    void PatchU32(size_t offset, uint32_t value);
+    void Truncate(size_t size) { bytes_.resize(size); }
+    std::vector<uint8_t> Take() { return std::move(bytes_); }
+    std::span<const uint8_t> View() const { return bytes_; }
+
+  private:
+    size_t limit_;
+    std::vector<uint8_t> bytes_;
+};
+
+// Reads the encoding from a span; every read fails, leaving the position where it was, when
+// the bytes run out.
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const uint8_t> bytes, size_t pos = 0)
+        : bytes_(bytes), pos_(pos) {}
+
+    size_t Pos() const { return pos_; }
+    bool AtEnd() const { return pos_ >= bytes_.size(); }
+    std::optional<uint32_t> U32();
+    std::optional<std::string_view> Text();
+    std::optional<std::span<const uint8_t>> Bytes();  // a word with the length, then the bytes
+
+  private:
+    std::optional<std::span<const uint8_t>> Raw(size_t count);
+
+    std::span<const uint8_t> bytes_;
+    size_t pos_;
+};
+
+// Where the Get operations stand in a result: what has been taken out so far.
+struct ResultCursor {
+    size_t pos = kHeaderBytes;  // next byte to take
+    uint32_t entriesLeft = 0;   // top-level entries not yet taken
+    bool headTaken = false;     // the part before the entries (a partition listing's server)
+    uint32_t attrsLeft = 0;     // attributes of the current search entry not yet taken
+    uint32_t valuesLeft = 0;    // values of the current attribute not yet taken
+    uint32_t syntax = 0;        // syntax of the current attribute
+    uint32_t listsLeft = 0;     // item lists of the current class definition not yet counted
+    uint32_t itemsLeft = 0;     // items of the current list not yet taken
+};
+
+}  // namespace treescan::client
+
+// A buffer as the caller holds it: its size, its bytes and the position of the Get operations.
+struct Buf_T {
+    uint32_t capacity = 0;
+    std::vector<uint8_t> bytes;  // header and entries; empty until prepared or filled
+    treescan::client::ResultCursor cursor;
+};
+
+namespace treescan::client {
+
+struct BufferHeader {
+    BufferContent content = BufferContent::Nothing;
+    uint32_t detail = 0;
+    uint32_t count = 0;
+};
+
+// The header of the bytes, or none when they hold nothing readable.
+std::optional<BufferHeader> ReadHeader(const Buf_T& buf);
+
+// A writer for new contents of buf, its header written with a count of 0; none when not even
+// the header fits the buffer.
+std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail);
+
+// Replaces what buf holds with the writer's bytes and rewinds the Get operations.
+void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
+
+}  // namespace treescan::client

@@ -1,0 +1,121 @@
+#include "tool/app/options_screen.h"
+
+#include "platform/console.h"
+#include "tool/app/run_settings.h"
+
+#include <cstring>
+
+namespace {
+
+// The eight option keys, exactly these characters.
+const char validOpts[8] = {'1', '2', '3', '4', '5', '6', 'C', 'Q'};
+
+const char* FlagText(uint8_t flag) {
+    return flag != 0 ? "TRUE" : "FALSE";
+}
+
+int UpperCase(int key) {
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
+
+void DrawOptions(void) {
+    ConsoleGotoXY(1, 9);
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("1) Object at which to begin search  : \n");
+    ConsoleTextColor(BLACK);
+    ConsoleTextBackground(LIGHTGRAY);
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("%s", baseObject);
+    ConsoleTextColor(LIGHTGRAY);
+    ConsoleTextBackground(BLACK);
+    ConsolePrintf("\n");
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("2) Display \"Public Key\" hex dump    :  %s\n", FlagText(showPass));
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("3) Display login scripts            :  %s\n", FlagText(showLogin));
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("4) Display properties with no values:  %s\n", FlagText(showNoVal));
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("5) Print results to a file          :  %s\n", FlagText(printToFile));
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("6) Read properties from file        :  %s\n", FlagText(useList));
+    ConsolePrintf("\nC) Continue\n");
+    ConsolePrintf("Q) Quit\n");
+    ConsoleGotoXY(1, 19);
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("Output file Name: %s\n", fileName);
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("Input file Name : %s\n", inputFileName);
+}
+
+// Prompts on row 22 until one of the option keys comes, and returns it in upper case.
+int ReadOptionKey(void) {
+    for (;;) {
+        ConsoleGotoXY(1, 22);
+        ConsoleClearToEndOfRow();
+        ConsolePrintf("Option: ");
+        int key = ConsoleGetKeyEcho();
+        if (key == CONSOLE_END_OF_INPUT)
+            return 'Q';
+        key = UpperCase(key);
+        if (key > 0 && key <= 0xFF && memchr(validOpts, key, sizeof validOpts) != nullptr)
+            return key;
+    }
+}
+
+// Reads a file name on the prompt row into name (bounded by its size).
+void ReadFileName(char* name, size_t size) {
+    ConsoleGotoXY(1, 22);
+    ConsoleClearToEndOfRow();
+    ConsolePrintf("File Name: ");
+    ConsoleReadLine(name, size);
+}
+
+void ApplyOption(int key) {
+    switch (key) {
+    case '1':
+        ConsoleGotoXY(1, 10);
+        ConsoleTextColor(BLACK);
+        ConsoleTextBackground(LIGHTGRAY);
+        ConsoleClearToEndOfRow();
+        ConsoleReadLine(baseObject, sizeof baseObject);
+        ConsoleTextColor(LIGHTGRAY);
+        ConsoleTextBackground(BLACK);
+        break;
+    case '2':
+        showPass = !showPass;
+        break;
+    case '3':
+        showLogin = !showLogin;
+        break;
+    case '4':
+        showNoVal = !showNoVal;
+        break;
+    case '5':
+        printToFile = !printToFile;
+        if (printToFile)
+            ReadFileName(fileName, sizeof fileName);
+        else
+            fileName[0] = '\0';
+        break;
+    case '6':
+        useList = !useList;
+        if (useList)
+            ReadFileName(inputFileName, sizeof inputFileName);
+        else
+            inputFileName[0] = '\0';
+        break;
+    }
+}
+
+} // namespace
+
+int RunOptionsScreen(void) {
+    for (;;) {
+        DrawOptions();
+        int key = ReadOptionKey();
+        if (key == 'C' || key == 'Q')
+            return key;
+        ApplyOption(key);
+    }
+}

@@ -1,0 +1,6 @@
+// The options screen: rows 9 to 22 of the console, redrawn after every key.
+#pragma once
+
+// Shows the options and acts on the keys "1" to "6" until "C" or "Q" (lower case too; the end
+// of the keyboard input reads as "Q"). Returns the key that ended it, 'C' or 'Q'.
+int RunOptionsScreen(void);

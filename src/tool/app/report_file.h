@@ -1,0 +1,19 @@
+// The report file: a text file with CR LF line ends, written through varprint.
+#pragma once
+
+#include <cstdio>
+
+// Opens fileName for the report, created or emptied, into fileHandle. Returns 0, or 1 after
+// printing "\nError creating file %s." on the screen.
+int CreateReportFile(void);
+
+// Writes text into file with each "\n" as "\r\n". Returns the characters of text, or -1 when
+// the write failed.
+int WriteReportText(FILE* file, const char* text);
+
+// Closes the report file. The last of the report is written here: when that fails, the program
+// ends as on any failed report write.
+void CloseReportFile(void);
+
+// "\nvarprint: Error writing to file!" on the screen, and the program ends at once, exit code 1.
+[[noreturn]] void EndOnReportWriteError(void);

@@ -1,0 +1,179 @@
+#include "tool/app/run.h"
+
+#include "platform/client_sdk.h"
+#include "platform/console.h"
+#include "tool/app/legend.h"
+#include "tool/app/options_screen.h"
+#include "tool/app/property_list.h"
+#include "tool/app/report_file.h"
+#include "tool/app/report_output.h"
+#include "tool/app/run_settings.h"
+#include "tool/dserrors/dserrors.h"
+#include "tool/walk/server_list.h"
+#include "tool/walk/walk.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr double kVersion = 1.0;
+constexpr const char* kBuildDate = "Jan 25 1994";
+
+void ShowBanner(void) {
+    ConsoleTextColor(LIGHTGRAY);
+    ConsoleClearScreen();
+    ConsolePrintf("\nTREESCAN %4.2f  %s", kVersion, kBuildDate);
+    ConsolePrintf("\n\n");
+    fileName[0] = '\0';
+    baseObject[0] = '\0';
+    inputFileName[0] = '\0';
+}
+
+void WaitForKey(void) {
+    ConsolePrintf("\n                         Press any key to continue");
+    while (!ConsoleKeyWaiting()) {
+    }
+}
+
+void FreeServerList(void) {
+    while (firstServer != nullptr) {
+        Server_List_T* next = firstServer->next;
+        free(firstServer);
+        firstServer = next;
+    }
+    serverList = nullptr;
+}
+
+// The file-server list and the walk (steps 7 to 9 of the directory phase). Returns the failure
+// code to hold, or 0.
+int16_t WalkTree(DSContextHandle context) {
+    int16_t ccode = BuildServerList(context);
+    if (ccode != 0) {
+        ConsolePrintf("\nMain: Error returned from BuildServerList. (%d)", ccode);
+    } else {
+        ConsoleGotoXY(1, 22);
+        ConsoleClearToEndOfRow();
+        ccode = ListObjects(context, baseObject);
+        if (ccode != 0)
+            ConsolePrintf("\nMain: Error returned from ListObjects. (%d)", ccode);
+    }
+    FreePropertyList();
+    FreeServerList();
+    return ccode;
+}
+
+// Steps 3 to 10: one context with the name context "[Root]", aliases not dereferenced and typed
+// names, and the walk in it. Returns the failure code to hold, or 0.
+int16_t ReportTree(void) {
+    DSContextHandle context = DSCreateContext();
+    if (context == static_cast<DSContextHandle>(static_cast<int32_t>(ERR_CONTEXT_CREATION)))
+        return ERR_CONTEXT_CREATION;
+
+    int16_t ccode = DSSetContext(context, DCK_NAME_CONTEXT, "[Root]");
+    if (ccode == 0) {
+        uint32_t flags = 0;
+        ccode = DSGetContext(context, DCK_FLAGS, &flags);
+        if (ccode >= 0) {
+            flags &= ~(DCV_DEREF_ALIASES | DCV_TYPELESS_NAMES);
+            ccode = DSSetContext(context, DCK_FLAGS, &flags);
+        }
+        ccode = ccode < 0 ? ccode : WalkTree(context);
+    }
+    DSFreeContext(context);
+    return ccode;
+}
+
+// The totals block, through print (varprint for the file, ConsolePrintf for the screen); on
+// the screen the rest of the row is cleared before each line.
+void PrintTotals(int (*print)(const char* format, ...), bool clearRows) {
+    const unsigned long leaves = totalLeaf;
+    const unsigned long containers = totalContainer;
+    const unsigned long objects = static_cast<uint32_t>(totalLeaf + totalContainer);
+    if (clearRows)
+        ConsoleClearToEndOfRow();
+    print("\n\nTotal Leaf Objects       %7lu", leaves);
+    if (clearRows)
+        ConsoleClearToEndOfRow();
+    print("\nTotal Container Objects  %7lu", containers);
+    if (clearRows)
+        ConsoleClearToEndOfRow();
+    print("\n                         ---------");
+    if (clearRows)
+        ConsoleClearToEndOfRow();
+    print("\nTotal objects            %7lu", objects);
+}
+
+// The directory phase, from the client's start to the release of the Unicode tables and the
+// totals in the report file. Returns the failure code held at its end, or 0.
+int16_t RunDirectoryPhase(void) {
+    int16_t ccode = NetCallsInit(nullptr, nullptr);
+    if (ccode != 0) {
+        ConsolePrintf("Main: Error returned from NetCallsInit. (%d)", ccode);
+        return ccode;
+    }
+    ccode = static_cast<int16_t>(InitUnicode());
+    if (ccode != 0) {
+        ConsolePrintf("\nMain: Error returned from InitUnicode. (%d)", ccode);
+        return ccode;
+    }
+    ccode = ReportTree();
+    NetFreeUnicodeTables();
+    if (printToFile == 1) {
+        PrintTotals(varprint, false);
+        CloseReportFile();
+    }
+    return ccode;
+}
+
+} // namespace
+
+int InitUnicode(void) {
+    NetLsetlocale(LC_ALL_CATEGORIES, "");
+    Llconv conventions{};
+    NetLlocaleconv(&conventions);
+    return NetInitUnicodeTables(conventions.country_id, conventions.code_page);
+}
+
+int TreescanRun(void) {
+    ConsoleTextInfo textInfo;
+    ConsoleGetTextInfo(&textInfo);
+    const int savedAttribute = textInfo.attribute;
+    ShowBanner();
+
+    if (RunOptionsScreen() == 'Q') {
+        ConsoleTextAttr(savedAttribute);
+        return 0;
+    }
+
+    if (useList == 1 && LoadPropertyList() != 0) {
+        ConsoleTextAttr(savedAttribute);
+        return 1;
+    }
+    if (printToFile == 1) {
+        if (CreateReportFile() != 0) {
+            FreePropertyList();
+            ConsoleTextAttr(savedAttribute);
+            return 1;
+        }
+        ConsoleGotoXY(10, 22);
+    }
+    PrintLegend();
+    if (printToFile == 0)
+        WaitForKey();
+
+    int16_t ccode = RunDirectoryPhase();
+    if (ccode != 0) {
+        // The report file, still open after an early failure, keeps the legend only.
+        CloseReportFile();
+        FreePropertyList();
+        PrintError(ccode);
+        ConsolePrintf("\nProgram Terminate.");
+        ConsoleTextAttr(savedAttribute);
+        return 1;
+    }
+    ConsoleGotoXY(1, 22);
+    ConsoleClearToEndOfRow();
+    PrintTotals(ConsolePrintf, true);
+    ConsoleTextAttr(savedAttribute);
+    return 0;
+}

@@ -1,0 +1,280 @@
+#include "tool/attributes/attribute_reading.h"
+
+#include "platform/console.h"
+#include "tool/app/report_output.h"
+#include "tool/app/run_settings.h"
+#include "tool/attributes/flag_letters.h"
+#include "tool/attributes/schema_lookups.h"
+#include "tool/common/names.h"
+#include "tool/dserrors/dserrors.h"
+#include "tool/values/attribute_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+char* propBuf = nullptr;
+char* propPtr = nullptr;
+char* propEnd = nullptr;
+
+namespace {
+// Shown as the syntax of an attribute whose definition cannot be read.
+constexpr uint32_t UNKNOWN_SYNTAX = 255;
+// The attribute name starts in column 26; placeholders end in column 79.
+constexpr int PLACEHOLDER_FIELD = 54;
+
+bool InPropertyList(std::string_view name) {
+    for (const Property_T* entry = firstList; entry != nullptr; entry = entry->next) {
+        if (NamesEqualIgnoringCase(
+                name, std::string_view(entry->name, strnlen(entry->name, sizeof entry->name))))
+            return true;
+    }
+    return false;
+}
+
+bool ValueHidden(std::string_view attrName) {
+    return (showPass == 0 && NamesEqualIgnoringCase(attrName, "Public Key")) ||
+           (showLogin == 0 && NamesEqualIgnoringCase(attrName, "Login Script"));
+}
+
+void PrintPlaceholder(std::string_view attrName, const char* text) {
+    varprint("%*s", PLACEHOLDER_FIELD - static_cast<int>(attrName.size()), text);
+}
+
+void PrintAttributeLine(uint32_t syntax, const char* flags, const char* name) {
+    varprint("\n(%02u %s)  %s", static_cast<unsigned>(syntax), flags, name);
+}
+
+// Reads every pass of one attribute of DSname: its line, then its values or "[No value]".
+int16_t ReadAttribute(DSContextHandle context, const char* DSname, const char* name, Buf_T* inBuf,
+                      Buf_T* readBuf) {
+    int32_t iterHandle = NO_MORE_ITERATIONS;
+    do {
+        uint32_t syntax = 0;
+        uint32_t attrFlags = 0;
+        char flags[ATTRIBUTE_FLAG_LETTERS + 1];
+        if (GetSyntaxID(context, name, &syntax, &attrFlags) == 0) {
+            FormatAttributeFlags(attrFlags, flags, sizeof flags);
+        } else {
+            syntax = UNKNOWN_SYNTAX;
+            FormatUnknownFlags(ATTRIBUTE_FLAG_LETTERS, flags, sizeof flags);
+        }
+        int16_t ccode =
+            DSRead(context, DSname, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
+        if (ccode == 0 || (ccode == ERR_NO_SUCH_ATTRIBUTE && showNoVal != 0)) {
+            PrintAttributeLine(syntax, flags, name);
+            if (ccode == 0) {
+                ccode = ReadBuffer(context, DSname, readBuf);
+                if (ccode != 0) {
+                    ConsolePrintf("\nGetBuffer: Error returned from routine ReadBuffer. (%d)",
+                                  ccode);
+                    return ccode;
+                }
+            } else {
+                PrintPlaceholder(name, "[No value]");
+            }
+        }
+        if (ccode == ERR_NO_SUCH_ATTRIBUTE) {
+            // No value, so nothing more to come for this attribute.
+            iterHandle = NO_MORE_ITERATIONS;
+        } else if (ccode != 0) {
+            ConsolePrintf("\nGetBuffer: Error in DSRead. (%d)", ccode);
+            return ccode;
+        }
+    } while (iterHandle != NO_MORE_ITERATIONS);
+    return 0;
+}
+
+// Prints the attributes named in the sorted property-name buffer, propCount names.
+int16_t ReadAttributes(DSContextHandle context, const char* DSname, int16_t propCount, Buf_T* inBuf,
+                       Buf_T* readBuf) {
+    const char* next = propBuf;
+    for (int16_t i = 0; i < propCount && next < propEnd; ++i) {
+        size_t length = strnlen(next, static_cast<size_t>(propEnd - next));
+        char name[MAX_SCHEMA_NAME_CHARS + 1];
+        std::snprintf(name, sizeof name, "%.*s", static_cast<int>(length), next);
+        next += length + 1;
+        if (useList != 0 && !InPropertyList(name))
+            continue;
+        int16_t ccode = DSInitBuf(context, DSV_READ, inBuf);
+        if (ccode != 0) {
+            ConsolePrintf("\nGetBuffer: Error in DSInitBuf. (%d)", ccode);
+            return ccode;
+        }
+        ccode = DSPutAttrName(context, inBuf, name);
+        if (ccode != 0) {
+            ConsolePrintf("\nGetBuffer: Error in DSPutAttrName. (%d)", ccode);
+            return ccode;
+        }
+        ccode = ReadAttribute(context, DSname, name, inBuf, readBuf);
+        if (ccode != 0)
+            return ccode;
+    }
+    return 0;
+}
+
+// Reads, sorts and prints the attributes once the property-name buffer is held.
+int16_t ListAttributes(DSContextHandle context, const char* DSname, const char* objectClass) {
+    int16_t propCount = 0;
+    int16_t ccode = ReadProperty(context, objectClass, &propCount);
+    if (ccode != 0) {
+        ConsolePrintf("\nGetBuffer: Error returned from ReadProperty. (%d)", ccode);
+        return ccode;
+    }
+    Buf_T* readBuf = nullptr;
+    Buf_T* inBuf = nullptr;
+    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &readBuf);
+    if (ccode != 0) {
+        ConsolePrintf("\nGetBuffer: Error allocating readBuf. (%d)", ccode);
+        return ccode;
+    }
+    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
+    if (ccode != 0) {
+        ConsolePrintf("\nGetBuffer: Error allocating inBuf. (%d)", ccode);
+        DSFreeBuf(readBuf);
+        return ccode;
+    }
+    ccode = ReadAttributes(context, DSname, propCount, inBuf, readBuf);
+    DSFreeBuf(inBuf);
+    DSFreeBuf(readBuf);
+    return ccode;
+}
+} // namespace
+
+int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objectClass) {
+    int16_t numBuffer = 0;
+    uint16_t bufferSize = 0;
+    uint32_t classFlags = 0;
+    int16_t ccode = ComputeBufferSize(context, objectClass, &numBuffer, &bufferSize, &classFlags,
+                                      static_cast<int16_t>(DS_EXPANDED_CLASS_DEFS));
+    if (ccode != 0) {
+        ConsolePrintf("\nGetBuffer: Error returned from ComputeBufferSize.  (%d)", ccode);
+        PrintError(ccode);
+        return ccode;
+    }
+    // A class that allows no attribute has nothing to list.
+    if (bufferSize == 0)
+        return 0;
+
+    propBuf = static_cast<char*>(std::malloc(bufferSize));
+    if (propBuf == nullptr) {
+        ConsolePrintf("\nGetBuffer: Error allocating to buffer.");
+        ccode = -2;
+    } else {
+        propPtr = propBuf;
+        propEnd = propBuf + bufferSize;
+        ccode = ListAttributes(context, DSname, objectClass);
+    }
+
+    std::free(propBuf);
+    propBuf = propPtr = propEnd = nullptr;
+    if (ccode != 0)
+        PrintError(ccode);
+    return ccode;
+}
+
+int16_t ReadProperty(DSContextHandle context, const char* DSobject, int16_t* propCnt) {
+    int16_t propCount = 0;
+    int16_t ccode = ReadClassDef(context, DSobject, &propCount);
+    if (ccode != 0) {
+        PrintError(ccode);
+        return ccode;
+    }
+
+    // Sort views of a copy of the names, then write them back into the block in order.
+    size_t filled = static_cast<size_t>(propPtr - propBuf);
+    size_t count = propCount > 0 ? static_cast<size_t>(propCount) : 0;
+    char* copy = static_cast<char*>(std::malloc(filled > 0 ? filled : 1));
+    std::string_view* table =
+        static_cast<std::string_view*>(std::malloc((count > 0 ? count : 1) * sizeof *table));
+    if (copy == nullptr || table == nullptr) {
+        std::free(copy);
+        std::free(table);
+        PrintError(ERR_NOT_ENOUGH_MEMORY);
+        return ERR_NOT_ENOUGH_MEMORY;
+    }
+    if (filled > 0)
+        std::memcpy(copy, propBuf, filled);
+    size_t names = 0;
+    for (size_t at = 0; names < count && at < filled; ++names) {
+        size_t length = strnlen(copy + at, filled - at);
+        table[names] = std::string_view(copy + at, length);
+        at += length + 1;
+    }
+    std::sort(table, table + names,
+              [](std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; });
+
+    propPtr = propBuf;
+    for (size_t i = 0; i < names; ++i) {
+        std::memcpy(propPtr, table[i].data(), table[i].size());
+        propPtr[table[i].size()] = '\0';
+        propPtr += table[i].size() + 1;
+    }
+    std::free(copy);
+    std::free(table);
+    *propCnt = static_cast<int16_t>(names);
+    return 0;
+}
+
+int16_t ReadBuffer(DSContextHandle context, const char* DSobject, Buf_T* buf) {
+    uint32_t attrCount = 0;
+    int16_t ccode = DSGetAttrCount(context, buf, &attrCount);
+    if (ccode != 0)
+        ConsolePrintf("\nReadBuffer: Error returned from DSGetAttrCount. (%d)", ccode);
+
+    for (uint32_t i = 0; i < attrCount && ccode == 0; ++i) {
+        char attrName[MAX_DN_CHARS + 1] = "";
+        uint32_t valCount = 0;
+        uint32_t syntax = 0;
+        ccode = DSGetAttrName(context, buf, attrName, &valCount, &syntax);
+        if (ccode != 0) {
+            ConsolePrintf("\nReadBuffer: Error returned from DSGetAttrName. (%d)", ccode);
+            break;
+        }
+        std::string_view name(attrName, strnlen(attrName, sizeof attrName));
+        for (uint32_t j = 0; j < valCount; ++j) {
+            uint32_t attrSize = 0;
+            ccode = DSComputeAttrValSize(context, buf, syntax, &attrSize);
+            if (ccode != 0) {
+                ConsolePrintf("\nReadBuffer: Error returned from DSComputeAttrValSize. (%d)",
+                              ccode);
+                break;
+            }
+            void* ptr = std::calloc(attrSize > 0 ? attrSize : 1, 1);
+            if (ptr == nullptr) {
+                ccode = ERR_NOT_ENOUGH_MEMORY;
+                ConsolePrintf("\nReadBuffer: Error allocating value memory. (%d)", ccode);
+                break;
+            }
+            ccode = DSGetAttrVal(context, buf, syntax, ptr);
+            if (ccode != 0) {
+                ConsolePrintf("\nReadBuffer: Error returned from DSGetAttrVal. (%d)", ccode);
+                std::free(ptr);
+                break;
+            }
+            int16_t shown = 0;
+            if (ValueHidden(name)) {
+                PrintPlaceholder(name, "[Not displayed]");
+            } else {
+                // The definition's syntax, or the one the result gave when it cannot be read.
+                uint32_t displaySyntax = syntax;
+                uint32_t attrFlags = 0;
+                GetSyntaxID(context, attrName, &displaySyntax, &attrFlags);
+                shown = DisplayAttribute(context, static_cast<int16_t>(j), displaySyntax, ptr,
+                                         DSobject, attrName, attrFlags);
+            }
+            std::free(ptr);
+            if (shown != 0) {
+                ccode = shown;
+                ConsolePrintf("\nReadBuffer: Error returned from DisplayAttribute. (%d)", ccode);
+                break;
+            }
+        }
+    }
+
+    if (ccode != 0)
+        PrintError(ccode);
+    return ccode;
+}

@@ -1,0 +1,24 @@
+#include "tool/server_reports/audit_status.h"
+
+#include "platform/console.h"
+#include "tool/app/report_output.h"
+#include "tool/dserrors/dserrors.h"
+
+int DisplayAuditStatus(DSContextHandle context, const char* DSobject) {
+    NWConnHandle conHandle = 0;
+    uint32_t objectID = 0;
+    NetContainerAuditStatus dsStatus{};
+
+    DSCCODE ccode = DSAuditGetObjectID(context, DSobject, &conHandle, &objectID);
+    if (ccode == 0)
+        ccode = DSGetContainerAuditStats(conHandle, objectID, &dsStatus,
+                                         static_cast<uint16_t>(sizeof dsStatus));
+    if (ccode != 0) {
+        // Straight to the screen: a report file never shows this failure.
+        ConsolePrintf("\nDisplayAuditStatus:  Error reading audit status.");
+        PrintError(ccode);
+        return 0;
+    }
+    varprint("\n         audited: %s", dsStatus.auditingEnabledFlag != 0 ? "YES" : "NO");
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "tool/server_reports/volume_host.h"
+
+#include "tool/common/names.h"
+#include "tool/dserrors/dserrors.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr size_t HOST_NAME_BYTES = 256; // the caller's hostServer and hostResource buffers
+
+// Takes one value of an attribute read back from a result buffer; valueIndex counts within the
+// buffer. Returns a completion code; nonzero ends the read.
+typedef DSCCODE (*TakeValue_T)(std::string_view attrName, uint32_t valueIndex, const void* value,
+                               uint32_t attrSize, void* target);
+
+// Reads the named attributes of DSObject and hands every value to take, buffer by buffer. Both
+// DS buffers and every value's memory are given back before it returns; a failure's code is
+// printed through PrintError and returned.
+DSCCODE ReadAttributeValues(DSContextHandle context, const char* DSObject,
+                            const char* const* matchNames, size_t nameCount, TakeValue_T take,
+                            void* target) {
+    int32_t iterHandle = NO_MORE_ITERATIONS;
+    Buf_T* readBuf = nullptr;
+    Buf_T* inBuf = nullptr;
+    char attrName[67];
+
+    DSCCODE ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &readBuf);
+    if (ccode != 0) {
+        PrintError(ccode);
+        return ccode;
+    }
+    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
+    if (ccode != 0) {
+        DSFreeBuf(readBuf);
+        PrintError(ccode);
+        return ccode;
+    }
+    ccode = DSInitBuf(context, DSV_READ, inBuf);
+    for (size_t n = 0; ccode == 0 && n < nameCount; ++n)
+        ccode = DSPutAttrName(context, inBuf, matchNames[n]);
+    while (ccode == 0) {
+        ccode = DSRead(context, DSObject, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
+        uint32_t attrCount = 0;
+        if (ccode == 0)
+            ccode = DSGetAttrCount(context, readBuf, &attrCount);
+        for (uint32_t a = 0; ccode == 0 && a < attrCount; ++a) {
+            uint32_t valCount = 0;
+            uint32_t syntax = 0;
+            ccode = DSGetAttrName(context, readBuf, attrName, &valCount, &syntax);
+            for (uint32_t v = 0; ccode == 0 && v < valCount; ++v) {
+                uint32_t attrSize = 0;
+                ccode = DSComputeAttrValSize(context, readBuf, syntax, &attrSize);
+                if (ccode != 0)
+                    break;
+                // malloc(0) may give null; a value always gets at least one byte.
+                void* value = std::malloc(attrSize != 0 ? attrSize : 1);
+                if (value == nullptr) {
+                    ccode = ERR_NOT_ENOUGH_MEMORY;
+                    break;
+                }
+                ccode = DSGetAttrVal(context, readBuf, syntax, value);
+                if (ccode == 0)
+                    ccode = take(std::string_view(attrName, strnlen(attrName, sizeof attrName)), v,
+                                 value, attrSize, target);
+                std::free(value);
+            }
+        }
+        if (iterHandle == NO_MORE_ITERATIONS)
+            break;
+    }
+    DSFreeBuf(inBuf);
+    DSFreeBuf(readBuf);
+    if (ccode != 0)
+        PrintError(ccode);
+    return ccode;
+}
+
+// Copies a text value with its terminator into a HOST_NAME_BYTES buffer. A text that does not
+// fit is refused rather than cut: a cut name would name another server or volume.
+DSCCODE CopyHostName(const void* value, uint32_t attrSize, char* dest) {
+    const char* text = static_cast<const char*>(value);
+    size_t length = strnlen(text, attrSize);
+    if (length >= HOST_NAME_BYTES)
+        return ERR_DN_TOO_LONG;
+    std::memcpy(dest, text, length);
+    dest[length] = '\0';
+    return 0;
+}
+
+struct Host_Names_T {
+    char* hostServer;
+    char* hostResource;
+};
+
+DSCCODE TakeHostName(std::string_view attrName, uint32_t valueIndex, const void* value,
+                     uint32_t attrSize, void* target) {
+    Host_Names_T* names = static_cast<Host_Names_T*>(target);
+    if (valueIndex != 0)
+        return 0;
+    if (NamesEqualIgnoringCase(attrName, "Host Server"))
+        return CopyHostName(value, attrSize, names->hostServer);
+    if (NamesEqualIgnoringCase(attrName, "Host Resource Name"))
+        return CopyHostName(value, attrSize, names->hostResource);
+    return 0;
+}
+
+// The address bytes of the last GetServerAddress, owned here so that they outlive the value.
+std::vector<uint8_t>& AddressStorage() {
+    static std::vector<uint8_t> storage;
+    return storage;
+}
+
+DSCCODE TakeServerAddress(std::string_view /*attrName*/, uint32_t valueIndex, const void* value,
+                          uint32_t /*attrSize*/, void* target) {
+    if (valueIndex != 0)
+        return 0;
+    const Net_Address_T* found = static_cast<const Net_Address_T*>(value);
+    std::vector<uint8_t>& storage = AddressStorage();
+    storage.assign(found->address, found->address + found->addressLength);
+    Net_Address_T* serverAddress = static_cast<Net_Address_T*>(target);
+    serverAddress->addressType = found->addressType;
+    serverAddress->addressLength = found->addressLength;
+    serverAddress->address = storage.data();
+    return 0;
+}
+
+} // namespace
+
+int GetPhysicalVolume(DSContextHandle context, const char* DSObject, char* hostServer,
+                      char* hostResource) {
+    static const char* const matchNames[] = {"Host Server", "Host Resource Name"};
+    Host_Names_T names = {hostServer, hostResource};
+    return ReadAttributeValues(context, DSObject, matchNames, 2, TakeHostName, &names);
+}
+
+int GetServerAddress(DSContextHandle context, const char* DSObject, Net_Address_T* serverAddress) {
+    static const char* const matchNames[] = {"Network Address"};
+    return ReadAttributeValues(context, DSObject, matchNames, 1, TakeServerAddress, serverAddress);
+}
+
+int EstablishServerConnection(Net_Address_T serverAddress, NWConnHandle* conHandle) {
+    // A server object without a network address cannot be reached: no connection matches an
+    // empty address and none can be made to it.
+    if (serverAddress.addressLength == 0)
+        return NO_CONNECTION_TO_SERVER;
+    const uint8_t transportType = static_cast<uint8_t>(serverAddress.addressType & 0xFF);
+    DSCCODE ccode = NetGetConnectionIDFromAddress(transportType, serverAddress.addressLength,
+                                                  serverAddress.address, conHandle);
+    if (ccode == INVALID_CONNECTION)
+        ccode = DSGetConnectionSlot(NWCC_TYPE_NEW_CONNECTION, transportType,
+                                    serverAddress.addressLength, serverAddress.address, conHandle);
+    return ccode;
+}

@@ -1,0 +1,154 @@
+#include "tool/values/long_values.h"
+
+#include "platform/console.h"
+#include "tool/app/report_output.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kLineColumns = 80;
+constexpr int kMaxMargin = 79;
+constexpr uint32_t kTimeMapBytes = 42;
+constexpr int kSlotsPerDay = 48;
+
+// LM blanks, at most 79 (a negative margin counts as none).
+void BuildMargin(int16_t LM, char (&margin)[kMaxMargin + 1]) {
+    int blanks = LM < 0 ? 0 : (LM > kMaxMargin ? kMaxMargin : LM);
+    std::memset(margin, ' ', static_cast<size_t>(blanks));
+    margin[blanks] = '\0';
+}
+
+// Writes length characters of text in pieces that fit the report routine's buffer.
+void WriteTextPiece(const char* text, size_t length) {
+    constexpr size_t kPiece = 1000;
+    while (length > 0) {
+        size_t piece = length < kPiece ? length : kPiece;
+        varprint("%.*s", static_cast<int>(piece), text);
+        text += piece;
+        length -= piece;
+    }
+}
+
+} // namespace
+
+int16_t PrintLongString(int16_t LM, int16_t RM, const char* source) {
+    int width = kLineColumns - LM - RM;
+    if (width < 1)
+        return -9;
+    size_t length = source == nullptr ? 0 : std::strlen(source);
+    if (length == 0) {
+        varprint("[Empty string]");
+        return -8;
+    }
+    size_t lineWidth = static_cast<size_t>(width);
+    if (length <= lineWidth) {
+        WriteTextPiece(source, length);
+        return 0;
+    }
+
+    char margin[kMaxMargin + 1];
+    BuildMargin(LM, margin);
+    size_t position = 0;
+    while (position < length) {
+        size_t remaining = length - position;
+        size_t lineLength = remaining < lineWidth ? remaining : lineWidth;
+        size_t next = position + lineLength;
+        if (remaining > lineWidth) {
+            // End the line before the last blank among the characters taken, if there is one.
+            for (size_t i = lineLength; i-- > 0;) {
+                if (source[position + i] == ' ') {
+                    lineLength = i;
+                    next = position + i + 1;
+                    break;
+                }
+            }
+        }
+        varprint("\n%s", margin);
+        WriteTextPiece(source + position, lineLength);
+        position = next;
+    }
+    return 0;
+}
+
+int16_t PrintLongOctet(int16_t LM, uint32_t len, const uint8_t* source) {
+    if (len == 0) {
+        varprint("[Empty string]");
+        return -8;
+    }
+    char margin[kMaxMargin + 1];
+    BuildMargin(LM, margin);
+    varprint("\n%s", margin);
+
+    char textColumn[18]; // 16 characters, the blank after the 8th, terminator
+    size_t textLength = 0;
+    int inLine = 0;
+    for (uint32_t i = 0; i < len; ++i) {
+        uint8_t byte = source[i];
+        varprint("%02X ", byte);
+        textColumn[textLength++] = (byte >= 0x20 && byte <= 0x7E) ? static_cast<char>(byte) : '.';
+        ++inLine;
+        if (inLine == 8) {
+            varprint("  ");
+            textColumn[textLength++] = ' ';
+        }
+        if (inLine == 16 || i + 1 == len) {
+            textColumn[textLength] = '\0';
+            varprint("  %s\n%s", textColumn, margin);
+            textLength = 0;
+            inLine = 0;
+        }
+    }
+    return 0;
+}
+
+int16_t PrintTimeMap(int16_t LM, uint32_t len, const uint8_t* source) {
+    static const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char kHourLine[] = "     1      AM           1 1 1        PM         1 1 ";
+    static const char kDigitLine[] = "     2 1 2 3 4 5 6 7 8 9 0 1 2 1 2 3 4 5 6 7 8 9 0 1 ";
+
+    if (len == 0) {
+        varprint("     [Empty string]");
+        return -8;
+    }
+    if (len != kTimeMapBytes) {
+        ConsolePrintf("\n[An invalid octet string was passed to PrintTimeMap]");
+        return -7;
+    }
+    bool allAllowed = true;
+    for (uint32_t i = 0; i < kTimeMapBytes; ++i)
+        allAllowed = allAllowed && source[i] == 0xFF;
+    if (allAllowed) {
+        varprint("          [No time restrictions]");
+        return 0;
+    }
+
+    char margin[kMaxMargin + 1];
+    BuildMargin(LM, margin);
+    varprint("\n%s%s", margin, kHourLine);
+    varprint("\n%s%s", margin, kDigitLine);
+    for (int day = 0; day < 7; ++day) {
+        // A row is six map bytes from byte 6 * day + 2 on; the Saturday row wraps to bytes 0, 1.
+        char slots[kSlotsPerDay + 1];
+        for (int b = 0; b < 6; ++b) {
+            uint8_t byte = source[(6 * day + b + 2) % kTimeMapBytes];
+            for (int bit = 0; bit < 8; ++bit)
+                slots[8 * b + bit] = (byte >> bit) & 1 ? '+' : ' ';
+        }
+        slots[kSlotsPerDay] = '\0';
+        varprint("\n%s%s  %s", margin, kDayNames[day], slots);
+    }
+    return 0;
+}
+
+int16_t FormatInterval(uint32_t interval, char* dest) {
+    // Read unsigned: every 32-bit count fits the 15-character text ("49710 06:28:15" at most).
+    constexpr size_t kIntervalText = 15;
+    unsigned days = interval / 86400;
+    unsigned hours = (interval % 86400) / 3600;
+    unsigned minutes = (interval % 3600) / 60;
+    unsigned seconds = interval % 60;
+    std::snprintf(dest, kIntervalText, "%03u %02u:%02u:%02u", days, hours, minutes, seconds);
+    return 0;
+}

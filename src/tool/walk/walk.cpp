@@ -1,0 +1,184 @@
+#include "tool/walk/walk.h"
+
+#include "platform/console.h"
+#include "tool/app/report_output.h"
+#include "tool/attributes/attribute_reading.h"
+#include "tool/attributes/schema_lookups.h"
+#include "tool/common/names.h"
+#include "tool/dserrors/dserrors.h"
+#include "tool/walk/name_tree.h"
+#include "tool/walk/object_header.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const char kAsterisks[] =
+    "*****************************************************************************"; // 77
+const char kHyphens[] =
+    "-----------------------------------------------------------------------------"; // 77
+const char kNone[] = ">>>>> NONE <<<<<";
+
+// A full name of 256 characters and its terminator.
+constexpr size_t NAME_BYTES = MAX_DN_CHARS + 1;
+// The longest heading: its 24-character prefix and a full name.
+constexpr size_t HEADING_BYTES = 24 + NAME_BYTES;
+
+// Header, class and attributes of one object.
+int16_t ReportObject(DSContextHandle context, const char* dName) {
+    char objectClass[NAME_BYTES] = "";
+    DisplayObject(context, dName);
+    int16_t ccode = GetObjectClass(context, dName, objectClass);
+    if (ccode == 0)
+        ccode = GetBuffer(context, dName, objectClass);
+    return ccode;
+}
+
+void PrintHeading(const char* format, const char* name) {
+    char cString[HEADING_BYTES];
+    std::snprintf(cString, sizeof cString, format, name);
+    PrintCentered(cString);
+}
+
+// Sorts one portion's entries into the two trees by their full names.
+int16_t SortPortion(DSContextHandle context, const char* baseObject, Buf_T* outBuf, uint32_t count,
+                    Tree_T** leafTree, Tree_T** containerTree) {
+    bool belowRoot = NamesEqualIgnoringCase(baseObject, "[ROOT]");
+    for (uint32_t i = 0; i < count; ++i) {
+        // The client may fill up to MAX_DN_BYTES when it hands back a name.
+        char objectName[MAX_DN_BYTES] = "";
+        uint32_t attrCount = 0;
+        Object_Info_T objectInfo{};
+        int16_t ccode = DSGetObjectName(context, outBuf, objectName, &attrCount, &objectInfo);
+        if (ccode != 0) {
+            ConsolePrintf("\nListObjects: Error in DSGetObjectName. (%d)", ccode);
+            return ccode;
+        }
+        objectName[sizeof objectName - 1] = '\0';
+        char dName[NAME_BYTES];
+        int length = belowRoot
+                         ? std::snprintf(dName, sizeof dName, "%s", objectName)
+                         : std::snprintf(dName, sizeof dName, "%s.%s", objectName, baseObject);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof dName) {
+            // A cut name would name another object: leave this one out and say so.
+            ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", objectName,
+                          ERR_DN_TOO_LONG);
+            PrintError(ERR_DN_TOO_LONG);
+            continue;
+        }
+        Tree_T** tree =
+            (objectInfo.objectFlags & DS_CONTAINER_ENTRY) != 0 ? containerTree : leafTree;
+        ccode = AddTreeNode(tree, dName, static_cast<uint32_t>(length) + 1);
+        if (ccode != 0) {
+            ConsolePrintf("\nListObjects: Error adding %s to a name tree. (%d)", dName, ccode);
+            return ccode;
+        }
+    }
+    return 0;
+}
+
+// Reports the leaves of one portion in name order, emptying leafTree.
+int16_t ReportLeaves(DSContextHandle context, Tree_T** leafTree) {
+    PrintCentered("LEAF OBJECTS");
+    varprint("\n%s", kHyphens);
+    if (*leafTree == nullptr)
+        PrintCentered(kNone);
+    while (*leafTree != nullptr) {
+        char dName[NAME_BYTES];
+        ReadTree(leafTree, dName);
+        int16_t ccode = ReportObject(context, dName);
+        if (ccode != 0)
+            return ccode;
+    }
+    return 0;
+}
+
+// Steps through the listing of baseObject; the caller gives the buffer back and the trees.
+// Sets finished when the object has no subordinates and nothing more is to be printed.
+int16_t ListPortions(DSContextHandle context, const char* baseObject, Buf_T* outBuf,
+                     Tree_T** leafTree, Tree_T** containerTree, bool* finished) {
+    int32_t iterHandle = NO_MORE_ITERATIONS;
+    bool firstPortion = true;
+    do {
+        int16_t ccode = DSList(context, baseObject, &iterHandle, outBuf);
+        if (ccode != 0)
+            return ccode;
+        uint32_t count = 0;
+        ccode = DSGetObjectCount(context, outBuf, &count);
+        if (ccode != 0)
+            return ccode;
+        if (firstPortion) {
+            firstPortion = false;
+            char dName[NAME_BYTES];
+            int length = std::snprintf(dName, sizeof dName, "%s", baseObject);
+            if (length < 0 || static_cast<size_t>(length) >= sizeof dName) {
+                ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", baseObject,
+                              ERR_DN_TOO_LONG);
+                return ERR_DN_TOO_LONG;
+            }
+            ccode = ReportObject(context, dName);
+            if (ccode != 0)
+                return ccode;
+            varprint("\n");
+            varprint("\n%s", kAsterisks);
+            PrintHeading("TREESCAN OF OBJECTS IN: %s", baseObject);
+            varprint("\n%s", kHyphens);
+            if (count == 0) {
+                PrintCentered(">>>>> NONE <<<<<\n");
+                *finished = true;
+                return 0;
+            }
+        }
+        ccode = SortPortion(context, baseObject, outBuf, count, leafTree, containerTree);
+        if (ccode == 0)
+            ccode = ReportLeaves(context, leafTree);
+        if (ccode != 0)
+            return ccode;
+    } while (iterHandle != NO_MORE_ITERATIONS);
+    return 0;
+}
+} // namespace
+
+int16_t ListObjects(DSContextHandle context, const char* baseObject) {
+    Tree_T* leafTree = nullptr;
+    Tree_T* containerTree = nullptr;
+    Buf_T* outBuf = nullptr;
+    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &outBuf);
+    if (ccode != 0) {
+        ConsolePrintf("\nListObjects: Error allocating outBuf. (%d)", ccode);
+        PrintError(ccode);
+        return ccode;
+    }
+
+    bool finished = false;
+    ccode = ListPortions(context, baseObject, outBuf, &leafTree, &containerTree, &finished);
+    DSFreeBuf(outBuf);
+    if (ccode != 0) {
+        DestroyTree(&leafTree);
+        DestroyTree(&containerTree);
+        PrintError(ccode);
+        return ccode;
+    }
+    if (finished)
+        return 0;
+
+    varprint("\n%s", kHyphens);
+    PrintCentered("SUBCONTAINERS");
+    varprint("\n%s", kHyphens);
+    if (containerTree == nullptr)
+        PrintCentered(kNone);
+    while (containerTree != nullptr) {
+        char dName[NAME_BYTES];
+        ReadTree(&containerTree, dName);
+        int16_t subCode = ListObjects(context, dName);
+        if (subCode != 0) {
+            ConsolePrintf("\nListObjects: Error from recursive call.  Continuing execution.");
+            PrintError(subCode);
+        }
+    }
+
+    varprint("\n%s", kHyphens);
+    PrintHeading("END SCAN OF: %s", baseObject);
+    varprint("\n%s", kAsterisks);
+    return 0;
+}

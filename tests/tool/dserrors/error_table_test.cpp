@@ -1,0 +1,150 @@
+#include "console/memory_screen.h"
+#include "support/report_capture.h"
+#include "tool/dserrors/dserrors.h"
+#include "tool/dserrors/error_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(ErrorTable, HoldsEachOf298CodesOnce) {
+    ASSERT_EQ(errorTableSize, 298u);
+    std::set<int> codes;
+    for (size_t i = 0; i < errorTableSize; ++i)
+        EXPECT_TRUE(codes.insert(errorTable[i].code).second) << errorTable[i].code;
+}
+
+TEST(ErrorTable, EveryMessageIsASentence) {
+    for (size_t i = 0; i < errorTableSize; ++i) {
+        std::string text = errorTable[i].text;
+        EXPECT_GT(text.size(), 1u) << errorTable[i].code;
+        EXPECT_EQ(text.back(), '.') << errorTable[i].code;
+        EXPECT_EQ(text.find_first_of("\n\r\""), std::string::npos) << errorTable[i].code;
+    }
+}
+
+bool InRange(int code, int low, int high) { return code >= low && code <= high; }
+
+TEST(ErrorTable, CountsPerRange) {
+    struct Range {
+        const char* name;
+        bool (*holds)(int);
+        size_t count;
+    };
+    const Range ranges[] = {
+        {"file server and bindery",
+         [](int c) { return c == -1 || InRange(c, -255, -119); }, 100},
+        {"client library", [](int c) { return InRange(c, -354, -301); }, 50},
+        {"Unicode rule tables", [](int c) { return InRange(c, -501, -490); }, 8},
+        {"directory", [](int c) { return InRange(c, -699, -601); }, 73},
+        {"tool's own", [](int c) { return c == -2 || c == -3 || c == -7 || c == -8 || c == -9; },
+         5},
+        {"requester",
+         [](int c) {
+             return InRange(c, -30720, -30703) || InRange(c, -30672, -30630) || c == -30465;
+         },
+         62},
+    };
+    size_t covered = 0;
+    for (const Range& range : ranges) {
+        size_t count = 0;
+        for (size_t i = 0; i < errorTableSize; ++i)
+            count += range.holds(errorTable[i].code) ? 1 : 0;
+        EXPECT_EQ(count, range.count) << range.name;
+        covered += count;
+    }
+    EXPECT_EQ(covered, errorTableSize) << "a code outside the six ranges";
+}
+
+TEST(ErrorMessage, SpotChecks) {
+    struct Case {
+        int16_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-603, "No such attribute."},
+        {-301, "Not enough memory."},
+        {-494, "Not enough memory."},
+        {-255, "(various errors)."},
+        {-2, "Too many items."},
+        {-3, "User terminate."},
+        {-1, "Insufficient space."},
+        {-119, "Buffer too small."},
+        {-354, "Rename not allowed."},
+        {-501, "Could not open Rule table."},
+        {-699, "Fatal error."},
+        {-8, "Empty string passed to PrintLong... ."},
+        {-214, "No queue job rights / Unencrypted not allowed."},
+        {-254, "Bindery locked / Dir locked / Spool delete / Trustee not found."},
+        // Spelled as the system has always spelled them.
+        {-632, "System failture."},
+        {-341, "So such syntax."},
+        {-328, "Failure to create context.."},
+        {-162, "I/o locked."},
+        {-30705, "no connection to server."},
+        // The requester codes 0x88nn.
+        {static_cast<int16_t>(0x8800), "Shell error / Requester error / Already attached."},
+        {static_cast<int16_t>(0x8811), "Bad function error / Invalid shell call."},
+        {static_cast<int16_t>(0x8830), "Not same connection."},
+        {static_cast<int16_t>(0x885A), "Error opening socket."},
+        {static_cast<int16_t>(0x88FF), "Shell failure / Requester failure."},
+    };
+    for (const Case& c : cases) {
+        const char* text = ErrorMessage(c.code);
+        ASSERT_NE(text, nullptr) << c.code;
+        EXPECT_STREQ(text, c.text) << c.code;
+    }
+}
+
+TEST(ErrorMessage, CodesWithoutEntry) {
+    const int16_t codes[] = {0, 1, 5, -4, -118, -256, -300, -350, -355, -489, -600, -700, 0x7FFF};
+    for (int16_t code : codes)
+        EXPECT_EQ(ErrorMessage(code), nullptr) << code;
+    // Between and beyond the requester's ranges.
+    for (int code : {0x8812, 0x882F, 0x885B, 0x88FE})
+        EXPECT_EQ(ErrorMessage(static_cast<int16_t>(code)), nullptr) << code;
+}
+
+class PrintErrorTest : public ::testing::Test {
+  protected:
+    void SetUp() override { treescan::console::UseMemoryScreen(&screen_); }
+    void TearDown() override { treescan::console::UseMemoryScreen(nullptr); }
+    std::string Printed(int16_t code) {
+        size_t before = screen_.Written().size();
+        PrintError(code);
+        return screen_.Written().substr(before);
+    }
+    treescan::console::MemoryScreen screen_;
+};
+
+TEST_F(PrintErrorTest, PrintsTheMessageBehindThePrefix) {
+    EXPECT_EQ(Printed(-603), "\nDSERR: No such attribute.");
+    EXPECT_EQ(Printed(-30705), "\nDSERR: no connection to server.");
+}
+
+TEST_F(PrintErrorTest, GoesToTheScreenWhileTheReportGoesToAFile) {
+    treescan::testing::ReportCapture report;
+    EXPECT_EQ(Printed(-2), "\nDSERR: Too many items.");
+    EXPECT_EQ(report.Raw(), "");
+}
+
+TEST_F(PrintErrorTest, CodeWithoutEntryShowsInHexWidenedWithItsSign) {
+    struct Case {
+        int16_t code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {-700, "\nDSERR: Error code: 0xFFFFFD44"},
+        {1, "\nDSERR: Error code: 0x1"},
+        {0x7FFF, "\nDSERR: Error code: 0x7FFF"},
+        {-32768, "\nDSERR: Error code: 0xFFFF8000"},
+        {-4, "\nDSERR: Error code: 0xFFFFFFFC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Printed(c.code), c.line) << c.code;
+}
+
+}  // namespace

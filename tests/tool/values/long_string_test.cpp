@@ -1,0 +1,82 @@
+// Wrapping of long texts between margins, as the value display uses it (margins 15 and 10).
+#include "tool/values/long_values.h"
+#include "value_test_support.h"
+
+namespace treescan::testing {
+namespace {
+
+const std::string kMargin = Blanks(15);
+
+std::string Line(const std::string& text) {
+    return "\n" + kMargin + text;
+}
+
+struct WrapCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+class LongStringTest : public ValueOutputTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(LongStringTest, WrapsBetweenMargins) {
+    const WrapCase& c = GetParam();
+    ExactText text(c.text);
+    EXPECT_EQ(PrintLongString(15, 10, text.get()), 0);
+    EXPECT_EQ(Report(), c.expected);
+}
+
+const std::string k55(55, 'a');
+const std::string k60(60, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongStringTest,
+    ::testing::Values(
+        // Up to 55 characters continue the current line, unchanged.
+        WrapCase{"Fits", k55, k55}, WrapCase{"OneCharacter", "x", "x"},
+        // One more starts a new, indented line; a word longer than the line is cut.
+        WrapCase{"OneTooMany", k55 + "b", Line(k55) + Line("b")},
+        WrapCase{"SeventyWithoutBlank", std::string(70, 'z'),
+                 Line(std::string(55, 'z')) + Line(std::string(15, 'z'))},
+        // The line ends before the last blank among the 55 characters taken.
+        WrapCase{"BlankAtEleven", std::string(10, 'a') + " " + std::string(45, 'b'),
+                 Line(std::string(10, 'a')) + Line(std::string(45, 'b'))},
+        WrapCase{"LastOfSeveralBlanks", "one two three " + std::string(50, 'c'),
+                 Line("one two three") + Line(std::string(50, 'c'))},
+        // A blank just after the 55 characters taken does not count.
+        WrapCase{"BlankJustAfterLine", k55 + " " + std::string(10, 'b'),
+                 Line(k55) + Line(" " + std::string(10, 'b'))},
+        WrapCase{"BlankInsideAndJustAfter",
+                 std::string(20, 'a') + " " + std::string(34, 'b') + " " + std::string(10, 'c'),
+                 Line(std::string(20, 'a')) +
+                     Line(std::string(34, 'b') + " " + std::string(10, 'c'))},
+        // A leading blank gives an empty indented line before the cut word.
+        WrapCase{"LeadingBlank", " " + k60, Line("") + Line(std::string(55, 'x')) + Line("xxxxx")},
+        // The last piece is written whole, blanks and all, once it fits.
+        WrapCase{"ShortTailWithBlanks", k55 + "b c d", Line(k55) + Line("b c d")}),
+    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+class LongStringLimitsTest : public ValueOutputTest {};
+
+TEST_F(LongStringLimitsTest, EmptyTextShowsPlaceholder) {
+    ExactText empty("");
+    EXPECT_EQ(PrintLongString(15, 10, empty.get()), -8);
+    EXPECT_EQ(Report(), "[Empty string]");
+}
+
+TEST_F(LongStringLimitsTest, MarginsWithoutRoomWriteNothing) {
+    ExactText text("abc");
+    EXPECT_EQ(PrintLongString(40, 40, text.get()), -9);
+    EXPECT_EQ(PrintLongString(79, 1, text.get()), -9);
+    EXPECT_EQ(Report(), "");
+}
+
+TEST_F(LongStringLimitsTest, OneColumnBetweenMarginsWrapsEveryCharacter) {
+    ExactText text("abc");
+    EXPECT_EQ(PrintLongString(78, 1, text.get()), 0);
+    const std::string margin = Blanks(78);
+    EXPECT_EQ(Report(), "\n" + margin + "a\n" + margin + "b\n" + margin + "c");
+}
+
+} // namespace
+} // namespace treescan::testing

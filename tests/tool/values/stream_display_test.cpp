@@ -1,0 +1,160 @@
+// Stream values (login scripts): read through the directory's stream handle, line by line.
+#include "client/client_state.h"
+#include "display_test_support.h"
+#include "tool/values/attribute_forms.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace treescan::testing {
+namespace {
+
+const std::string kLine = "\n      ==> ";
+const std::string kContinued = "\n   (cont) ";
+
+// A descriptor positioned at the start of content.
+int OpenContent(std::string_view content) {
+    int fd = memfd_create("stream-test", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    EXPECT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    return fd;
+}
+
+struct StreamCase {
+    const char* name;
+    std::string content;
+    std::string expected;
+};
+
+class StreamTextTest : public ValueOutputTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamTextTest, ShowsLines) {
+    int fd = OpenContent(GetParam().content);
+    PrintStreamText(fd);
+    close(fd);
+    EXPECT_EQ(Report(), GetParam().expected);
+    EXPECT_EQ(Console(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, StreamTextTest,
+    ::testing::Values(
+        StreamCase{"Empty", "", kLine},
+        StreamCase{"CrLfLines", "MAP F:=SYS:\r\nWRITE \"Hi\"\r\n",
+                   kLine + "MAP F:=SYS:" + kLine + "WRITE \"Hi\"" + kLine},
+        StreamCase{"LfLines", "a\nb", kLine + "a" + kLine + "b"},
+        StreamCase{"BlankLinesKept", "a\r\n\r\nb", kLine + "a" + kLine + kLine + "b"},
+        // 68 characters after the prefix, then continuation lines of 69.
+        StreamCase{"Line68", std::string(68, 'x'), kLine + std::string(68, 'x')},
+        StreamCase{"Line69", std::string(69, 'x'), kLine + std::string(68, 'x') + kContinued + "x"},
+        StreamCase{"Line200", std::string(200, 'x'),
+                   kLine + std::string(68, 'x') + kContinued + std::string(69, 'x') + kContinued +
+                       std::string(63, 'x')},
+        // The column carries over from one 255-byte read to the next.
+        StreamCase{"Line300AcrossReads", std::string(300, 'x'),
+                   kLine + std::string(68, 'x') + kContinued + std::string(69, 'x') + kContinued +
+                       std::string(69, 'x') + kContinued + std::string(69, 'x') + kContinued +
+                       std::string(25, 'x')},
+        // A CR LF pair split between two reads still ends one line.
+        StreamCase{"CrLfAcrossReads", std::string(254, 'a') + "\r\nb",
+                   [] {
+                       std::string lines = kLine + std::string(68, 'a');
+                       for (int i = 0; i < 2; ++i)
+                           lines += kContinued + std::string(69, 'a');
+                       return lines + kContinued + std::string(48, 'a') + kLine + "b";
+                   }()},
+        // A zero byte ends what a read shows; the next read shows again.
+        StreamCase{"ZeroByteEndsTheRead",
+                   std::string("ab\0", 3) + std::string(252, 'z') + std::string(10, 'y'),
+                   kLine + "ab" + std::string(10, 'y')}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+class StreamTextFailureTest : public ValueOutputTest {};
+
+TEST_F(StreamTextFailureTest, FailedReadEndsTheTextWithConsoleMessage) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    PrintStreamText(ends[1]); // reading the write end of a pipe fails (EBADF)
+    close(ends[1]);
+    EXPECT_EQ(Report(), kLine);
+    EXPECT_EQ(Console(),
+              "\nDisplayAttribute: Error reading stream. (" + std::to_string(EBADF) + ")");
+}
+
+// The whole path through the directory: DisplayAttribute opens the stream of the object's
+// attribute and closes it again.
+class StreamDisplayTest : public DisplayAttributeTest {
+  protected:
+    void Start(std::string_view faults) {
+        std::string snapshot = R"(schema:
+  base: none
+  attributes:
+    - {name: Object Class, syntax: 20, flags: [Sv]}
+    - {name: CN, syntax: 3}
+    - {name: Login Script, syntax: 21, flags: [Sv]}
+  classes:
+    - {name: Top, mandatory: [Object Class]}
+    - {name: User, flags: [E], super: [Top], naming: [CN], mandatory: [CN],
+       optional: [Login Script]}
+objects:
+  - name: CN=Bob
+    class: [User, Top]
+    attributes:
+      CN: Bob
+      Login Script: "MAP F:=SYS:\r\nWRITE done\r\n"
+)";
+        snapshot += faults;
+        ASSERT_EQ(client::StartClient(snapshot, "stream.yaml"), 0);
+        context_ = DSCreateContext();
+    }
+
+    int16_t DisplayLoginScript() {
+        Octet_String_T unused{0, nullptr};
+        HeldValue value = RecordValue(unused);
+        ExactText object("CN=Bob");
+        ExactText name("Login Script");
+        return DisplayAttribute(context_, 0, SYN_STREAM, value.ptr, object.get(), name.get(),
+                                kSingle);
+    }
+
+    int OpenDescriptors() const {
+        int count = 0;
+        for (int fd = 0; fd < 1024; ++fd)
+            count += fcntl(fd, F_GETFD) != -1;
+        return count;
+    }
+
+    DSContextHandle context_ = 0;
+};
+
+TEST_F(StreamDisplayTest, ShowsContentAndClosesHandle) {
+    Start("");
+    int before = OpenDescriptors();
+    EXPECT_EQ(DisplayLoginScript(), 0);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Report(), kLine + "MAP F:=SYS:" + kLine + "WRITE done" + kLine);
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(StreamDisplayTest, FailedOpenReportsOnConsoleAndReturnsCode) {
+    Start("faults:\n  - {op: DSOpenStream, object: CN=Bob, code: -672}\n");
+    EXPECT_EQ(DisplayLoginScript(), -672);
+    EXPECT_EQ(Report(), "");
+    EXPECT_EQ(Console(), "\nDisplayAttribute: Error opening stream. (-672)\nDSERR: No access.");
+}
+
+TEST_F(StreamDisplayTest, FailedReadEndsDisplayAndGoesOn) {
+    Start("faults:\n  - {op: StreamRead, object: CN=Bob, code: -1}\n");
+    int before = OpenDescriptors();
+    EXPECT_EQ(DisplayLoginScript(), 0);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Report(), kLine);
+    EXPECT_EQ(Console(),
+              "\nDisplayAttribute: Error reading stream. (" + std::to_string(EBADF) + ")");
+}
+
+} // namespace
+} // namespace treescan::testing
