@@ -27,9 +27,8 @@ std::vector<size_t> SelectAttributes(const Object& object, bool all,
     return selection;
 }
 
-Packed PackAttributes(const Object& object, std::span<const size_t> selection,
-                      uint32_t infoType, AttributeCursor& cursor, ByteWriter& writer,
-                      uint32_t& entries) {
+Packed PackAttributes(const Object& object, std::span<const size_t> selection, uint32_t infoType,
+                      AttributeCursor& cursor, ByteWriter& writer, uint32_t& entries) {
     entries = 0;
     bool withValues = infoType == DS_ATTRIBUTE_VALUES;
     while (cursor.attr < selection.size()) {
@@ -58,4 +57,4 @@ Packed PackAttributes(const Object& object, std::span<const size_t> selection,
     return Packed::All;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

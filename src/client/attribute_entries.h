@@ -20,14 +20,13 @@ std::vector<size_t> SelectAttributes(const Object& object, bool all,
                                      std::span<const std::string_view> names);
 
 enum class Packed {
-    All,      // every selected attribute from the cursor on went in
-    Part,     // some went in; the cursor says where the next result goes on
-    Nothing,  // not even the first attribute (with one value) fits
+    All,     // every selected attribute from the cursor on went in
+    Part,    // some went in; the cursor says where the next result goes on
+    Nothing, // not even the first attribute (with one value) fits
 };
 
 // Appends attribute entries from the cursor on, advancing it; entries counts those appended.
-Packed PackAttributes(const Object& object, std::span<const size_t> selection,
-                      uint32_t infoType, AttributeCursor& cursor, ByteWriter& writer,
-                      uint32_t& entries);
+Packed PackAttributes(const Object& object, std::span<const size_t> selection, uint32_t infoType,
+                      AttributeCursor& cursor, ByteWriter& writer, uint32_t& entries);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -77,8 +77,7 @@ std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
     return BufferHeader{static_cast<BufferContent>(*content), *detail, *count};
 }
 
-std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content,
-                                       uint32_t detail) {
+std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail) {
     ByteWriter writer(buf.capacity);
     if (!writer.PutU32(static_cast<uint32_t>(content)) || !writer.PutU32(detail) ||
         !writer.PutU32(0))
@@ -93,4 +92,4 @@ void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     buf.cursor.entriesLeft = count;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -20,15 +20,15 @@
 namespace treescan::client {
 
 enum class BufferContent : uint32_t {
-    Nothing = 0,     // freshly obtained, never prepared or filled
-    NameRequest,     // names put in for a read, schema read or search (DSInitBuf 3, 6, 12, 15)
-    FilterRequest,   // a search filter expression (DSInitBuf 28)
-    Listing,         // DSList
-    ObjectRead,      // DSRead
-    AttrDefs,        // DSReadAttrDef
-    ClassDefs,       // DSReadClassDef
-    SearchResult,    // DSSearch
-    Partitions,      // DSListPartitions
+    Nothing = 0,   // freshly obtained, never prepared or filled
+    NameRequest,   // names put in for a read, schema read or search (DSInitBuf 3, 6, 12, 15)
+    FilterRequest, // a search filter expression (DSInitBuf 28)
+    Listing,       // DSList
+    ObjectRead,    // DSRead
+    AttrDefs,      // DSReadAttrDef
+    ClassDefs,     // DSReadClassDef
+    SearchResult,  // DSSearch
+    Partitions,    // DSListPartitions
 };
 
 constexpr size_t kHeaderBytes = 12;
@@ -43,8 +43,8 @@ class ByteWriter {
     bool Fits(size_t more) const { return more <= limit_ && bytes_.size() <= limit_ - more; }
     // Each Put appends only when the whole item fits, and says whether it did.
     bool PutU32(uint32_t value);
-    bool PutText(std::string_view text);            // as PutBytes
-    bool PutBytes(std::span<const uint8_t> bytes);  // a word with the length, then the bytes
+    bool PutText(std::string_view text);           // as PutBytes
+    bool PutBytes(std::span<const uint8_t> bytes); // a word with the length, then the bytes
     bool PutRaw(std::span<const uint8_t> bytes);
     void PatchU32(size_t offset, uint32_t value);
     void Truncate(size_t size) { bytes_.resize(size); }
@@ -67,7 +67,7 @@ class ByteReader {
     bool AtEnd() const { return pos_ >= bytes_.size(); }
     std::optional<uint32_t> U32();
     std::optional<std::string_view> Text();
-    std::optional<std::span<const uint8_t>> Bytes();  // a word with the length, then the bytes
+    std::optional<std::span<const uint8_t>> Bytes(); // a word with the length, then the bytes
 
   private:
     std::optional<std::span<const uint8_t>> Raw(size_t count);
@@ -78,22 +78,22 @@ class ByteReader {
 
 // Where the Get operations stand in a result: what has been taken out so far.
 struct ResultCursor {
-    size_t pos = kHeaderBytes;  // next byte to take
-    uint32_t entriesLeft = 0;   // top-level entries not yet taken
-    bool headTaken = false;     // the part before the entries (a partition listing's server)
-    uint32_t attrsLeft = 0;     // attributes of the current search entry not yet taken
-    uint32_t valuesLeft = 0;    // values of the current attribute not yet taken
-    uint32_t syntax = 0;        // syntax of the current attribute
-    uint32_t listsLeft = 0;     // item lists of the current class definition not yet counted
-    uint32_t itemsLeft = 0;     // items of the current list not yet taken
+    size_t pos = kHeaderBytes; // next byte to take
+    uint32_t entriesLeft = 0;  // top-level entries not yet taken
+    bool headTaken = false;    // the part before the entries (a partition listing's server)
+    uint32_t attrsLeft = 0;    // attributes of the current search entry not yet taken
+    uint32_t valuesLeft = 0;   // values of the current attribute not yet taken
+    uint32_t syntax = 0;       // syntax of the current attribute
+    uint32_t listsLeft = 0;    // item lists of the current class definition not yet counted
+    uint32_t itemsLeft = 0;    // items of the current list not yet taken
 };
 
-}  // namespace treescan::client
+} // namespace treescan::client
 
 // A buffer as the caller holds it: its size, its bytes and the position of the Get operations.
 struct Buf_T {
     uint32_t capacity = 0;
-    std::vector<uint8_t> bytes;  // header and entries; empty until prepared or filled
+    std::vector<uint8_t> bytes; // header and entries; empty until prepared or filled
     treescan::client::ResultCursor cursor;
 };
 
@@ -115,4 +115,4 @@ std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, 
 // Replaces what buf holds with the writer's bytes and rewinds the Get operations.
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
 
-}  // namespace treescan::client
+} // namespace treescan::client

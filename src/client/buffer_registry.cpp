@@ -12,7 +12,7 @@ std::unordered_map<const Buf_T*, std::unique_ptr<Buf_T>>& LiveBuffers() {
     return buffers;
 }
 
-}  // namespace
+} // namespace
 
 Buf_T* NewBuffer(uint32_t capacity) {
     auto buf = std::make_unique<Buf_T>();
@@ -27,6 +27,8 @@ Buf_T* FindBuffer(const Buf_T* buf) {
     return found == LiveBuffers().end() ? nullptr : found->second.get();
 }
 
-bool DeleteBuffer(const Buf_T* buf) { return LiveBuffers().erase(buf) > 0; }
+bool DeleteBuffer(const Buf_T* buf) {
+    return LiveBuffers().erase(buf) > 0;
+}
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -14,4 +14,4 @@ Buf_T* NewBuffer(uint32_t capacity);
 Buf_T* FindBuffer(const Buf_T* buf);
 bool DeleteBuffer(const Buf_T* buf);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -6,7 +6,19 @@ namespace treescan::client {
 
 namespace {
 
-char FoldChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The folded form of name in a buffer reused between lookups, which saves an allocation per
+// lookup of a long name.
+const std::string& FoldedKey(std::string_view name) {
+    thread_local std::string key;
+    key.assign(name);
+    for (char& c : key)
+        c = FoldChar(c);
+    return key;
+}
 
 // Appends the names of items that list does not hold yet; seen holds the folded names of list.
 void AppendNew(std::vector<std::string>& list, std::unordered_set<std::string>& seen,
@@ -17,7 +29,7 @@ void AppendNew(std::vector<std::string>& list, std::unordered_set<std::string>& 
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string FoldName(std::string_view name) {
     std::string folded(name);
@@ -37,12 +49,12 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }
 
 const AttributeDef* Schema::FindAttribute(std::string_view name) const {
-    auto found = attributeIndex.find(FoldName(name));
+    auto found = attributeIndex.find(FoldedKey(name));
     return found == attributeIndex.end() ? nullptr : &attributes[found->second];
 }
 
 const ClassDef* Schema::FindClass(std::string_view name) const {
-    auto found = classIndex.find(FoldName(name));
+    auto found = classIndex.find(FoldedKey(name));
     return found == classIndex.end() ? nullptr : &classes[found->second];
 }
 
@@ -88,7 +100,7 @@ size_t Directory::Resolve(std::string_view name) const {
         name.remove_suffix(1);
     if (NamesEqual(name, "[Root]"))
         return objects.empty() ? NO_OBJECT : 0;
-    auto found = objectIndex.find(FoldName(name));
+    auto found = objectIndex.find(FoldedKey(name));
     return found == objectIndex.end() ? NO_OBJECT : found->second;
 }
 
@@ -100,4 +112,4 @@ const Server* Directory::ServerOfObject(size_t index) const {
     return nullptr;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

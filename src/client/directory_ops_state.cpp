@@ -20,4 +20,4 @@ const ValueIndex& SearchIndex() {
     return *ops.index;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

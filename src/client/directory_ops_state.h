@@ -11,7 +11,7 @@ namespace treescan::client {
 
 struct DirectoryOpsState {
     IterationTable iterations;
-    std::optional<ValueIndex> index;  // built on the first search
+    std::optional<ValueIndex> index; // built on the first search
 };
 
 DirectoryOpsState& OpsState();
@@ -19,4 +19,4 @@ DirectoryOpsState& OpsState();
 // The search index of the directory, built on first use.
 const ValueIndex& SearchIndex();
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -124,27 +124,32 @@ class Parser {
     int depth_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<FilterValue> CopyFilterValue(uint32_t syntax, const void* value) {
+    std::optional<FilterValue> copied;
     if (!value)
-        return std::nullopt;
-    if (IsTextSyntax(syntax))
-        return FilterValue(std::string(static_cast<const char*>(value)));
+        return copied;
+    if (IsTextSyntax(syntax)) {
+        copied.emplace(std::in_place_type<std::string>, static_cast<const char*>(value));
+        return copied;
+    }
     uint32_t number = 0;
     switch (syntax) {
     case SYN_BOOLEAN:
         number = *static_cast<const Boolean_T*>(value);
-        return FilterValue(number);
+        break;
     case SYN_INTEGER:
     case SYN_COUNTER:
     case SYN_TIME:
     case SYN_INTERVAL:
         std::memcpy(&number, value, sizeof(number));
-        return FilterValue(number);
+        break;
     default:
-        return std::nullopt;
+        return copied;
     }
+    copied.emplace(std::in_place_type<uint32_t>, number);
+    return copied;
 }
 
 bool EncodeFilter(const Filter_Cursor_T& cursor, ByteWriter& writer) {
@@ -155,9 +160,9 @@ bool EncodeFilter(const Filter_Cursor_T& cursor, ByteWriter& writer) {
             return false;
         if (token.token == FTOK_AVAL) {
             const auto* text = std::get_if<std::string>(&token.value);
-            bool put = writer.PutU32(token.syntax) && writer.PutU32(text ? 1 : 0) &&
-                       (text ? writer.PutText(*text)
-                             : writer.PutU32(std::get<uint32_t>(token.value)));
+            bool put =
+                writer.PutU32(token.syntax) && writer.PutU32(text ? 1 : 0) &&
+                (text ? writer.PutText(*text) : writer.PutU32(std::get<uint32_t>(token.value)));
             if (!put)
                 return false;
         }
@@ -205,4 +210,4 @@ bool IsWellFormed(const Filter_Cursor_T& cursor) {
     return Parser(cursor.tokens).Expression().has_value();
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

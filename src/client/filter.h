@@ -18,10 +18,10 @@
 struct Filter_Cursor_T {
     struct Token {
         uint32_t token = 0;
-        std::string name;         // FTOK_ANAME
-        uint32_t syntax = 0;      // FTOK_AVAL
-        treescan::client::FilterValue value;  // FTOK_AVAL
-        void* callerValue = nullptr;          // FTOK_AVAL: handed to the caller's free routine
+        std::string name;                    // FTOK_ANAME
+        uint32_t syntax = 0;                 // FTOK_AVAL
+        treescan::client::FilterValue value; // FTOK_AVAL
+        void* callerValue = nullptr;         // FTOK_AVAL: handed to the caller's free routine
     };
     std::vector<Token> tokens;
 };
@@ -31,10 +31,10 @@ namespace treescan::client {
 struct FilterNode {
     enum class Kind { Equals, Present, And, Or, Not };
     Kind kind = Kind::Equals;
-    std::string attribute;  // Equals, Present
-    uint32_t syntax = 0;    // Equals: the syntax the value was given in
-    FilterValue value;      // Equals
-    std::vector<FilterNode> operands;  // And, Or, Not
+    std::string attribute;            // Equals, Present
+    uint32_t syntax = 0;              // Equals: the syntax the value was given in
+    FilterValue value;                // Equals
+    std::vector<FilterNode> operands; // And, Or, Not
 };
 
 // The value a caller passes with FTOK_AVAL, copied: a text for the text syntaxes, a number for
@@ -51,4 +51,4 @@ std::optional<FilterNode> ParseFilter(ByteReader& reader, uint32_t count);
 // The same check over a cursor's tokens, before they are put.
 bool IsWellFormed(const Filter_Cursor_T& cursor);
 
-}  // namespace treescan::client
+} // namespace treescan::client

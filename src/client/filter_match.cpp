@@ -18,7 +18,7 @@ bool HoldsValue(const Directory& directory, const Object& object, const FilterNo
     });
 }
 
-}  // namespace
+} // namespace
 
 bool Matches(const Directory& directory, const Object& object, const FilterNode& filter) {
     switch (filter.kind) {
@@ -45,8 +45,8 @@ const std::vector<size_t>* IndexedCandidates(const Directory& directory, const V
     static const std::vector<size_t> kNone;
     if (filter.kind == FilterNode::Kind::Equals) {
         const AttributeDef* def = directory.schema.FindAttribute(filter.attribute);
-        auto comparable = def ? ComparableValue(directory, def->syntax, filter.value)
-                              : std::nullopt;
+        auto comparable =
+            def ? ComparableValue(directory, def->syntax, filter.value) : std::nullopt;
         const std::vector<size_t>* holders =
             comparable ? index.Find(filter.attribute, *comparable) : nullptr;
         return holders ? holders : &kNone;
@@ -62,4 +62,4 @@ const std::vector<size_t>* IndexedCandidates(const Directory& directory, const V
     return smallest;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

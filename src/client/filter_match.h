@@ -16,4 +16,4 @@ bool Matches(const Directory& directory, const Object& object, const FilterNode&
 const std::vector<size_t>* IndexedCandidates(const Directory& directory, const ValueIndex& index,
                                              const FilterNode& filter);
 
-}  // namespace treescan::client
+} // namespace treescan::client

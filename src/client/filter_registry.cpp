@@ -12,7 +12,7 @@ std::unordered_map<const Filter_Cursor_T*, std::unique_ptr<Filter_Cursor_T>>& Li
     return cursors;
 }
 
-}  // namespace
+} // namespace
 
 Filter_Cursor_T* NewFilterCursor() {
     auto cursor = std::make_unique<Filter_Cursor_T>();
@@ -39,4 +39,4 @@ void DeleteFilterCursor(const Filter_Cursor_T* cursor, FilterValueFree freeValue
     LiveCursors().erase(found);
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -11,4 +11,4 @@ Filter_Cursor_T* FindFilterCursor(const Filter_Cursor_T* cursor);
 // Frees the cursor, first handing each value the caller added to freeValue (when given).
 void DeleteFilterCursor(const Filter_Cursor_T* cursor, FilterValueFree freeValue);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -13,4 +13,4 @@ int32_t IterationTable::Store(IterationState state) {
     return handle;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

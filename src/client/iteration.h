@@ -17,33 +17,33 @@ namespace treescan::client {
 
 // Which attribute, and which of its values, goes into the next result.
 struct AttributeCursor {
-    size_t attr = 0;   // index into the selected attributes
-    size_t value = 0;  // index into that attribute's values
+    size_t attr = 0;  // index into the selected attributes
+    size_t value = 0; // index into that attribute's values
 };
 
 struct ListIteration {
     size_t object = 0;
-    size_t child = 0;  // index into the object's children
+    size_t child = 0; // index into the object's children
 };
 
 struct ReadIteration {
     size_t object = 0;
     uint32_t infoType = 0;
-    std::vector<size_t> attributes;  // indices into the object's attributes, in delivery order
+    std::vector<size_t> attributes; // indices into the object's attributes, in delivery order
     AttributeCursor next;
 };
 
 struct SchemaIteration {
-    bool classes = false;  // class definitions, else attribute definitions
+    bool classes = false; // class definitions, else attribute definitions
     uint32_t infoType = 0;
-    std::vector<size_t> definitions;  // indices into the schema's lists, in delivery order
+    std::vector<size_t> definitions; // indices into the schema's lists, in delivery order
     size_t next = 0;
 };
 
 // The objects a search examines: a list of object indices (children, or a list of the value
 // index) between two positions, or a range of object indices.
 struct SearchCandidates {
-    const std::vector<size_t>* list = nullptr;  // null: the positions are object indices
+    const std::vector<size_t>* list = nullptr; // null: the positions are object indices
     size_t pos = 0;
     size_t end = 0;
 };
@@ -54,18 +54,18 @@ struct SearchIteration {
     SearchCandidates candidates;
     uint32_t infoType = 0;
     bool allAttrs = false;
-    std::vector<std::string> attrNames;  // when not all attributes
-    std::optional<size_t> current;       // an object whose attributes did not all fit
-    AttributeCursor next;                // of that object
+    std::vector<std::string> attrNames; // when not all attributes
+    std::optional<size_t> current;      // an object whose attributes did not all fit
+    AttributeCursor next;               // of that object
 };
 
 struct PartitionIteration {
-    size_t server = 0;  // index into Directory::servers
-    size_t next = 0;    // index into its partitions
+    size_t server = 0; // index into Directory::servers
+    size_t next = 0;   // index into its partitions
 };
 
-using IterationState = std::variant<ListIteration, ReadIteration, SchemaIteration,
-                                    SearchIteration, PartitionIteration>;
+using IterationState = std::variant<ListIteration, ReadIteration, SchemaIteration, SearchIteration,
+                                    PartitionIteration>;
 
 class IterationTable {
   public:
@@ -82,4 +82,4 @@ class IterationTable {
     int32_t next_ = 1;
 };
 
-}  // namespace treescan::client
+} // namespace treescan::client

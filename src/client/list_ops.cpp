@@ -29,7 +29,7 @@ DSCCODE FillListing(const Directory& directory, ListIteration& state, Buf_T& out
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 DSCCODE DSList(DSContextHandle context, const char* object, int32_t* iterationHandle,
                Buf_T* subordinates) {
@@ -69,8 +69,8 @@ DSCCODE DSGetObjectCount(DSContextHandle context, Buf_T* buf, uint32_t* objectCo
         return ERR_NULL_POINTER;
     Buf_T* result = nullptr;
     BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::Listing, BufferContent::SearchResult},
-                                  result, header))
+    if (DSCCODE code =
+            OpenBuffer(buf, {BufferContent::Listing, BufferContent::SearchResult}, result, header))
         return code;
     *objectCount = header.count;
     return 0;
@@ -88,8 +88,8 @@ DSCCODE DSGetObjectName(DSContextHandle context, Buf_T* buf, char* objectName, u
         return ERR_NULL_POINTER;
     Buf_T* result = nullptr;
     BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::Listing, BufferContent::SearchResult},
-                                  result, header))
+    if (DSCCODE code =
+            OpenBuffer(buf, {BufferContent::Listing, BufferContent::SearchResult}, result, header))
         return code;
     ResultCursor cursor = result->cursor;
     if (cursor.attrsLeft > 0 || cursor.valuesLeft > 0)

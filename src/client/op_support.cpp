@@ -87,8 +87,7 @@ bool PutObjectInfo(ByteWriter& writer, const Object& object) {
     if (!object.classes.empty())
         baseClass = object.classes.front();
     return writer.PutU32(info.objectFlags) && writer.PutU32(info.subordinateCount) &&
-           writer.PutU32(static_cast<uint32_t>(info.modificationTime)) &&
-           writer.PutText(baseClass);
+           writer.PutU32(static_cast<uint32_t>(info.modificationTime)) && writer.PutText(baseClass);
 }
 
 bool GetObjectInfo(ByteReader& reader, Object_Info_T& info) {
@@ -108,4 +107,4 @@ bool GetObjectInfo(ByteReader& reader, Object_Info_T& info) {
     return true;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

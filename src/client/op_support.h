@@ -16,8 +16,8 @@
 
 namespace treescan::client {
 
-constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                  // object names
-constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1;   // attribute and class names
+constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                // object names
+constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1; // attribute and class names
 constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 
 // Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
@@ -68,4 +68,4 @@ template <typename State> void CommitIteration(int32_t* handle, State&& state, b
     }
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -46,7 +46,7 @@ DSCCODE FillPartitions(const Directory& directory, PartitionIteration& state, Bu
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, const char* server,
                          Buf_T* partitions) {

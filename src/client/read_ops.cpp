@@ -49,8 +49,7 @@ DSCCODE FillRead(const Directory& directory, ReadIteration& state, Buf_T& out, b
 }
 
 // The value at the cursor of a read or search result, checked against the syntax passed.
-DSCCODE PeekValue(Buf_T* buf, uint32_t syntaxID, Buf_T*& result, Value& value,
-                  size_t& valueEnd) {
+DSCCODE PeekValue(Buf_T* buf, uint32_t syntaxID, Buf_T*& result, Value& value, size_t& valueEnd) {
     BufferHeader header;
     if (DSCCODE code = OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::SearchResult},
                                   result, header))
@@ -73,7 +72,7 @@ DSCCODE PeekValue(Buf_T* buf, uint32_t syntaxID, Buf_T*& result, Value& value,
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, uint8_t allAttrs,
                Buf_T* attrNames, int32_t* iterationHandle, Buf_T* objectInfo) {
@@ -120,8 +119,8 @@ DSCCODE DSGetAttrCount(DSContextHandle context, Buf_T* buf, uint32_t* attrCount)
         return ERR_NULL_POINTER;
     Buf_T* result = nullptr;
     BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::AttrDefs},
-                                  result, header))
+    if (DSCCODE code =
+            OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::AttrDefs}, result, header))
         return code;
     *attrCount = header.count;
     return 0;

@@ -3,7 +3,6 @@
 #include "client/op_fault.h"
 #include "client/op_support.h"
 
-
 using namespace treescan::client;
 
 namespace {
@@ -100,8 +99,8 @@ DSCCODE FillSchemaRead(SchemaIteration& state, Buf_T& out, bool& done) {
     return 0;
 }
 
-DSCCODE ReadSchema(DSContextHandle context, bool classes, uint32_t infoType, bool all,
-                   Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
+DSCCODE ReadSchema(DSContextHandle context, bool classes, uint32_t infoType, bool all, Buf_T* names,
+                   int32_t* iterationHandle, Buf_T* defs) {
     if (DSCCODE code = CheckContext(context))
         return code;
     if (!iterationHandle)
@@ -137,7 +136,7 @@ DSCCODE OpenClassDefs(DSContextHandle context, Buf_T* buf, Buf_T*& result, Buffe
     return OpenBuffer(buf, {BufferContent::ClassDefs}, result, header);
 }
 
-}  // namespace
+} // namespace
 
 DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAttrs,
                       Buf_T* attrNames, int32_t* iterationHandle, Buf_T* attrDefs) {

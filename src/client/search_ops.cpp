@@ -95,9 +95,9 @@ DSCCODE FillSearch(const Directory& directory, SearchIteration& state, Buf_T& ou
         headed = headed && writer->PutU32(0);
         AttributeCursor cursor = state.next;
         uint32_t entries = 0;
-        Packed packed = headed ? PackAttributes(object, selection, state.infoType, cursor,
-                                                *writer, entries)
-                               : Packed::Nothing;
+        Packed packed =
+            headed ? PackAttributes(object, selection, state.infoType, cursor, *writer, entries)
+                   : Packed::Nothing;
         if (!headed || (packed == Packed::Nothing && cursor.attr < selection.size())) {
             writer->Truncate(start);
             if (count == 0)
@@ -117,7 +117,7 @@ DSCCODE FillSearch(const Directory& directory, SearchIteration& state, Buf_T& ou
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t scope,
                  uint8_t /*searchAliases*/, Buf_T* filter, uint32_t infoType, uint8_t allAttrs,

@@ -62,12 +62,11 @@ constexpr std::array<std::string_view, 50> kOperations = {
     "StreamRead",
 };
 
-}  // namespace
+} // namespace
 
 void ReadFaults(LoadContext& context, const YamlNode& node) {
-    static constexpr std::array<std::string_view, 7> kKeys = {"op",     "object", "attribute",
-                                                              "class",  "server", "call",
-                                                              "code"};
+    static constexpr std::array<std::string_view, 7> kKeys = {
+        "op", "object", "attribute", "class", "server", "call", "code"};
     static constexpr std::string_view kWhat = "a fault";
     YamlEventReader& reader = context.reader;
     ExpectKind(node, NodeKind::Sequence, "\"faults\"");
@@ -117,4 +116,4 @@ void ReadFaults(LoadContext& context, const YamlNode& node) {
     }
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

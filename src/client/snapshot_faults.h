@@ -8,4 +8,4 @@ namespace treescan::client {
 // Reads the `faults` list into context.directory.faults, in file order.
 void ReadFaults(LoadContext& context, const YamlNode& node);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -40,13 +40,14 @@ struct LoadContext {
 
     YamlEventReader& reader;
     Directory& directory;
-    bool schemaReady = false;     // the schema is complete and [Root] exists
-    bool rootClassGiven = false;  // else [Root] is of class Top
-    std::vector<SourcePos> objectNamePos;  // per object: where its name stands
-    std::vector<size_t> attributeUsedBy;   // per schema attribute: the last object giving it
+    bool schemaReady = false;                 // the schema is complete and [Root] exists
+    bool rootClassGiven = false;              // else [Root] is of class Top
+    std::vector<SourcePos> objectNamePos;     // per object: where its name stands
+    std::vector<size_t> attributeUsedBy;      // per schema attribute: the last object giving it
+    std::vector<std::string> attributeLabels; // per schema attribute: its name in messages
     std::vector<PendingObjectName> objectNames;
     std::vector<PendingServer> servers;
     std::vector<PendingRestriction> restrictions;
 };
 
-}  // namespace treescan::client
+} // namespace treescan::client

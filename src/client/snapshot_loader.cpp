@@ -69,7 +69,7 @@ void ReadSnapshot(LoadContext& context) {
     FinishServers(context);
 }
 
-}  // namespace
+} // namespace
 
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, Directory& directory,
                   std::string& error) {
@@ -89,4 +89,4 @@ bool LoadSnapshot(std::string_view text, std::string_view sourceName, Directory&
     return false;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -19,8 +19,8 @@ void CheckRelativeName(const YamlNode& node) {
     size_t equals = rdn.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == rdn.size() ||
         rdn.find('.') != std::string::npos)
-        Fail(node.pos, "\"name\" expects one typed name component TYPE=VALUE, found " +
-                           Quoted(rdn));
+        Fail(node.pos,
+             "\"name\" expects one typed name component TYPE=VALUE, found " + Quoted(rdn));
 }
 
 std::vector<std::string> ReadClasses(LoadContext& context, const YamlNode& node) {
@@ -55,13 +55,14 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         if (NamesEqual(def->name, kObjectClass))
             Fail(key.pos, "\"Object Class\" is given by the object's \"class\", not under "
                           "\"attributes\"");
-        size_t& usedBy = context.attributeUsedBy[static_cast<size_t>(def - schema.attributes.data())];
+        size_t defIndex = static_cast<size_t>(def - schema.attributes.data());
+        size_t& usedBy = context.attributeUsedBy[defIndex];
         if (usedBy == object)
             Fail(key.pos, "attribute " + Quoted(def->name) + " is given twice");
         usedBy = object;
         size_t attribute = context.directory.objects[object].attributes.size();
         std::vector<Value> values =
-            ReadAttributeValues(context, *def, context.reader.Next(), object, attribute);
+            ReadAttributeValues(context, defIndex, context.reader.Next(), object, attribute);
         context.directory.objects[object].attributes.push_back(
             {def->name, def->syntax, std::move(values)});
     }
@@ -75,8 +76,8 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
         "name", "class", "modified", "partition_root", "audit", "attributes", "children"};
     static constexpr std::string_view kWhat = "an object";
     if (depth > kMaxObjectDepth)
-        Fail(node.pos, "objects are nested deeper than " + std::to_string(kMaxObjectDepth) +
-                           " levels");
+        Fail(node.pos,
+             "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     ExpectKind(node, NodeKind::Mapping, kWhat);
     Directory& directory = context.directory;
     size_t index = directory.objects.size();
@@ -87,10 +88,9 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
     directory.objects.push_back(std::move(object));
     directory.objects[parent].children.push_back(index);
     context.objectNamePos.push_back(node.pos);
-    KeySet given = ReadFields(context.reader, node, kKeys, kWhat,
-                              [&](size_t key, const YamlNode&) {
-                                  ReadObjectKey(context, index, kKeys[key], depth);
-                              });
+    KeySet given = ReadFields(context.reader, node, kKeys, kWhat, [&](size_t key, const YamlNode&) {
+        ReadObjectKey(context, index, kKeys[key], depth);
+    });
     RequireKey(given, kKeys, 0, node, kWhat);
     RequireKey(given, kKeys, 1, node, kWhat);
 }
@@ -156,7 +156,7 @@ std::string PosText(SourcePos pos) {
     return std::to_string(pos.line) + ":" + std::to_string(pos.column);
 }
 
-}  // namespace
+} // namespace
 
 void CreateRoot(LoadContext& context) {
     Directory& directory = context.directory;
@@ -167,6 +167,7 @@ void CreateRoot(LoadContext& context) {
     directory.objects.push_back(std::move(root));
     context.objectNamePos.push_back({1, 1});
     context.attributeUsedBy.assign(directory.schema.attributes.size(), NO_OBJECT);
+    context.attributeLabels.assign(directory.schema.attributes.size(), std::string());
 }
 
 void ReadRoot(LoadContext& context, const YamlNode& node) {
@@ -207,8 +208,7 @@ void FinishObjects(LoadContext& context) {
             directory.objectIndex.emplace(FoldName(kRootName), 0);
         } else {
             const Object& parent = directory.objects[object.parent];
-            object.fullName =
-                object.parent == 0 ? object.rdn : object.rdn + "." + parent.fullName;
+            object.fullName = object.parent == 0 ? object.rdn : object.rdn + "." + parent.fullName;
             if (object.fullName.size() > MAX_DN_CHARS)
                 Fail(context.objectNamePos[i], "full name " + Quoted(object.fullName) +
                                                    " is longer than " +
@@ -234,4 +234,4 @@ void FinishObjects(LoadContext& context) {
     ResolveObjectNames(context);
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -17,4 +17,4 @@ void ReadObjects(LoadContext& context, const YamlNode& node);
 // partitions, and the object names inside values.
 void FinishObjects(LoadContext& context);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -16,7 +16,7 @@ using Field8 = uint8_t& (*)(NetPS_PConfig&);
 using FieldText = std::span<char> (*)(NetPS_PConfig&);
 using FieldRef = std::variant<Field16, Field32, Field8, FieldText>;
 
-constexpr uint16_t kCommon = 0xFFFF;  // a field of every printer type
+constexpr uint16_t kCommon = 0xFFFF; // a field of every printer type
 
 struct PrinterField {
     std::string_view name;
@@ -109,7 +109,7 @@ void Assign(NetPS_PConfig& config, const PrinterField& field, const GivenField& 
     }
 }
 
-}  // namespace
+} // namespace
 
 Bytes ReadPrinterConfiguration(YamlEventReader& reader, const YamlNode& mapping) {
     static constexpr std::string_view kWhat = "a printer configuration";
@@ -149,4 +149,4 @@ Bytes ReadPrinterConfiguration(YamlEventReader& reader, const YamlNode& mapping)
     return bytes;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -10,4 +10,4 @@ namespace treescan::client {
 // out of range and texts longer than their field are errors.
 Bytes ReadPrinterConfiguration(YamlEventReader& reader, const YamlNode& mapping);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -48,7 +48,9 @@ bool ParseInteger(std::string_view text, int64_t& value) {
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string Expectation(int64_t min, int64_t max) {
     return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
@@ -56,8 +58,8 @@ std::string Expectation(int64_t min, int64_t max) {
 
 [[noreturn]] void FailValue(const YamlNode& node, std::string_view what,
                             std::string_view expected) {
-    Fail(node.pos, std::string(what) + " expects " + std::string(expected) + ", found " +
-                       Quoted(node.text));
+    Fail(node.pos,
+         std::string(what) + " expects " + std::string(expected) + ", found " + Quoted(node.text));
 }
 
 // The 20 characters of "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970; false when malformed.
@@ -90,7 +92,7 @@ bool ParseIsoTime(std::string_view text, int64_t& seconds) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view KindName(const YamlNode& node) {
     switch (node.kind) {
@@ -127,7 +129,14 @@ std::string Quoted(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string KeyLabel(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string KeyLabel(std::string_view key) {
+    std::string label;
+    label.reserve(key.size() + 2);
+    label += '"';
+    label += key;
+    label += '"';
+    return label;
+}
 
 void FailKind(const YamlNode& node, std::string_view what, std::string_view expected) {
     Fail(node.pos, std::string(what) + " expects " + std::string(expected) + ", found " +
@@ -243,7 +252,9 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
     return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
-size_t KeySet::Count() const { return static_cast<size_t>(std::popcount(seen_)); }
+size_t KeySet::Count() const {
+    return static_cast<size_t>(std::popcount(seen_));
+}
 
 void RequireKey(const KeySet& given, std::span<const std::string_view> keys, size_t index,
                 const YamlNode& mapping, std::string_view what) {
@@ -264,4 +275,4 @@ YamlNode ReadKey(YamlEventReader& reader) {
     return key;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

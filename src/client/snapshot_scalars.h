@@ -44,12 +44,12 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
 
 // Which keys of a fixed set a mapping held.
 class KeySet {
-public:
+  public:
     bool Has(size_t index) const { return (seen_ >> index) & 1u; }
     size_t Count() const;
     void Add(size_t index) { seen_ |= uint64_t{1} << index; }
 
-private:
+  private:
     uint64_t seen_ = 0;
 };
 
@@ -90,4 +90,4 @@ KeySet ReadFields(YamlEventReader& reader, const YamlNode& mapping,
     return given;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -33,7 +33,9 @@ std::vector<std::string>& ItemList(ClassDef& cls, size_t list) {
         return cls.optional;
     }
 }
-bool ItemsNameClasses(size_t list) { return list < 2; }
+bool ItemsNameClasses(size_t list) {
+    return list < 2;
+}
 
 struct AttributeEntry {
     AttributeDef def;
@@ -96,7 +98,8 @@ AttributeEntry ReadAttributeEntry(YamlEventReader& reader, const YamlNode& node)
             entry.pos = value.pos;
             break;
         case 1:
-            entry.def.syntax = static_cast<uint32_t>(ExpectInteger(value, 0, SYNTAX_COUNT - 1, what));
+            entry.def.syntax =
+                static_cast<uint32_t>(ExpectInteger(value, 0, SYNTAX_COUNT - 1, what));
             break;
         case 2:
             entry.def.flags = ReadFlags(reader, value, kAttributeFlagLetters);
@@ -153,8 +156,7 @@ void ReadEntryList(YamlEventReader& reader, const YamlNode& node, std::string_vi
 }
 
 // Reads a mapping of `attributes` and `classes` (and `base`, when base is given).
-SchemaEntries ReadSchemaMapping(YamlEventReader& reader, const YamlNode& node,
-                                std::string* base) {
+SchemaEntries ReadSchemaMapping(YamlEventReader& reader, const YamlNode& node, std::string* base) {
     static constexpr std::array<std::string_view, 3> kKeys = {"attributes", "classes", "base"};
     std::span<const std::string_view> keys(kKeys.data(), base ? 3 : 2);
     SchemaEntries entries;
@@ -229,7 +231,7 @@ void Merge(Schema& schema, SchemaEntries& entries) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void LoadStandardSchema(Schema& schema) {
     try {
@@ -265,4 +267,4 @@ void CheckObjectClassDefined(const Schema& schema, SourcePos pos) {
                       std::to_string(objectClass->syntax) + "; it must be 20");
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -16,4 +16,4 @@ void LoadStandardSchema(Schema& schema);
 // Fails unless the schema defines "Object Class" with syntax 20.
 void CheckObjectClassDefined(const Schema& schema, SourcePos pos);
 
-}  // namespace treescan::client
+} // namespace treescan::client

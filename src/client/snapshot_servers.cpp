@@ -11,10 +11,13 @@ namespace {
 
 template <typename Record> struct LevelField {
     std::string_view name;
-    uint32_t Record::* field;
+    uint32_t Record::*field;
 };
 
-#define TREESCAN_LEVEL_FIELD(record, name) LevelField<record>{#name, &record::name}
+#define TREESCAN_LEVEL_FIELD(record, name)                                                         \
+    LevelField<record> {                                                                           \
+#name, &record::name                                                                       \
+    }
 constexpr std::array kLevel1Fields = {
     TREESCAN_LEVEL_FIELD(VOLUME_INFO_BY_LEVEL_DEF, volumeType),
     TREESCAN_LEVEL_FIELD(VOLUME_INFO_BY_LEVEL_DEF, statusFlagBits),
@@ -81,16 +84,15 @@ VolumeInfo ReadVolumeInfo(YamlEventReader& reader, const YamlNode& node) {
         "totalBlocks",     "sectorsPerBlock",     "availableBlocks",
         "totalDirEntries", "availableDirEntries", "volRemovableFlag"};
     VolumeInfo info;
-    uint16_t VolumeInfo::* const fields[] = {
-        &VolumeInfo::totalBlocks,     &VolumeInfo::sectorsPerBlock,
-        &VolumeInfo::availableBlocks, &VolumeInfo::totalDirEntries,
+    uint16_t VolumeInfo::*const fields[] = {
+        &VolumeInfo::totalBlocks,         &VolumeInfo::sectorsPerBlock,
+        &VolumeInfo::availableBlocks,     &VolumeInfo::totalDirEntries,
         &VolumeInfo::availableDirEntries, &VolumeInfo::volRemovableFlag};
     ReadFields(reader, node, kKeys, "\"info\"", [&](size_t index, const YamlNode& key) {
         YamlNode value = reader.Next();
-        info.*fields[index] = index == 5
-                                  ? static_cast<uint16_t>(
-                                        ExpectFlagNumber(value, 65535, KeyLabel(key.text)))
-                                  : Expect16(value, KeyLabel(key.text));
+        info.*fields[index] =
+            index == 5 ? static_cast<uint16_t>(ExpectFlagNumber(value, 65535, KeyLabel(key.text)))
+                       : Expect16(value, KeyLabel(key.text));
     });
     return info;
 }
@@ -111,11 +113,11 @@ VOLUME_SEGMENT ReadSegment(YamlEventReader& reader, const YamlNode& node) {
 }
 
 class ServerReader {
-public:
+  public:
     explicit ServerReader(LoadContext& context) : context_(context), reader_(context.reader) {}
     void Read(const YamlNode& node);
 
-private:
+  private:
     Volume ReadVolume(const YamlNode& node, size_t server, size_t volume);
     VolumeRestriction ReadRestriction(const YamlNode& node, size_t server, size_t volume,
                                       size_t restriction);
@@ -149,17 +151,18 @@ void ServerReader::Read(const YamlNode& node) {
                 static constexpr std::array<std::string_view, 2> kPartitionKeys = {"root", "type"};
                 PartitionReplica replica;
                 SourcePos rootPos = item.pos;
-                KeySet partitionKeys = ReadFields(
-                    reader_, item, kPartitionKeys, "a partition",
-                    [&](size_t index, const YamlNode& partitionKey) {
-                        YamlNode field = reader_.Next();
-                        if (index == 0) {
-                            replica.root = ExpectText(field, KeyLabel(partitionKey.text));
-                            rootPos = field.pos;
-                        } else {
-                            replica.type = Expect32(field, KeyLabel(partitionKey.text));
-                        }
-                    });
+                KeySet partitionKeys =
+                    ReadFields(reader_, item, kPartitionKeys, "a partition",
+                               [&](size_t index, const YamlNode& partitionKey) {
+                                   YamlNode field = reader_.Next();
+                                   if (index == 0) {
+                                       replica.root =
+                                           ExpectText(field, KeyLabel(partitionKey.text));
+                                       rootPos = field.pos;
+                                   } else {
+                                       replica.type = Expect32(field, KeyLabel(partitionKey.text));
+                                   }
+                               });
                 RequireKey(partitionKeys, kPartitionKeys, 0, item, "a partition");
                 server.partitions.push_back(std::move(replica));
                 pending.partitionRoots.push_back(rootPos);
@@ -170,8 +173,8 @@ void ServerReader::Read(const YamlNode& node) {
                 YamlNode item = reader_.Next();
                 Volume volume = ReadVolume(item, index, server.volumes.size());
                 if (!volumeNames.insert(FoldName(volume.name)).second)
-                    Fail(item.pos, "volume " + Quoted(volume.name) +
-                                       " is given twice on this server");
+                    Fail(item.pos,
+                         "volume " + Quoted(volume.name) + " is given twice on this server");
                 if (!volumeNumbers.insert(volume.number).second)
                     Fail(item.pos, "volume number " + std::to_string(volume.number) +
                                        " is given twice on this server");
@@ -204,8 +207,8 @@ Volume ServerReader::ReadVolume(const YamlNode& node, size_t server, size_t volu
             while (!reader_.AtCollectionEnd()) {
                 YamlNode item = reader_.Next();
                 if (volume.segments.size() == MAX_VOLUME_SEGMENTS)
-                    Fail(item.pos, "a volume has at most " +
-                                       std::to_string(MAX_VOLUME_SEGMENTS) + " segments");
+                    Fail(item.pos, "a volume has at most " + std::to_string(MAX_VOLUME_SEGMENTS) +
+                                       " segments");
                 volume.segments.push_back(ReadSegment(reader_, item));
             }
             break;
@@ -230,8 +233,8 @@ Volume ServerReader::ReadVolume(const YamlNode& node, size_t server, size_t volu
     return volume;
 }
 
-VolumeRestriction ServerReader::ReadRestriction(const YamlNode& node, size_t server,
-                                                size_t volume, size_t restriction) {
+VolumeRestriction ServerReader::ReadRestriction(const YamlNode& node, size_t server, size_t volume,
+                                                size_t restriction) {
     static constexpr std::array<std::string_view, 3> kKeys = {"id", "object", "limit"};
     static constexpr std::string_view kWhat = "a restriction";
     VolumeRestriction entry;
@@ -251,7 +254,7 @@ VolumeRestriction ServerReader::ReadRestriction(const YamlNode& node, size_t ser
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 void ReadServers(LoadContext& context, const YamlNode& node) {
     ExpectKind(node, NodeKind::Sequence, "\"servers\"");
@@ -291,9 +294,11 @@ void FinishServers(LoadContext& context) {
         size_t object = directory.Resolve(pending.name);
         if (object == NO_OBJECT)
             Fail(pending.pos, "restriction object " + Quoted(pending.name) + " names no object");
-        directory.servers[pending.server].volumes[pending.volume].restrictions[pending.restriction]
+        directory.servers[pending.server]
+            .volumes[pending.volume]
+            .restrictions[pending.restriction]
             .objectId = directory.objects[object].objectId;
     }
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

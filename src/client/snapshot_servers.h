@@ -11,4 +11,4 @@ void ReadServers(LoadContext& context, const YamlNode& node);
 // name objects, and restrictions given by object name get that object's ID.
 void FinishServers(LoadContext& context);
 
-}  // namespace treescan::client
+} // namespace treescan::client

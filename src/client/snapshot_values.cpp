@@ -12,12 +12,25 @@ namespace {
 constexpr size_t kPostalLines = 6;
 constexpr uint32_t kMaxFaxBits = 65535;
 
-constexpr std::array<std::string_view, 5> kAclSpecialSubjects = {
-    "[Public]", "[Root]", "[Self]", "[Creator]", "[Inheritance Mask]"};
-constexpr std::array<std::string_view, 3> kAclSpecialProtected = {
-    "[Entry Rights]", "[SMS Rights]", "[All Attributes Rights]"};
+constexpr std::array<std::string_view, 5> kAclSpecialSubjects = {"[Public]", "[Root]", "[Self]",
+                                                                 "[Creator]", "[Inheritance Mask]"};
+constexpr std::array<std::string_view, 3> kAclSpecialProtected = {"[Entry Rights]", "[SMS Rights]",
+                                                                  "[All Attributes Rights]"};
 
-Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+// "attribute "NAME" (syntax N)", made once per attribute definition.
+const std::string& Label(LoadContext& context, size_t def) {
+    std::string& label = context.attributeLabels[def];
+    if (label.empty()) {
+        const AttributeDef& attribute = context.directory.schema.attributes[def];
+        label = "attribute " + Quoted(attribute.name) + " (syntax " +
+                std::to_string(attribute.syntax) + ")";
+    }
+    return label;
+}
+
+Bytes TextBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 template <size_t N>
 const std::string_view* FindSpecial(const std::array<std::string_view, N>& names,
@@ -30,16 +43,15 @@ const std::string_view* FindSpecial(const std::array<std::string_view, N>& names
 }
 
 class ValueReader {
-public:
-    ValueReader(LoadContext& context, const AttributeDef& def, size_t object, size_t attribute)
-        : context_(context), reader_(context.reader), def_(def), object_(object),
-          attribute_(attribute),
-          what_("attribute " + Quoted(def.name) + " (syntax " + std::to_string(def.syntax) + ")") {
-    }
+  public:
+    ValueReader(LoadContext& context, size_t def, size_t object, size_t attribute)
+        : context_(context), reader_(context.reader),
+          def_(context.directory.schema.attributes[def]), object_(object), attribute_(attribute),
+          what_(Label(context, def)) {}
 
     std::vector<Value> ReadAll(const YamlNode& node);
 
-private:
+  private:
     Value ReadOne(const YamlNode& node);
     // An object name at node, resolved once the whole tree is read.
     std::string ObjectName(const YamlNode& node, std::string_view what);
@@ -67,13 +79,13 @@ private:
     const AttributeDef& def_;
     size_t object_;
     size_t attribute_;
-    std::string what_;
+    const std::string& what_;
     std::vector<Value> values_;
 };
 
 std::vector<Value> ValueReader::ReadAll(const YamlNode& node) {
-    bool valueIsList =
-        def_.syntax == SYN_CI_LIST || def_.syntax == SYN_OCTET_LIST || def_.syntax == SYN_PO_ADDRESS;
+    bool valueIsList = def_.syntax == SYN_CI_LIST || def_.syntax == SYN_OCTET_LIST ||
+                       def_.syntax == SYN_PO_ADDRESS;
     if (def_.syntax == SYN_STREAM && node.kind == NodeKind::Sequence)
         Fail(node.pos, what_ + " takes one value, found a list");
     if (node.kind != NodeKind::Sequence) {
@@ -257,8 +269,8 @@ std::vector<std::string> ValueReader::ReadTexts(const YamlNode& node, size_t max
     while (!reader_.AtCollectionEnd()) {
         YamlNode item = reader_.Next();
         if (items.size() == maxItems)
-            Fail(item.pos, what_ + " holds at most " + std::to_string(maxItems) +
-                               " lines in one value");
+            Fail(item.pos,
+                 what_ + " holds at most " + std::to_string(maxItems) + " lines in one value");
         items.push_back(ExpectText(item, what_));
     }
     return items;
@@ -293,7 +305,8 @@ Value ValueReader::ReadOctetList(const YamlNode& node) {
         Bytes bytes;
         ReadOneOf(reader_.Next(), kKeys,
                   [&](size_t index, const YamlNode& item, const std::string& what) {
-                      bytes = index == 0 ? ExpectHex(item, what) : TextBytes(ExpectText(item, what));
+                      bytes =
+                          index == 0 ? ExpectHex(item, what) : TextBytes(ExpectText(item, what));
                   });
         value.items.push_back(std::move(bytes));
     }
@@ -357,8 +370,7 @@ Value ValueReader::ReadReplicaPointer(const YamlNode& node) {
 
 Value ValueReader::ReadAcl(const YamlNode& node) {
     AclValue value;
-    static constexpr std::array<std::string_view, 3> kKeys = {"protected", "subject",
-                                                              "privileges"};
+    static constexpr std::array<std::string_view, 3> kKeys = {"protected", "subject", "privileges"};
     ReadRecord(node, kKeys, [&](size_t index, const YamlNode& item, const std::string& what) {
         if (index == 0) {
             const std::string& name = ExpectText(item, what);
@@ -402,11 +414,11 @@ Value ValueReader::ReadStream(const YamlNode& node) {
     return value;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<Value> ReadAttributeValues(LoadContext& context, const AttributeDef& def,
-                                       const YamlNode& node, size_t object, size_t attribute) {
+std::vector<Value> ReadAttributeValues(LoadContext& context, size_t def, const YamlNode& node,
+                                       size_t object, size_t attribute) {
     return ValueReader(context, def, object, attribute).ReadAll(node);
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

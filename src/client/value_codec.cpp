@@ -7,10 +7,18 @@ namespace treescan::client {
 
 namespace {
 
-void Put(ByteWriter& w, uint32_t number) { w.PutU32(number); }
-void Put(ByteWriter& w, int32_t number) { w.PutU32(static_cast<uint32_t>(number)); }
-void Put(ByteWriter& w, const std::string& text) { w.PutText(text); }
-void Put(ByteWriter& w, const Bytes& bytes) { w.PutBytes(bytes); }
+void Put(ByteWriter& w, uint32_t number) {
+    w.PutU32(number);
+}
+void Put(ByteWriter& w, int32_t number) {
+    w.PutU32(static_cast<uint32_t>(number));
+}
+void Put(ByteWriter& w, const std::string& text) {
+    w.PutText(text);
+}
+void Put(ByteWriter& w, const Bytes& bytes) {
+    w.PutBytes(bytes);
+}
 
 void Put(ByteWriter& w, const NetAddressValue& v) {
     Put(w, v.type);
@@ -28,17 +36,29 @@ void PutFields(ByteWriter& w, const UnknownValue& v) {
     Put(w, v.syntax);
     Put(w, v.bytes);
 }
-void PutFields(ByteWriter& w, const TextValue& v) { Put(w, v.text); }
-void PutFields(ByteWriter& w, const TextListValue& v) { Put(w, v.items); }
-void PutFields(ByteWriter& w, const NumberValue& v) { Put(w, v.number); }
-void PutFields(ByteWriter& w, const OctetsValue& v) { Put(w, v.bytes); }
+void PutFields(ByteWriter& w, const TextValue& v) {
+    Put(w, v.text);
+}
+void PutFields(ByteWriter& w, const TextListValue& v) {
+    Put(w, v.items);
+}
+void PutFields(ByteWriter& w, const NumberValue& v) {
+    Put(w, v.number);
+}
+void PutFields(ByteWriter& w, const OctetsValue& v) {
+    Put(w, v.bytes);
+}
 void PutFields(ByteWriter& w, const FaxValue& v) {
     Put(w, v.number);
     Put(w, v.bits);
     Put(w, v.bitData);
 }
-void PutFields(ByteWriter& w, const NetAddressValue& v) { Put(w, v); }
-void PutFields(ByteWriter& w, const OctetListValue& v) { Put(w, v.items); }
+void PutFields(ByteWriter& w, const NetAddressValue& v) {
+    Put(w, v);
+}
+void PutFields(ByteWriter& w, const OctetListValue& v) {
+    Put(w, v.items);
+}
 void PutFields(ByteWriter& w, const EmailValue& v) {
     Put(w, v.type);
     Put(w, v.address);
@@ -103,7 +123,9 @@ bool Get(ByteReader& r, Bytes& bytes) {
         bytes.assign(view->begin(), view->end());
     return view.has_value();
 }
-bool Get(ByteReader& r, NetAddressValue& v) { return Get(r, v.type) && Get(r, v.bytes); }
+bool Get(ByteReader& r, NetAddressValue& v) {
+    return Get(r, v.type) && Get(r, v.bytes);
+}
 
 template <typename T> bool Get(ByteReader& r, std::vector<T>& items) {
     uint32_t count = 0;
@@ -122,16 +144,30 @@ template <typename T> bool Get(ByteReader& r, std::vector<T>& items) {
 bool GetFields(ByteReader& r, UnknownValue& v) {
     return Get(r, v.attribute) && Get(r, v.syntax) && Get(r, v.bytes);
 }
-bool GetFields(ByteReader& r, TextValue& v) { return Get(r, v.text); }
-bool GetFields(ByteReader& r, TextListValue& v) { return Get(r, v.items); }
-bool GetFields(ByteReader& r, NumberValue& v) { return Get(r, v.number); }
-bool GetFields(ByteReader& r, OctetsValue& v) { return Get(r, v.bytes); }
+bool GetFields(ByteReader& r, TextValue& v) {
+    return Get(r, v.text);
+}
+bool GetFields(ByteReader& r, TextListValue& v) {
+    return Get(r, v.items);
+}
+bool GetFields(ByteReader& r, NumberValue& v) {
+    return Get(r, v.number);
+}
+bool GetFields(ByteReader& r, OctetsValue& v) {
+    return Get(r, v.bytes);
+}
 bool GetFields(ByteReader& r, FaxValue& v) {
     return Get(r, v.number) && Get(r, v.bits) && Get(r, v.bitData);
 }
-bool GetFields(ByteReader& r, NetAddressValue& v) { return Get(r, v); }
-bool GetFields(ByteReader& r, OctetListValue& v) { return Get(r, v.items); }
-bool GetFields(ByteReader& r, EmailValue& v) { return Get(r, v.type) && Get(r, v.address); }
+bool GetFields(ByteReader& r, NetAddressValue& v) {
+    return Get(r, v);
+}
+bool GetFields(ByteReader& r, OctetListValue& v) {
+    return Get(r, v.items);
+}
+bool GetFields(ByteReader& r, EmailValue& v) {
+    return Get(r, v.type) && Get(r, v.address);
+}
 bool GetFields(ByteReader& r, PathValue& v) {
     return Get(r, v.nameSpace) && Get(r, v.volume) && Get(r, v.path);
 }
@@ -141,12 +177,18 @@ bool GetFields(ByteReader& r, ReplicaPointerValue& v) {
 bool GetFields(ByteReader& r, AclValue& v) {
     return Get(r, v.protectedAttr) && Get(r, v.subject) && Get(r, v.privileges);
 }
-bool GetFields(ByteReader& r, TimestampValue& v) { return Get(r, v.seconds) && Get(r, v.event); }
-bool GetFields(ByteReader& r, BackLinkValue& v) { return Get(r, v.remoteId) && Get(r, v.object); }
+bool GetFields(ByteReader& r, TimestampValue& v) {
+    return Get(r, v.seconds) && Get(r, v.event);
+}
+bool GetFields(ByteReader& r, BackLinkValue& v) {
+    return Get(r, v.remoteId) && Get(r, v.object);
+}
 bool GetFields(ByteReader& r, TypedNameValue& v) {
     return Get(r, v.object) && Get(r, v.level) && Get(r, v.interval);
 }
-bool GetFields(ByteReader& r, HoldValue& v) { return Get(r, v.object) && Get(r, v.amount); }
+bool GetFields(ByteReader& r, HoldValue& v) {
+    return Get(r, v.object) && Get(r, v.amount);
+}
 
 // The alternative of Value at a run-time index, default-constructed.
 template <size_t I = 0> std::optional<Value> MakeAlternative(size_t index) {
@@ -159,7 +201,7 @@ template <size_t I = 0> std::optional<Value> MakeAlternative(size_t index) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> EncodeValue(uint32_t syntax, const Value& value) {
     ByteWriter writer(std::numeric_limits<size_t>::max());
@@ -189,4 +231,4 @@ std::optional<Value> DecodeValue(ByteReader& reader) {
     return value;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

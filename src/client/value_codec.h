@@ -18,4 +18,4 @@ std::vector<uint8_t> EncodeValue(uint32_t syntax, const Value& value);
 // The value encoded at the reader's position, or none when the bytes are not a value.
 std::optional<Value> DecodeValue(ByteReader& reader);
 
-}  // namespace treescan::client
+} // namespace treescan::client

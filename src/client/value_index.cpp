@@ -52,7 +52,7 @@ std::string Key(std::string_view attribute, const std::string& comparable) {
     return key;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> ComparableValue(const Directory& directory, uint32_t syntax,
                                            const FilterValue& value) {
@@ -100,4 +100,4 @@ const std::vector<size_t>* ValueIndex::Find(std::string_view attribute,
     return found == holders_.end() ? nullptr : &found->second;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -38,4 +38,4 @@ class ValueIndex {
     std::vector<size_t> subtreeEnd_;
 };
 
-}  // namespace treescan::client
+} // namespace treescan::client

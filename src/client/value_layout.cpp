@@ -57,7 +57,9 @@ class BlockBuilder {
     size_t size_ = 0;
 };
 
-uint32_t Length(const Bytes& bytes) { return static_cast<uint32_t>(bytes.size()); }
+uint32_t Length(const Bytes& bytes) {
+    return static_cast<uint32_t>(bytes.size());
+}
 
 bool LayOutText(BlockBuilder& b, const Value& value) {
     auto* v = std::get_if<TextValue>(&value);
@@ -114,7 +116,7 @@ bool LayOutOctets(BlockBuilder& b, const Value& value, uint32_t syntax) {
         return false;
     auto* record = b.ReserveRecords<Octet_String_T>(1);
     Octet_String_T r{};
-    if (syntax != SYN_STREAM) {  // a stream's content is read through DSOpenStream
+    if (syntax != SYN_STREAM) { // a stream's content is read through DSOpenStream
         r.length = Length(v->bytes);
         r.data = b.Data(v->bytes);
     }
@@ -341,7 +343,7 @@ bool LayOut(BlockBuilder& b, uint32_t syntax, const Value& value) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<size_t> ValueBlockSize(uint32_t syntax, const Value& value) {
     BlockBuilder measure(nullptr);
@@ -357,4 +359,4 @@ bool WriteValueBlock(uint32_t syntax, const Value& value, void* block) {
     return LayOut(write, syntax, value);
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

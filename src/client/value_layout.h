@@ -19,4 +19,4 @@ std::optional<size_t> ValueBlockSize(uint32_t syntax, const Value& value);
 // the value does not have the shape of the syntax.
 bool WriteValueBlock(uint32_t syntax, const Value& value, void* block);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -4,7 +4,9 @@
 
 namespace treescan::client {
 
-void Fail(SourcePos pos, std::string message) { throw SnapshotError{pos, std::move(message), {}}; }
+void Fail(SourcePos pos, std::string message) {
+    throw SnapshotError{pos, std::move(message), {}};
+}
 
 bool YamlNode::IsNull() const {
     return kind == NodeKind::Scalar && plain &&
@@ -44,7 +46,7 @@ std::string_view EventName(yaml_event_type_t type) {
     }
 }
 
-}  // namespace
+} // namespace
 
 YamlEventReader::YamlEventReader(std::string_view text) : text_(text) {
     if (!yaml_parser_initialize(&parser_))
@@ -156,4 +158,4 @@ bool YamlEventReader::AtCollectionEnd() {
     return true;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

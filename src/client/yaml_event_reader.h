@@ -17,7 +17,7 @@ namespace treescan::client {
 struct SnapshotError {
     SourcePos pos;
     std::string message;
-    std::string source;  // empty: the snapshot itself
+    std::string source; // empty: the snapshot itself
 };
 
 [[noreturn]] void Fail(SourcePos pos, std::string message);
@@ -27,8 +27,8 @@ enum class NodeKind { Scalar, Sequence, Mapping };
 // The first event of a node: a whole scalar, or the start of a sequence or mapping.
 struct YamlNode {
     NodeKind kind = NodeKind::Scalar;
-    std::string text;    // the scalar's content
-    bool plain = false;  // a scalar written without quotes or block indicator
+    std::string text;   // the scalar's content
+    bool plain = false; // a scalar written without quotes or block indicator
     SourcePos pos;
 
     // A plain empty, "~" or "null" scalar: YAML's null.
@@ -38,7 +38,7 @@ struct YamlNode {
 constexpr int kMaxNestingDepth = 2100;
 
 class YamlEventReader {
-public:
+  public:
     explicit YamlEventReader(std::string_view text);
     ~YamlEventReader();
     YamlEventReader(const YamlEventReader&) = delete;
@@ -53,7 +53,7 @@ public:
     // True, and the end consumed, when the collection being read ends here.
     bool AtCollectionEnd();
 
-private:
+  private:
     const yaml_event_t& Peek();
     void Consume();
     [[noreturn]] void FailParse();
@@ -65,4 +65,4 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace treescan::client
+} // namespace treescan::client

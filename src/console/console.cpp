@@ -51,23 +51,6 @@ void FinishStandardScreen() {
         TheConsole().standardScreen->Finish();
 }
 
-Screen& CurrentScreen() {
-    Console& console = TheConsole();
-    if (console.memoryScreen)
-        return *console.memoryScreen;
-    if (!console.standardScreen) {
-        if (isatty(STDOUT_FILENO)) {
-            terminal_session::GuardOutput();
-            console.standardScreen = std::make_unique<TerminalScreen>(stdout);
-        } else {
-            console.standardScreen = std::make_unique<PlainScreen>(stdout);
-        }
-        // Registered after the console itself, so it runs while the console still exists.
-        std::atexit(FinishStandardScreen);
-    }
-    return *console.standardScreen;
-}
-
 Keyboard& CurrentKeyboard() {
     Console& console = TheConsole();
     if (console.memoryKeyboard)
@@ -82,6 +65,25 @@ Keyboard& CurrentKeyboard() {
         }
     }
     return *console.standardKeyboard;
+}
+
+Screen& CurrentScreen() {
+    Console& console = TheConsole();
+    if (console.memoryScreen)
+        return *console.memoryScreen;
+    if (!console.standardScreen) {
+        if (isatty(STDOUT_FILENO)) {
+            terminal_session::GuardOutput();
+            console.standardScreen = std::make_unique<TerminalScreen>(stdout);
+        } else {
+            console.standardScreen = std::make_unique<PlainScreen>(stdout);
+        }
+        // Registered after the console itself, so it runs while the console still exists.
+        std::atexit(FinishStandardScreen);
+        // A keyboard terminal goes into key mode now, so keys typed early are not echoed by it.
+        CurrentKeyboard();
+    }
+    return *console.standardScreen;
 }
 
 } // namespace

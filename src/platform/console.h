@@ -1,6 +1,15 @@
 // The text console the tool draws on: an 80x25 screen with a cursor, colours and a keyboard.
 // Rows and columns count from 1. Depending on where standard output goes, the console drives a
 // real terminal with escape sequences, writes plain text, or (in tests) an in-memory screen.
+//
+// On a terminal the cursor is followed through all that is written, at the terminal's own size;
+// the attribute in force at start is the terminal's default colours. As plain text (standard
+// output is not a terminal) nothing but the text is written: clears and colours write nothing,
+// and a cursor move that cannot go forward on the current line (another row, a column to the
+// left, a clear) starts a new line when the current one holds text; WhereX and WhereY still
+// answer from the text written, on an 80x25 screen. Keys from a terminal come one by one as
+// pressed; keys from a pipe or a file are one byte each, and a line feed (or CR LF) right after a
+// key goes with it. Lines end with LF or CR LF.
 #pragma once
 
 #include <cstddef>

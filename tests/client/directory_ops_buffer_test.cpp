@@ -34,21 +34,21 @@ TEST_F(DirectoryOpsTest, FreedBufferIsRefusedByEveryUse) {
 TEST_F(DirectoryOpsTest, RequestPreparation) {
     Start("objects: []\n");
     Buf_T* buf = NewBuf(32);
-    EXPECT_EQ(DSPutAttrName(context, buf, "CN"), ERR_BAD_VERB);  // not prepared
+    EXPECT_EQ(DSPutAttrName(context, buf, "CN"), ERR_BAD_VERB); // not prepared
     EXPECT_EQ(DSInitBuf(context, 99, buf), ERR_BAD_VERB);
     EXPECT_EQ(DSInitBuf(context + 1, DSV_READ, buf), ERR_BAD_CONTEXT);
     for (uint32_t operation : {DSV_READ, DSV_READ_ATTR_DEF, DSV_READ_CLASS_DEF})
         EXPECT_EQ(DSInitBuf(context, operation, buf), 0);
     EXPECT_EQ(DSPutAttrName(context, buf, nullptr), ERR_NULL_POINTER);
-    EXPECT_EQ(DSPutAttrName(context, buf, "Surname"), 0);  // 12 header + 11
+    EXPECT_EQ(DSPutAttrName(context, buf, "Surname"), 0); // 12 header + 11
     EXPECT_EQ(DSPutAttrName(context, buf, "Description"), ERR_BUFFER_FULL);
-    EXPECT_EQ(DSPutAttrName(context, buf, "CN"), 0);  // still fits: 29 of 32
+    EXPECT_EQ(DSPutAttrName(context, buf, "CN"), 0); // still fits: 29 of 32
     EXPECT_EQ(DSInitBuf(context, DSV_SEARCH_FILTER, buf), 0);
     EXPECT_EQ(DSPutAttrName(context, buf, "CN"), ERR_BAD_VERB);
     EXPECT_EQ(DSInitBuf(context, DSV_READ, NewBuf(8)), ERR_INSUFFICIENT_BUFFER);
 }
 
-TEST(ByteReaderTest, TruncatedBytesFailWithoutMoving) {
+TEST(DirOpsByteReaderTest, TruncatedBytesFailWithoutMoving) {
     client::ByteWriter writer(100);
     ASSERT_TRUE(writer.PutU32(7));
     ASSERT_TRUE(writer.PutText("abcdef"));
@@ -65,7 +65,7 @@ TEST(ByteReaderTest, TruncatedBytesFailWithoutMoving) {
     EXPECT_FALSE(reader.Bytes());
 }
 
-TEST(ByteReaderTest, TruncatedValueEncodingsDecodeToNothing) {
+TEST(DirOpsByteReaderTest, TruncatedValueEncodingsDecodeToNothing) {
     client::Value value =
         client::ReplicaPointerValue{"CN=FS1", 1, 2, {{1, {10, 0, 0, 1}}, {0, {1, 2}}}};
     std::vector<uint8_t> bytes = client::EncodeValue(SYN_REPLICA_POINTER, value);
@@ -84,5 +84,5 @@ TEST(ByteReaderTest, TruncatedValueEncodingsDecodeToNothing) {
     EXPECT_FALSE(client::DecodeValue(bad));
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

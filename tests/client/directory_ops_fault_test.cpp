@@ -62,9 +62,9 @@ TEST_F(DirectoryOpsTest, FiredFaultTakesNothingOutAndKeepsTheIteration) {
     ASSERT_EQ(DSGetAttrVal(context, out, syntax, value), 0);
     EXPECT_EQ(DSGetAttrName(context, out, name, &values, &syntax), ERR_SYSTEM_ERROR);
     ASSERT_EQ(DSGetAttrName(context, out, name, &values, &syntax), 0);
-    EXPECT_STREQ(name, "Surname");  // the failed call took nothing out
+    EXPECT_STREQ(name, "Surname"); // the failed call took nothing out
 
-    Buf_T* small = NewBuf(56);  // one entry a portion
+    Buf_T* small = NewBuf(56); // one entry a portion
     iter = NO_MORE_ITERATIONS;
     ASSERT_EQ(DSList(context, "O=Acme", &iter, small), 0);
     ASSERT_NE(iter, NO_MORE_ITERATIONS);
@@ -75,10 +75,10 @@ TEST_F(DirectoryOpsTest, FiredFaultTakesNothingOutAndKeepsTheIteration) {
     Object_Info_T info{};
     uint32_t attrs = 0;
     ASSERT_EQ(DSGetObjectName(context, small, rdn, &attrs, &info), 0);
-    EXPECT_STREQ(rdn, "CN=Amy");  // the first portion is still in the buffer
+    EXPECT_STREQ(rdn, "CN=Amy"); // the first portion is still in the buffer
     ASSERT_EQ(DSList(context, "O=Acme", &iter, small), 0);
     ASSERT_EQ(DSGetObjectName(context, small, rdn, &attrs, &info), 0);
-    EXPECT_STREQ(rdn, "CN=Bob");  // and the listing goes on where it stood
+    EXPECT_STREQ(rdn, "CN=Bob"); // and the listing goes on where it stood
 }
 
 TEST_F(DirectoryOpsTest, KeysEachOperationCarries) {
@@ -89,8 +89,8 @@ TEST_F(DirectoryOpsTest, KeysEachOperationCarries) {
                "  - {op: DSGetObjectCount, object: O=Acme, code: -672}\n"
                "  - {op: DSAllocBuf, call: 3, code: -301}\n"));
     int32_t iter = NO_MORE_ITERATIONS;
-    Buf_T* out = NewBuf();                                                  // call 1
-    Buf_T* request = NameRequest({"Surname"}, DSV_READ_ATTR_DEF);           // call 2
+    Buf_T* out = NewBuf();                                        // call 1
+    Buf_T* request = NameRequest({"Surname"}, DSV_READ_ATTR_DEF); // call 2
     Buf_T* third = nullptr;
     EXPECT_EQ(DSAllocBuf(64, &third), ERR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(DSReadAttrDef(context, 1, 0, request, &iter, out), 0);
@@ -109,5 +109,5 @@ TEST_F(DirectoryOpsTest, KeysEachOperationCarries) {
     EXPECT_EQ(DSGetObjectCount(context, out, &count), 0);
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

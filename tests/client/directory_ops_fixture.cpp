@@ -85,4 +85,4 @@ Buf_T* DirectoryOpsTest::NameRequest(const std::vector<std::string>& names, uint
     return buf;
 }
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

@@ -33,4 +33,4 @@ class DirectoryOpsTest : public ::testing::Test {
     std::vector<Buf_T*> buffers_;
 };
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

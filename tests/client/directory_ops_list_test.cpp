@@ -27,7 +27,7 @@ struct Entry {
     Object_Info_T info;
 };
 
-class ListTest : public DirectoryOpsTest {
+class DirOpsListTest : public DirectoryOpsTest {
   protected:
     // Lists every portion; each inner vector is one portion.
     std::vector<std::vector<Entry>> ListAll(const char* object, Buf_T* buf) {
@@ -56,7 +56,7 @@ class ListTest : public DirectoryOpsTest {
     }
 };
 
-TEST_F(ListTest, ListsChildrenInFileOrderWithTheirInformation) {
+TEST_F(DirOpsListTest, ListsChildrenInFileOrderWithTheirInformation) {
     Start(kTree);
     auto portions = ListAll("o=acme", NewBuf());
     ASSERT_EQ(portions.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(ListTest, ListsChildrenInFileOrderWithTheirInformation) {
     EXPECT_EQ(entries[2].info.modificationTime, 100);
 }
 
-TEST_F(ListTest, RootListsItsChildrenUnderAnySpelling) {
+TEST_F(DirOpsListTest, RootListsItsChildrenUnderAnySpelling) {
     Start(kTree);
     for (const char* root : {"[Root]", "[root]", "", "[ROOT]."}) {
         auto portions = ListAll(root, NewBuf());
@@ -84,7 +84,7 @@ TEST_F(ListTest, RootListsItsChildrenUnderAnySpelling) {
     }
 }
 
-TEST_F(ListTest, LeafAndEmptyContainerListNothing) {
+TEST_F(DirOpsListTest, LeafAndEmptyContainerListNothing) {
     Start(kTree);
     for (const char* object : {"CN=Zed.O=Acme", "O=Empty"}) {
         auto portions = ListAll(object, NewBuf());
@@ -93,7 +93,7 @@ TEST_F(ListTest, LeafAndEmptyContainerListNothing) {
     }
 }
 
-TEST_F(ListTest, LargeContainerComesInPortionsEveryChildOnceInOrder) {
+TEST_F(DirOpsListTest, LargeContainerComesInPortionsEveryChildOnceInOrder) {
     std::string yaml = "objects:\n  - name: O=Big\n    class: [Organization]\n    children:\n";
     for (int i = 0; i < 300; ++i)
         yaml += "      - {name: CN=User" + std::to_string(i) + ", class: [User]}\n";
@@ -111,13 +111,14 @@ TEST_F(ListTest, LargeContainerComesInPortionsEveryChildOnceInOrder) {
         EXPECT_EQ(names[i], "CN=User" + std::to_string(i));
 }
 
-TEST_F(ListTest, EntryThatCannotFitAnEmptyBufferIsRefused) {
+TEST_F(DirOpsListTest, EntryThatCannotFitAnEmptyBufferIsRefused) {
     Start("objects:\n  - {name: O=Acme, class: [Organization], children: [\n"
           "      {name: CN=Short, class: [User]},\n"
-          "      {name: CN=" + std::string(60, 'x') + ", class: [User]}]}\n");
+          "      {name: CN=" +
+          std::string(60, 'x') + ", class: [User]}]}\n");
     Buf_T* buf = NewBuf(64);
     int32_t iter = NO_MORE_ITERATIONS;
-    ASSERT_EQ(DSList(context, "O=Acme", &iter, buf), 0);  // the short one alone
+    ASSERT_EQ(DSList(context, "O=Acme", &iter, buf), 0); // the short one alone
     uint32_t count = 0;
     EXPECT_EQ(DSGetObjectCount(context, buf, &count), 0);
     EXPECT_EQ(count, 1u);
@@ -133,7 +134,7 @@ TEST_F(ListTest, EntryThatCannotFitAnEmptyBufferIsRefused) {
     EXPECT_EQ(iter, NO_MORE_ITERATIONS);
 }
 
-TEST_F(ListTest, ErrorCodes) {
+TEST_F(DirOpsListTest, ErrorCodes) {
     Start(kTree);
     Buf_T* buf = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
@@ -145,10 +146,10 @@ TEST_F(ListTest, ErrorCodes) {
     iter = 12345;
     EXPECT_EQ(DSList(context, "O=Acme", &iter, buf), ERR_INVALID_ITERATION);
     uint32_t count = 0;
-    EXPECT_EQ(DSGetObjectCount(context, buf, &count), ERR_BAD_VERB);  // never filled
+    EXPECT_EQ(DSGetObjectCount(context, buf, &count), ERR_BAD_VERB); // never filled
 }
 
-TEST_F(ListTest, HandleOfOneListingDoesNotContinueAnother) {
+TEST_F(DirOpsListTest, HandleOfOneListingDoesNotContinueAnother) {
     std::string yaml = "objects:\n  - name: O=Big\n    class: [Organization]\n    children:\n";
     for (int i = 0; i < 300; ++i)
         yaml += "      - {name: CN=User" + std::to_string(i) + ", class: [User]}\n";
@@ -163,17 +164,17 @@ TEST_F(ListTest, HandleOfOneListingDoesNotContinueAnother) {
     EXPECT_EQ(iter, held);
 }
 
-TEST_F(ListTest, ReadObjectInfoGivesTheCanonicalName) {
+TEST_F(DirOpsListTest, ReadObjectInfoGivesTheCanonicalName) {
     Start(kTree);
     struct Case {
         const char* given;
         const char* canonical;
         uint32_t flags;
     };
-    for (const Case& c : {Case{"cn=BOB.o=acme", "CN=bob.O=Acme", 0u},
-                          Case{"CN=bob.O=Acme.", "CN=bob.O=Acme", 0u},
-                          Case{"[root]", "[Root]", DS_PARTITION_ROOT | DS_CONTAINER_ENTRY},
-                          Case{"O=ACME", "O=Acme", DS_PARTITION_ROOT | DS_CONTAINER_ENTRY}}) {
+    for (const Case& c :
+         {Case{"cn=BOB.o=acme", "CN=bob.O=Acme", 0u}, Case{"CN=bob.O=Acme.", "CN=bob.O=Acme", 0u},
+          Case{"[root]", "[Root]", DS_PARTITION_ROOT | DS_CONTAINER_ENTRY},
+          Case{"O=ACME", "O=Acme", DS_PARTITION_ROOT | DS_CONTAINER_ENTRY}}) {
         char dn[MAX_DN_BYTES];
         Object_Info_T info{};
         ASSERT_EQ(DSReadObjectInfo(context, c.given, dn, &info), 0) << c.given;
@@ -189,7 +190,7 @@ TEST_F(ListTest, ReadObjectInfoGivesTheCanonicalName) {
     EXPECT_EQ(DSReadObjectInfo(context, "O=Gone", dn, &info), ERR_NO_SUCH_ENTRY);
 }
 
-TEST_F(ListTest, PartitionRootIsTheNearestRoot) {
+TEST_F(DirOpsListTest, PartitionRootIsTheNearestRoot) {
     Start(kTree);
     char root[MAX_DN_CHARS + 1];
     ASSERT_EQ(DSGetPartitionRoot(context, "CN=Amy.OU=Sales.O=Acme", root), 0);
@@ -201,7 +202,7 @@ TEST_F(ListTest, PartitionRootIsTheNearestRoot) {
     EXPECT_EQ(DSGetPartitionRoot(context, "O=Gone", root), ERR_NO_SUCH_ENTRY);
 }
 
-TEST_F(ListTest, AbbreviatedNameIsTheCanonicalFullName) {
+TEST_F(DirOpsListTest, AbbreviatedNameIsTheCanonicalFullName) {
     Start(kTree);
     char name[MAX_DN_CHARS + 1];
     ASSERT_EQ(DSAbbreviateName(context, "[root]", name), 0);
@@ -211,5 +212,5 @@ TEST_F(ListTest, AbbreviatedNameIsTheCanonicalFullName) {
     EXPECT_EQ(DSAbbreviateName(context, "CN=Nobody", name), ERR_NO_SUCH_ENTRY);
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

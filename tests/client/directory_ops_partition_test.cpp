@@ -10,7 +10,7 @@ namespace {
 
 using Partitions = std::vector<std::pair<std::string, uint32_t>>;
 
-class PartitionTest : public DirectoryOpsTest {
+class DirOpsPartitionTest : public DirectoryOpsTest {
   protected:
     Partitions ListAll(const char* server, uint32_t size, int* portions = nullptr) {
         Buf_T* out = NewBuf(size);
@@ -63,13 +63,13 @@ objects:
     return yaml;
 }
 
-TEST_F(PartitionTest, PartitionsInTheOrderListedWithCanonicalNames) {
+TEST_F(DirOpsPartitionTest, PartitionsInTheOrderListedWithCanonicalNames) {
     Start(Tree(0));
     EXPECT_EQ(ListAll("CN=FS1.O=Acme.", DEFAULT_MESSAGE_LEN),
               (Partitions{{"[Root]", RT_MASTER}, {"O=Acme", RT_SECONDARY}}));
 }
 
-TEST_F(PartitionTest, ManyPartitionsComeInPortions) {
+TEST_F(DirOpsPartitionTest, ManyPartitionsComeInPortions) {
     Start(Tree(100));
     int portions = 0;
     Partitions listed = ListAll("CN=FS1.O=Acme", 512, &portions);
@@ -79,7 +79,7 @@ TEST_F(PartitionTest, ManyPartitionsComeInPortions) {
         EXPECT_EQ(listed[i + 2].first, "OU=P" + std::to_string(i) + ".OU=Deep.O=Acme");
 }
 
-TEST_F(PartitionTest, ErrorCodes) {
+TEST_F(DirOpsPartitionTest, ErrorCodes) {
     Start(Tree(0));
     int32_t iter = NO_MORE_ITERATIONS;
     Buf_T* out = NewBuf();
@@ -94,8 +94,8 @@ TEST_F(PartitionTest, ErrorCodes) {
     ASSERT_EQ(DSListPartitions(context, &iter, "CN=FS1.O=Acme", out), 0);
     char name[MAX_DN_CHARS + 1];
     uint32_t type = 0;
-    EXPECT_EQ(DSGetPartitionInfo(context, out, name, &type), ERR_BAD_VERB);  // server name first
+    EXPECT_EQ(DSGetPartitionInfo(context, out, name, &type), ERR_BAD_VERB); // server name first
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

@@ -9,10 +9,10 @@ namespace {
 
 struct ReadAttribute {
     std::string name;
-    std::vector<std::string> values;  // text values
+    std::vector<std::string> values; // text values
 };
 
-class ReadTest : public DirectoryOpsTest {
+class DirOpsReadTest : public DirectoryOpsTest {
   protected:
     // Takes one result out: every attribute with its text values (syntax 3 or 20).
     std::vector<ReadAttribute> TakeTexts(Buf_T* buf) {
@@ -47,7 +47,7 @@ objects:
         attributes: {Surname: Smith, Description: [first, second], CN: Amy}
 )";
 
-TEST_F(ReadTest, AllAttributesInTheObjectsOrderObjectClassFirst) {
+TEST_F(DirOpsReadTest, AllAttributesInTheObjectsOrderObjectClassFirst) {
     Start(kPeople);
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
@@ -63,11 +63,11 @@ TEST_F(ReadTest, AllAttributesInTheObjectsOrderObjectClassFirst) {
     EXPECT_EQ(taken[3].name, "CN");
 }
 
-TEST_F(ReadTest, NamedAttributesInRequestOrderWithCanonicalNames) {
+TEST_F(DirOpsReadTest, NamedAttributesInRequestOrderWithCanonicalNames) {
     Start(kPeople);
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
-    Buf_T* request = NameRequest({"cn", "Title", "SURNAME"});  // Title holds no value
+    Buf_T* request = NameRequest({"cn", "Title", "SURNAME"}); // Title holds no value
     ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", DS_ATTRIBUTE_VALUES, 0, request, &iter, out), 0);
     auto taken = TakeTexts(out);
     ASSERT_EQ(taken.size(), 2u);
@@ -76,7 +76,7 @@ TEST_F(ReadTest, NamedAttributesInRequestOrderWithCanonicalNames) {
     EXPECT_EQ(taken[1].values, (std::vector<std::string>{"Smith"}));
 }
 
-TEST_F(ReadTest, NamesOnlyCarryNoValues) {
+TEST_F(DirOpsReadTest, NamesOnlyCarryNoValues) {
     Start(kPeople);
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
@@ -87,7 +87,7 @@ TEST_F(ReadTest, NamesOnlyCarryNoValues) {
         EXPECT_TRUE(attribute.values.empty()) << attribute.name;
 }
 
-TEST_F(ReadTest, ErrorCodes) {
+TEST_F(DirOpsReadTest, ErrorCodes) {
     Start(kPeople);
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
@@ -114,7 +114,7 @@ TEST_F(ReadTest, ErrorCodes) {
     EXPECT_EQ(DSGetObjectCount(context, out, &count), ERR_BAD_VERB);
 }
 
-TEST_F(ReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
+TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
     std::string yaml = "objects:\n  - name: CN=Many\n    class: [User]\n"
                        "    attributes:\n      Surname: S\n      Description:\n";
     for (int i = 0; i < 400; ++i)
@@ -125,7 +125,7 @@ TEST_F(ReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
     Buf_T* request = NameRequest({"Description", "CN"});
     int32_t iter = NO_MORE_ITERATIONS;
     std::vector<std::string> descriptions;
-    std::vector<std::vector<std::string>> portions;  // attribute names per result
+    std::vector<std::vector<std::string>> portions; // attribute names per result
     do {
         ASSERT_EQ(DSRead(context, "CN=Many", DS_ATTRIBUTE_VALUES, 0, request, &iter, out), 0);
         auto taken = TakeTexts(out);
@@ -147,7 +147,7 @@ TEST_F(ReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
     EXPECT_EQ(portions.back(), (std::vector<std::string>{"Description", "CN"}));
 }
 
-TEST_F(ReadTest, ValueThatCannotFitAnEmptyBufferIsRefused) {
+TEST_F(DirOpsReadTest, ValueThatCannotFitAnEmptyBufferIsRefused) {
     Start("objects:\n  - {name: CN=Long, class: [User], attributes: {Surname: " +
           std::string(200, 'x') + "}}\n");
     int32_t iter = NO_MORE_ITERATIONS;
@@ -156,5 +156,5 @@ TEST_F(ReadTest, ValueThatCannotFitAnEmptyBufferIsRefused) {
     EXPECT_EQ(iter, NO_MORE_ITERATIONS);
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

@@ -13,7 +13,7 @@ struct ClassRead {
     std::vector<std::vector<std::string>> lists;
 };
 
-class SchemaTest : public DirectoryOpsTest {
+class DirOpsSchemaTest : public DirectoryOpsTest {
   protected:
     void SetUp() override { Start("objects: []\n"); }
 
@@ -55,7 +55,7 @@ class SchemaTest : public DirectoryOpsTest {
 
 using Names = std::vector<std::string>;
 
-TEST_F(SchemaTest, AttributeDefinitionByNameAnyCase) {
+TEST_F(DirOpsSchemaTest, AttributeDefinitionByNameAnyCase) {
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
     Buf_T* request = NameRequest({"description", "OBJECT CLASS"}, DSV_READ_ATTR_DEF);
@@ -79,7 +79,7 @@ TEST_F(SchemaTest, AttributeDefinitionByNameAnyCase) {
     EXPECT_EQ(DSGetAttrDef(context, out, name, &info), ERR_BUFFER_EMPTY);
 }
 
-TEST_F(SchemaTest, AllAttributeDefinitionsComeInPortions) {
+TEST_F(DirOpsSchemaTest, AllAttributeDefinitionsComeInPortions) {
     Buf_T* out = NewBuf(128);
     int32_t iter = NO_MORE_ITERATIONS;
     std::vector<std::string> names;
@@ -102,10 +102,10 @@ TEST_F(SchemaTest, AllAttributeDefinitionsComeInPortions) {
     EXPECT_EQ(names.back(), "Syn 27");
 }
 
-TEST_F(SchemaTest, UnknownNamesAndTinyBuffers) {
+TEST_F(DirOpsSchemaTest, UnknownNamesAndTinyBuffers) {
     int32_t iter = NO_MORE_ITERATIONS;
-    EXPECT_EQ(DSReadAttrDef(context, 1, 0, NameRequest({"CN", "No Such"}, DSV_READ_ATTR_DEF),
-                            &iter, NewBuf()),
+    EXPECT_EQ(DSReadAttrDef(context, 1, 0, NameRequest({"CN", "No Such"}, DSV_READ_ATTR_DEF), &iter,
+                            NewBuf()),
               ERR_NO_SUCH_ATTRIBUTE);
     EXPECT_EQ(DSReadClassDef(context, 1, 0, NameRequest({"Nothing"}), &iter, NewBuf()),
               ERR_NO_SUCH_CLASS);
@@ -114,20 +114,21 @@ TEST_F(SchemaTest, UnknownNamesAndTinyBuffers) {
     EXPECT_EQ(iter, NO_MORE_ITERATIONS);
 }
 
-TEST_F(SchemaTest, ClassAsDefinedAndExpanded) {
+TEST_F(DirOpsSchemaTest, ClassAsDefinedAndExpanded) {
     auto defined = ReadClasses(DS_CLASS_DEFS, false, {"user"}, DEFAULT_MESSAGE_LEN);
     ASSERT_EQ(defined.size(), 1u);
     EXPECT_EQ(defined[0].name, "User");
     EXPECT_EQ(defined[0].flags, DS_EFFECTIVE_CLASS);
-    EXPECT_EQ(defined[0].lists, (std::vector<Names>{{"Person"}, {"Organization"}, {"CN"}, {},
-                                                    {"Login Disabled", "Description"}}));
+    EXPECT_EQ(defined[0].lists,
+              (std::vector<Names>{
+                  {"Person"}, {"Organization"}, {"CN"}, {}, {"Login Disabled", "Description"}}));
     auto expanded = ReadClasses(DS_EXPANDED_CLASS_DEFS, false, {"User"}, DEFAULT_MESSAGE_LEN);
     ASSERT_EQ(expanded.size(), 1u);
     EXPECT_EQ(expanded[0].lists[3], (Names{"CN", "Surname", "Object Class"}));
     EXPECT_EQ(expanded[0].lists[4], (Names{"Login Disabled", "Description", "Title"}));
 }
 
-TEST_F(SchemaTest, ItemsAreTakenStrictlyInOrder) {
+TEST_F(DirOpsSchemaTest, ItemsAreTakenStrictlyInOrder) {
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
     ASSERT_EQ(DSReadClassDef(context, DS_CLASS_DEFS, 0, NameRequest({"Top"}), &iter, out), 0);
@@ -136,14 +137,14 @@ TEST_F(SchemaTest, ItemsAreTakenStrictlyInOrder) {
     EXPECT_EQ(DSGetClassItem(context, out, name), ERR_BUFFER_EMPTY);
     Class_Info_T info{};
     ASSERT_EQ(DSGetClassDef(context, out, name, &info), 0);
-    EXPECT_EQ(DSGetClassDef(context, out, name, &info), ERR_BAD_VERB);  // lists not taken
+    EXPECT_EQ(DSGetClassDef(context, out, name, &info), ERR_BAD_VERB); // lists not taken
     for (int list = 0; list < 3; ++list) {
         ASSERT_EQ(DSGetClassItemCount(context, out, &count), 0);
         EXPECT_EQ(count, 0u);
     }
     ASSERT_EQ(DSGetClassItemCount(context, out, &count), 0);
-    EXPECT_EQ(count, 1u);  // mandatory: Object Class
-    EXPECT_EQ(DSGetClassItemCount(context, out, &count), ERR_BAD_VERB);  // item pending
+    EXPECT_EQ(count, 1u);                                               // mandatory: Object Class
+    EXPECT_EQ(DSGetClassItemCount(context, out, &count), ERR_BAD_VERB); // item pending
     ASSERT_EQ(DSGetClassItem(context, out, name), 0);
     EXPECT_STREQ(name, "Object Class");
     ASSERT_EQ(DSGetClassItemCount(context, out, &count), 0);
@@ -153,20 +154,20 @@ TEST_F(SchemaTest, ItemsAreTakenStrictlyInOrder) {
     EXPECT_EQ(DSGetClassDef(context, out, name, &info), ERR_BUFFER_EMPTY);
 }
 
-TEST_F(SchemaTest, AllClassesInPortionsOrNamesOnly) {
+TEST_F(DirOpsSchemaTest, AllClassesInPortionsOrNamesOnly) {
     int portions = 0;
     auto all = ReadClasses(DS_EXPANDED_CLASS_DEFS, true, {}, 300, &portions);
     EXPECT_GT(portions, 1);
     Names names;
     for (const ClassRead& cls : all)
         names.push_back(cls.name);
-    Names expected{"Top", "Organization", "Organizational Unit", "Person",
-                   "User", "File Server",  "Volume"};
+    Names expected{"Top",         "Organization", "Organizational Unit", "Person", "User",
+                   "File Server", "Volume"};
     EXPECT_EQ(names, expected);
     auto namesOnly = ReadClasses(DS_CLASS_DEF_NAMES, true, {}, DEFAULT_MESSAGE_LEN);
     ASSERT_EQ(namesOnly.size(), expected.size());
     EXPECT_TRUE(namesOnly[0].lists.empty());
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

@@ -28,7 +28,7 @@ struct Token {
     uint32_t syntax = 0;
 };
 
-class SearchTest : public DirectoryOpsTest {
+class DirOpsSearchTest : public DirectoryOpsTest {
   protected:
     // A search-filter request buffer holding the tokens.
     Buf_T* Filter(const std::vector<Token>& tokens, DSCCODE expectPut = 0) {
@@ -39,8 +39,9 @@ class SearchTest : public DirectoryOpsTest {
         Buf_T* buf = NewBuf();
         EXPECT_EQ(DSInitBuf(context, DSV_SEARCH_FILTER, buf), 0);
         EXPECT_EQ(DSPutFilter(context, buf, cursor, nullptr), expectPut);
-        if (expectPut != 0)
+        if (expectPut != 0) {
             EXPECT_EQ(DSFreeFilter(cursor, nullptr), 0);
+        }
         return buf;
     }
 
@@ -81,7 +82,7 @@ class SearchTest : public DirectoryOpsTest {
 
 using Names = std::vector<std::string>;
 
-TEST_F(SearchTest, ScopesInFileOrder) {
+TEST_F(DirOpsSearchTest, ScopesInFileOrder) {
     Start(kTree);
     Buf_T* filter = ClassIs("file server");
     EXPECT_EQ(Search("[Root]", DS_SEARCH_SUBTREE, filter),
@@ -95,7 +96,7 @@ TEST_F(SearchTest, ScopesInFileOrder) {
     EXPECT_EQ(Search("OU=Sales.O=Acme", DS_SEARCH_SUBTREE, ClassIs("Volume")), Names{});
 }
 
-TEST_F(SearchTest, ValuesCompareBySyntax) {
+TEST_F(DirOpsSearchTest, ValuesCompareBySyntax) {
     Start(kTree);
     // Case Ignore String ignores ASCII case; Case Exact String does not.
     auto equals = [&](const char* attribute, const void* value, uint32_t syntax) {
@@ -111,7 +112,7 @@ TEST_F(SearchTest, ValuesCompareBySyntax) {
               (Names{"CN=Amy.OU=Sales.O=Acme"}));
 }
 
-TEST_F(SearchTest, CompoundFilters) {
+TEST_F(DirOpsSearchTest, CompoundFilters) {
     Start(kTree);
     const char* fs = "File Server";
     Buf_T* notServer = Filter({{FTOK_NOT},
@@ -142,7 +143,7 @@ TEST_F(SearchTest, CompoundFilters) {
               (Names{"CN=FS2.OU=Sales.O=Acme", "CN=Amy.OU=Sales.O=Acme"}));
 }
 
-TEST_F(SearchTest, MalformedFiltersAreRefused) {
+TEST_F(DirOpsSearchTest, MalformedFiltersAreRefused) {
     Start(kTree);
     const char* fs = "File Server";
     for (const std::vector<Token>& tokens : std::vector<std::vector<Token>>{
@@ -167,7 +168,7 @@ TEST_F(SearchTest, MalformedFiltersAreRefused) {
               ERR_INVALID_FILTER_SYNTAX);
 }
 
-TEST_F(SearchTest, ThePutFilterFreesTheCallersValues) {
+TEST_F(DirOpsSearchTest, ThePutFilterFreesTheCallersValues) {
     Start(kTree);
     static int freed = 0;
     freed = 0;
@@ -187,11 +188,11 @@ TEST_F(SearchTest, ThePutFilterFreesTheCallersValues) {
     };
     ASSERT_EQ(DSPutFilter(context, buf, cursor, release), 0);
     EXPECT_EQ(freed, 1);
-    EXPECT_EQ(DSFreeFilter(cursor, nullptr), ERR_INVALID_HANDLE);  // taken over
-    EXPECT_EQ(Search("[Root]", 2, buf).size(), 4u);  // the filter lives on in the buffer
+    EXPECT_EQ(DSFreeFilter(cursor, nullptr), ERR_INVALID_HANDLE); // taken over
+    EXPECT_EQ(Search("[Root]", 2, buf).size(), 4u); // the filter lives on in the buffer
 }
 
-TEST_F(SearchTest, ManyMatchesComeInPortions) {
+TEST_F(DirOpsSearchTest, ManyMatchesComeInPortions) {
     std::string yaml = "objects:\n  - name: O=Big\n    class: [Organization]\n    children:\n";
     for (int i = 0; i < 200; ++i) {
         yaml += "      - {name: CN=S" + std::to_string(i) + ", class: [File Server]}\n";
@@ -207,7 +208,7 @@ TEST_F(SearchTest, ManyMatchesComeInPortions) {
     EXPECT_EQ(Search("O=Big", 1, ClassIs("File Server"), 512).size(), 200u);
 }
 
-TEST_F(SearchTest, AttributesOfEachMatchFollowItsName) {
+TEST_F(DirOpsSearchTest, AttributesOfEachMatchFollowItsName) {
     Start(kTree);
     Buf_T* out = NewBuf();
     int32_t iter = NO_MORE_ITERATIONS;
@@ -240,24 +241,22 @@ TEST_F(SearchTest, AttributesOfEachMatchFollowItsName) {
     EXPECT_EQ(DSGetObjectName(context, out, name, &attrs, &info), ERR_BUFFER_EMPTY);
 }
 
-TEST_F(SearchTest, ErrorCodes) {
+TEST_F(DirOpsSearchTest, ErrorCodes) {
     Start(kTree);
     Buf_T* filter = ClassIs("File Server");
     int32_t iter = NO_MORE_ITERATIONS;
-    EXPECT_EQ(DSSearch(context, "O=Gone", 2, 0, filter, 0, 0, nullptr, &iter, 0, nullptr,
-                       NewBuf()),
+    EXPECT_EQ(DSSearch(context, "O=Gone", 2, 0, filter, 0, 0, nullptr, &iter, 0, nullptr, NewBuf()),
               ERR_NO_SUCH_ENTRY);
     EXPECT_EQ(DSSearch(context, "[Root]", 2, 0, NameRequest({"CN"}), 0, 0, nullptr, &iter, 0,
                        nullptr, NewBuf()),
               ERR_BAD_VERB);
-    EXPECT_EQ(DSSearch(context, "[Root]", 2, 0, filter, 0, 0, nullptr, &iter, 0, nullptr,
-                       NewBuf(20)),
-              ERR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(
+        DSSearch(context, "[Root]", 2, 0, filter, 0, 0, nullptr, &iter, 0, nullptr, NewBuf(20)),
+        ERR_INSUFFICIENT_BUFFER);
     iter = 4242;
-    EXPECT_EQ(DSSearch(context, "[Root]", 2, 0, filter, 0, 0, nullptr, &iter, 0, nullptr,
-                       NewBuf()),
+    EXPECT_EQ(DSSearch(context, "[Root]", 2, 0, filter, 0, 0, nullptr, &iter, 0, nullptr, NewBuf()),
               ERR_INVALID_ITERATION);
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

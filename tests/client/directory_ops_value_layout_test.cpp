@@ -187,8 +187,7 @@ const std::vector<LayoutCase>& Cases() {
              ASSERT_LE(offsetof(Replica_Pointer_T, replicaAddressHint) + 2 * sizeof(Net_Address_T),
                        n);
              EXPECT_EQ(addresses[0].addressType, 0u);
-             EXPECT_EQ(BytesAt(addresses[0].address, addresses[0].addressLength),
-                       (Bytes{1, 2, 3}));
+             EXPECT_EQ(BytesAt(addresses[0].address, addresses[0].addressLength), (Bytes{1, 2, 3}));
              EXPECT_EQ(addresses[1].addressType, 1u);
              EXPECT_EQ(BytesAt(addresses[1].address, addresses[1].addressLength),
                        (Bytes{10, 0, 0, 2}));
@@ -227,8 +226,7 @@ const std::vector<LayoutCase>& Cases() {
              EXPECT_EQ(r->wholeSeconds, 100u);
              EXPECT_EQ(r->eventID, 7u);
          }},
-        {"CN=All.O=Acme", "Syn 20", 20,
-         [](const void* v, uint32_t n) { CheckText(v, n, "User"); }},
+        {"CN=All.O=Acme", "Syn 20", 20, [](const void* v, uint32_t n) { CheckText(v, n, "User"); }},
         {"CN=All.O=Acme", "Syn 21", 21,
          [](const void* v, uint32_t n) {
              EXPECT_EQ(n, sizeof(Octet_String_T));
@@ -237,7 +235,9 @@ const std::vector<LayoutCase>& Cases() {
              EXPECT_EQ(r->data, nullptr);
          }},
         {"CN=All.O=Acme", "Syn 22", 22,
-         [](const void* v, uint32_t) { EXPECT_EQ(*static_cast<const Counter_T*>(v), 4294967295u); }},
+         [](const void* v, uint32_t) {
+             EXPECT_EQ(*static_cast<const Counter_T*>(v), 4294967295u);
+         }},
         {"CN=All.O=Acme", "Syn 23", 23,
          [](const void* v, uint32_t) {
              auto* r = static_cast<const Back_Link_T*>(v);
@@ -310,5 +310,5 @@ TEST_F(DirectoryOpsTest, ValueTakenWithAnotherSyntaxIsRefusedAndStaysInTheBuffer
     EXPECT_EQ(value, -1);
 }
 
-}  // namespace
-}  // namespace treescan::testing
+} // namespace
+} // namespace treescan::testing

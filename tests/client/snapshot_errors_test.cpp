@@ -14,7 +14,9 @@ struct BadSnapshot {
     std::string error;
 };
 
-std::ostream& operator<<(std::ostream& out, const BadSnapshot& bad) { return out << bad.name; }
+std::ostream& operator<<(std::ostream& out, const BadSnapshot& bad) {
+    return out << bad.name;
+}
 
 class BadSnapshotTest : public ::testing::TestWithParam<BadSnapshot> {};
 
@@ -104,8 +106,9 @@ const BadSnapshot kSchemaAndNames[] = {
     {"SchemaNameTooLong",
      "schema: {attributes: [{name: " + std::string(33, 'x') + ", syntax: 3}]}\nobjects: []\n",
      "bad.yaml:1:30: name \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" is longer than 32 characters"},
-    {"ClassItemUndefined", "schema: {classes: [{name: Pet, super: [Top], optional: [Fur]}]}\n"
-                           "objects: []\n",
+    {"ClassItemUndefined",
+     "schema: {classes: [{name: Pet, super: [Top], optional: [Fur]}]}\n"
+     "objects: []\n",
      "bad.yaml:1:57: \"optional\" of class \"Pet\" names no attribute: \"Fur\""},
     {"SuperUndefined", "schema: {classes: [{name: Pet, super: [Animal]}]}\nobjects: []\n",
      "bad.yaml:1:40: \"super\" of class \"Pet\" names no class: \"Animal\""},
@@ -133,9 +136,10 @@ const BadSnapshot kSchemaAndNames[] = {
     {"AclProtectedUnknown",
      WithUserAttribute("      ACL: {protected: Hat, subject: \"[Public]\", privileges: 1}"),
      "bad.yaml:5:24: \"protected\" names no attribute: \"Hat\""},
-    {"ClassNameValueUnknown", "schema: {attributes: [{name: Kind, syntax: 20}], classes: "
-                              "[{name: Box, super: [Top], optional: [Kind]}]}\n"
-                              "objects: [{name: CN=b, class: [Box], attributes: {Kind: Crate}}]\n",
+    {"ClassNameValueUnknown",
+     "schema: {attributes: [{name: Kind, syntax: 20}], classes: "
+     "[{name: Box, super: [Top], optional: [Kind]}]}\n"
+     "objects: [{name: CN=b, class: [Box], attributes: {Kind: Crate}}]\n",
      "bad.yaml:2:57: attribute \"Kind\" (syntax 20) names no class: \"Crate\""},
 };
 INSTANTIATE_TEST_SUITE_P(SchemaAndNames, BadSnapshotTest, ::testing::ValuesIn(kSchemaAndNames),
@@ -194,16 +198,18 @@ const BadSnapshot kValues[] = {
      "bad.yaml:5:24: attribute \"Last Login Time\" (syntax 24) expects a time "
      "(YYYY-MM-DDTHH:MM:SSZ or seconds from -2147483648 to 4294967295), found "
      "\"1995-02-30T10:00:00Z\""},
-    {"LocalTimeRefused", "objects:\n  - {name: O=A, class: [Organization], modified: "
-                         "1994-01-25T09:30:00}\n",
+    {"LocalTimeRefused",
+     "objects:\n  - {name: O=A, class: [Organization], modified: "
+     "1994-01-25T09:30:00}\n",
      "bad.yaml:2:50: \"modified\" expects a time (YYYY-MM-DDTHH:MM:SSZ or seconds from "
      "-2147483648 to 4294967295), found \"1994-01-25T09:30:00\""},
     {"TimeAfter2106", WithUserAttribute("      Last Login Time: 2106-02-07T06:28:16Z"),
      "bad.yaml:5:24: attribute \"Last Login Time\" (syntax 24) expects a time "
      "(YYYY-MM-DDTHH:MM:SSZ or seconds from -2147483648 to 4294967295), found "
      "\"2106-02-07T06:28:16Z\""},
-    {"FaxBitsTooMany", WithUserAttribute("      Facsimile Telephone Number: {number: \"1\", bits: "
-                                         "70000}"),
+    {"FaxBitsTooMany",
+     WithUserAttribute("      Facsimile Telephone Number: {number: \"1\", bits: "
+                       "70000}"),
      "bad.yaml:5:55: \"bits\" expects an integer from 0 to 65535, found \"70000\""},
     {"PrinterFieldOfOtherType",
      WithUserAttribute("      Printer Configuration: {printer: {printerType: 1, baudRate: 5}}"),
@@ -215,7 +221,8 @@ const BadSnapshot kValues[] = {
      WithUserAttribute("      Printer Configuration: {printer: {driverName: ABCDEFGHIJ}}"),
      "bad.yaml:5:53: \"driverName\" holds at most 9 characters, found 10"},
     {"PrinterFieldOutOfRange",
-     WithUserAttribute("      Printer Configuration: {printer: {printerType: 6, boardNumber: 256}}"),
+     WithUserAttribute(
+         "      Printer Configuration: {printer: {printerType: 6, boardNumber: 256}}"),
      "bad.yaml:5:70: \"boardNumber\" expects an integer from 0 to 255, found \"256\""},
 };
 INSTANTIATE_TEST_SUITE_P(Values, BadSnapshotTest, ::testing::ValuesIn(kValues),
@@ -233,7 +240,8 @@ const BadSnapshot kServersAndFaults[] = {
      "bad.yaml:4:18: server \"CN=Bob\" is not a File Server object (its base class is \"User\")"},
     {"ServerListedTwice", kServerTree + "servers: [{name: CN=FS1}, {name: cn=fs1}]\n",
      "bad.yaml:4:34: server \"cn=fs1\" is listed twice"},
-    {"PartitionRootMissing", kServerTree + "servers: [{name: CN=FS1, partitions: [{root: OU=X}]}]\n",
+    {"PartitionRootMissing",
+     kServerTree + "servers: [{name: CN=FS1, partitions: [{root: OU=X}]}]\n",
      "bad.yaml:4:46: partition root \"OU=X\" names no object"},
     {"RestrictionObjectMissing",
      kServerTree +
@@ -286,11 +294,9 @@ const BadSnapshot kYamlAndLimits[] = {
      "bad.yaml:2:8: YAML syntax error: invalid leading UTF-8 octet"},
     {"Anchor", "objects: &list []\n", "bad.yaml:1:10: anchors are not allowed in a snapshot"},
     {"Alias", "tree: &t T\nobjects: *t\n", "bad.yaml:1:7: anchors are not allowed in a snapshot"},
-    {"AliasAlone", "objects: *t\n",
-     "bad.yaml:1:10: aliases are not allowed in a snapshot"},
+    {"AliasAlone", "objects: *t\n", "bad.yaml:1:10: aliases are not allowed in a snapshot"},
     {"Tag", "objects: !!seq []\n", "bad.yaml:1:10: tags are not allowed in a snapshot"},
-    {"KeyIsMapping", "{a: 1}: 2\n",
-     "bad.yaml:1:1: a key must be a text, found a mapping"},
+    {"KeyIsMapping", "{a: 1}: 2\n", "bad.yaml:1:1: a key must be a text, found a mapping"},
     {"ObjectsTooDeep", NestedObjects(1001),
      "bad.yaml:1002:2: objects are nested deeper than 1000 levels"},
 };
@@ -305,5 +311,5 @@ TEST(SnapshotLimits, ObjectsAtTheDepthLimitAreRead) {
     EXPECT_NE(error.find("is longer than 256 characters"), std::string::npos) << error;
 }
 
-}  // namespace
-}  // namespace treescan::client
+} // namespace
+} // namespace treescan::client

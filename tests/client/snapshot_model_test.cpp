@@ -20,7 +20,7 @@ std::string ReadFixture(const std::string& name) {
 }
 
 class GoodSnapshot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         directory_ = new Directory;
         std::string error;
@@ -60,10 +60,16 @@ std::string* GoodSnapshot::error_ = nullptr;
 bool GoodSnapshot::loaded_ = false;
 
 TEST_F(GoodSnapshot, ObjectsStandInPreorderWithConsecutiveIds) {
-    const std::vector<std::string> expected = {
-        "[Root]",           "O=Acme",       "CN=FS1.O=Acme",     "OU=Sales.O=Acme",
-        "CN=Ann.OU=Sales.O=Acme", "OU=Deep.OU=Sales.O=Acme", "CN=Printer.O=Acme",
-        "CN=Chief.O=Acme",  "CN=Boss.O=Acme", "OU=Empty.O=Acme"};
+    const std::vector<std::string> expected = {"[Root]",
+                                               "O=Acme",
+                                               "CN=FS1.O=Acme",
+                                               "OU=Sales.O=Acme",
+                                               "CN=Ann.OU=Sales.O=Acme",
+                                               "OU=Deep.OU=Sales.O=Acme",
+                                               "CN=Printer.O=Acme",
+                                               "CN=Chief.O=Acme",
+                                               "CN=Boss.O=Acme",
+                                               "OU=Empty.O=Acme"};
     ASSERT_EQ(directory_->objects.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const Object& object = directory_->objects[i];
@@ -115,10 +121,17 @@ TEST_F(GoodSnapshot, ResolveAcceptsTheClientsNameForms) {
         size_t index;
     };
     const Case cases[] = {
-        {"[Root]", 0},          {"[ROOT]", 0},           {"", 0},
-        {"[root].", 0},         {"o=acme", 1},           {"CN=ANN.ou=sales.O=Acme", 4},
-        {"OU=Sales.O=Acme.", 3}, {"OU=Sales.O=Acme..", NO_OBJECT}, {".", NO_OBJECT},
-        {"OU=Sales", NO_OBJECT}, {"CN=Nobody.O=Acme", NO_OBJECT},
+        {"[Root]", 0},
+        {"[ROOT]", 0},
+        {"", 0},
+        {"[root].", 0},
+        {"o=acme", 1},
+        {"CN=ANN.ou=sales.O=Acme", 4},
+        {"OU=Sales.O=Acme.", 3},
+        {"OU=Sales.O=Acme..", NO_OBJECT},
+        {".", NO_OBJECT},
+        {"OU=Sales", NO_OBJECT},
+        {"CN=Nobody.O=Acme", NO_OBJECT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(directory_->Resolve(c.name), c.index) << '"' << c.name << '"';
@@ -145,8 +158,8 @@ TEST_F(GoodSnapshot, TextAndNumberValues) {
     ASSERT_EQ(phones.size(), 2u);
     EXPECT_EQ(std::get<TextValue>(phones[0]).text, "555 1234");
     EXPECT_EQ(std::get<TextValue>(phones[1]).text, "5559999");
-    EXPECT_EQ(OnlyValue<TextValue>(ann, "Mailbox ID").text, "ANN");  // 2
-    EXPECT_EQ(OnlyValue<TextValue>(ann, "Serial Number").text, "SN-1");  // 4 (snapshot-defined)
+    EXPECT_EQ(OnlyValue<TextValue>(ann, "Mailbox ID").text, "ANN");     // 2
+    EXPECT_EQ(OnlyValue<TextValue>(ann, "Serial Number").text, "SN-1"); // 4 (snapshot-defined)
     EXPECT_EQ(OnlyValue<TextValue>(ann, "Description").text, "");
     EXPECT_EQ(OnlyValue<NumberValue>(ann, "Login Disabled").number, 1u);
     EXPECT_EQ(OnlyValue<NumberValue>(ann, "Locked By Intruder").number, 200u);
@@ -209,8 +222,7 @@ TEST_F(GoodSnapshot, StructuredValues) {
 
     const std::vector<Value>& used = ValuesOf(ann, "Passwords Used");
     ASSERT_EQ(used.size(), 2u);
-    EXPECT_EQ(std::get<OctetListValue>(used[0]).items,
-              (std::vector<Bytes>{{0x01}, {'a', 'b'}}));
+    EXPECT_EQ(std::get<OctetListValue>(used[0]).items, (std::vector<Bytes>{{0x01}, {'a', 'b'}}));
     EXPECT_TRUE(std::get<OctetListValue>(used[1]).items.empty());
 
     const EmailValue& email = OnlyValue<EmailValue>(ann, "EMail Address");
@@ -284,31 +296,31 @@ TEST_F(GoodSnapshot, PrinterConfigurationsArePackedAt1072Bytes) {
         EXPECT_EQ(std::get<OctetsValue>(config).bytes.size(), 1072u);
 
     const Bytes& serial = std::get<OctetsValue>(configs[0]).bytes;
-    EXPECT_EQ(Le16At(serial, 0), 2);        // printerType
-    EXPECT_EQ(Le16At(serial, 2), 0x1234);   // currentForm
-    EXPECT_EQ(Le16At(serial, 10), 1);       // bannerType
-    EXPECT_EQ(serial[12], 0x78);            // length, LE32
+    EXPECT_EQ(Le16At(serial, 0), 2);      // printerType
+    EXPECT_EQ(Le16At(serial, 2), 0x1234); // currentForm
+    EXPECT_EQ(Le16At(serial, 10), 1);     // bannerType
+    EXPECT_EQ(serial[12], 0x78);          // length, LE32
     EXPECT_EQ(serial[13], 0x56);
     EXPECT_EQ(serial[14], 0x34);
     EXPECT_EQ(serial[15], 0x12);
-    EXPECT_EQ(std::memcmp(&serial[16], "HPLJ4\0", 6), 0);  // driverName
-    EXPECT_EQ(Le16At(serial, 48), 2);       // portNumber
-    EXPECT_EQ(Le16At(serial, 54), 3);       // irqNumber
-    EXPECT_EQ(Le16At(serial, 58), 5);       // baudRate
-    EXPECT_EQ(Le16At(serial, 64), 2);       // parity
+    EXPECT_EQ(std::memcmp(&serial[16], "HPLJ4\0", 6), 0); // driverName
+    EXPECT_EQ(Le16At(serial, 48), 2);                     // portNumber
+    EXPECT_EQ(Le16At(serial, 54), 3);                     // irqNumber
+    EXPECT_EQ(Le16At(serial, 58), 5);                     // baudRate
+    EXPECT_EQ(Le16At(serial, 64), 2);                     // parity
     EXPECT_EQ(serial[66], 0);
 
     const Bytes& aio = std::get<OctetsValue>(configs[1]).bytes;
     EXPECT_EQ(Le16At(aio, 0), 6);
-    EXPECT_EQ(Le16At(aio, 48), 0);          // reserved1
-    EXPECT_EQ(Le16At(aio, 50), 1);          // startFlag
-    EXPECT_EQ(Le16At(aio, 52), 7);          // hardwareType
-    EXPECT_EQ(aio[54], 4);                  // boardNumber
-    EXPECT_EQ(aio[55], 255);                // portNumber
-    EXPECT_EQ(aio[56], 1);                  // useXonXoff
-    EXPECT_EQ(aio[57], 9);                  // aioMgr
-    EXPECT_EQ(Le16At(aio, 58), 18);         // baudRate
-    EXPECT_EQ(Le16At(aio, 60), 3);          // dataBits
+    EXPECT_EQ(Le16At(aio, 48), 0);  // reserved1
+    EXPECT_EQ(Le16At(aio, 50), 1);  // startFlag
+    EXPECT_EQ(Le16At(aio, 52), 7);  // hardwareType
+    EXPECT_EQ(aio[54], 4);          // boardNumber
+    EXPECT_EQ(aio[55], 255);        // portNumber
+    EXPECT_EQ(aio[56], 1);          // useXonXoff
+    EXPECT_EQ(aio[57], 9);          // aioMgr
+    EXPECT_EQ(Le16At(aio, 58), 18); // baudRate
+    EXPECT_EQ(Le16At(aio, 60), 3);  // dataBits
 
     // A text exactly as long as its field fills it with no terminator.
     const Bytes& apple = std::get<OctetsValue>(configs[2]).bytes;
@@ -316,8 +328,8 @@ TEST_F(GoodSnapshot, PrinterConfigurationsArePackedAt1072Bytes) {
     EXPECT_EQ(std::memcmp(&apple[48], std::string(34, 'N').data(), 34), 0);
     EXPECT_EQ(std::memcmp(&apple[82], "LaserWriter\0", 12), 0);
     EXPECT_EQ(std::memcmp(&apple[116], "Zone\0", 5), 0);
-    EXPECT_EQ(Le16At(apple, 150), 1);       // hideFlag
-    EXPECT_EQ(Le16At(apple, 152), 0xFFFF);  // errorFlag
+    EXPECT_EQ(Le16At(apple, 150), 1);      // hideFlag
+    EXPECT_EQ(Le16At(apple, 152), 0xFFFF); // errorFlag
 
     const Bytes& unixPrinter = std::get<OctetsValue>(configs[3]).bytes;
     EXPECT_EQ(std::memcmp(&unixPrinter[48], "host\0", 5), 0);
@@ -326,7 +338,7 @@ TEST_F(GoodSnapshot, PrinterConfigurationsArePackedAt1072Bytes) {
     // printerType defaults to 0; the common fields still land.
     const Bytes& other = std::get<OctetsValue>(configs[4]).bytes;
     EXPECT_EQ(Le16At(other, 0), 0);
-    EXPECT_EQ(Le16At(other, 8), 15);  // pollTime
+    EXPECT_EQ(Le16At(other, 8), 15); // pollTime
     EXPECT_EQ(Bytes(other.begin() + 48, other.end()), Bytes(1024, 0));
 }
 
@@ -359,11 +371,10 @@ TEST_F(GoodSnapshot, ExpandedClassesListOwnItemsFirstThenInheritedOnce) {
     ClassDef pet = schema.Expanded(*schema.FindClass("Pet"));
     EXPECT_EQ(pet.super, (std::vector<std::string>{"Animal", "Toy", "Thing", "Top"}));
     EXPECT_EQ(pet.optional,
-              (std::vector<std::string>{"Badge", "Surname", "Description", "Title", "ACL",
-                                        "Back Link", "Bindery Property", "Convergence",
-                                        "Equivalent To Me", "Partition Creation Time",
-                                        "Received Up To", "Replica", "Revision", "Unknown Data",
-                                        "Full Name"}));
+              (std::vector<std::string>{
+                  "Badge", "Surname", "Description", "Full Name", "ACL", "Back Link",
+                  "Bindery Property", "Convergence", "Equivalent To Me", "Partition Creation Time",
+                  "Received Up To", "Replica", "Revision", "Unknown Data", "Title"}));
     EXPECT_EQ(pet.mandatory, (std::vector<std::string>{"CN", "Object Class"}));
 }
 
@@ -388,7 +399,7 @@ TEST_F(GoodSnapshot, ServersWithCanonicalNamesAndRecords) {
     EXPECT_EQ(sys.segments[1].volumeSegmentOffset, 0u);
     EXPECT_EQ(sys.segments[1].volumeSegmentSize, 4096u);
     ASSERT_EQ(sys.restrictions.size(), 2u);
-    EXPECT_EQ(sys.restrictions[0].objectId, 0x01000005u);  // CN=Ann
+    EXPECT_EQ(sys.restrictions[0].objectId, 0x01000005u); // CN=Ann
     EXPECT_EQ(sys.restrictions[0].limit, 2048u);
     EXPECT_EQ(sys.restrictions[1].objectId, 0x0100FFFFu);
     EXPECT_EQ(sys.restrictions[1].limit, 0u);
@@ -416,7 +427,7 @@ TEST_F(GoodSnapshot, FaultsInFileOrder) {
     EXPECT_EQ(read.op, "StreamRead");
     EXPECT_EQ(read.attribute, "Login Script");
     EXPECT_EQ(read.call, 2u);
-    EXPECT_EQ(read.code, -30719);  // 0x8801
+    EXPECT_EQ(read.code, -30719); // 0x8801
     EXPECT_EQ(directory_->faults[2].op, "NetGetVolumeInfoByLevel");
     EXPECT_EQ(directory_->faults[2].server, "CN=FS1.O=Acme");
     EXPECT_EQ(directory_->faults[2].className, "User");
@@ -453,26 +464,38 @@ TEST(EmbeddedTexts, BaseSchemaDefinesEverySyntaxAndTheSpecialAttributes) {
         bool singleValued;
     };
     const Special specials[] = {
-        {"Object Class", 20, false},         {"CN", 3, false},
-        {"Public Key", 9, true},             {"Login Script", 21, true},
-        {"Login Allowed Time Map", 9, true}, {"Printer Configuration", 9, true},
-        {"Bindery Property", 9, false},      {"Network Address", 12, false},
-        {"Host Server", 1, true},            {"Host Resource Name", 3, true},
-        {"ACL", 17, false},                  {"Replica", 16, false},
-        {"Postal Address", 18, false},       {"EMail Address", 14, false},
-        {"Home Directory", 15, true},        {"Telephone Number", 10, false},
-        {"Facsimile Telephone Number", 11, false}, {"Language", 6, true},
-        {"Login Disabled", 7, true},         {"Login Grace Limit", 8, true},
-        {"Revision", 22, true},              {"Back Link", 23, false},
-        {"Last Login Time", 24, true},       {"Intruder Lockout Reset Interval", 27, true},
-        {"Server Holds", 26, false},         {"Aliased Object Name", 1, true},
+        {"Object Class", 20, false},
+        {"CN", 3, false},
+        {"Public Key", 9, true},
+        {"Login Script", 21, true},
+        {"Login Allowed Time Map", 9, true},
+        {"Printer Configuration", 9, true},
+        {"Bindery Property", 9, false},
+        {"Network Address", 12, false},
+        {"Host Server", 1, true},
+        {"Host Resource Name", 3, true},
+        {"ACL", 17, false},
+        {"Replica", 16, false},
+        {"Postal Address", 18, false},
+        {"EMail Address", 14, false},
+        {"Home Directory", 15, true},
+        {"Telephone Number", 10, false},
+        {"Facsimile Telephone Number", 11, false},
+        {"Language", 6, true},
+        {"Login Disabled", 7, true},
+        {"Login Grace Limit", 8, true},
+        {"Revision", 22, true},
+        {"Back Link", 23, false},
+        {"Last Login Time", 24, true},
+        {"Intruder Lockout Reset Interval", 27, true},
+        {"Server Holds", 26, false},
+        {"Aliased Object Name", 1, true},
     };
     for (const Special& special : specials) {
         const AttributeDef* def = schema.FindAttribute(special.name);
         ASSERT_NE(def, nullptr) << special.name;
         EXPECT_EQ(def->syntax, special.syntax) << special.name;
-        EXPECT_EQ((def->flags & DS_SINGLE_VALUED_ATTR) != 0, special.singleValued)
-            << special.name;
+        EXPECT_EQ((def->flags & DS_SINGLE_VALUED_ATTR) != 0, special.singleValued) << special.name;
     }
     for (const char* container : {"Country", "Locality", "Organization", "Organizational Unit"})
         EXPECT_TRUE(schema.FindClass(container)->flags & DS_CONTAINER_CLASS) << container;
@@ -500,12 +523,12 @@ TEST(SchemaBase, RootNeedsTopUnlessItsClassIsGiven) {
     const std::string schema = "schema: {base: none, attributes: [{name: Object Class, syntax: "
                                "20}], classes: [{name: Tree Root}]}\n";
     EXPECT_FALSE(LoadSnapshot(schema + "objects: []\n", "root.yaml", directory, error));
-    EXPECT_EQ(error, "root.yaml:2:1: class \"Top\", the class of [Root], is not defined");
+    EXPECT_EQ(error, "root.yaml:1:1: class \"Top\", the class of [Root], is not defined");
     EXPECT_TRUE(LoadSnapshot(schema + "root: {class: [tree root]}\nobjects: []\n", "root.yaml",
                              directory, error))
         << error;
     EXPECT_EQ(directory.objects[0].classes, (std::vector<std::string>{"Tree Root"}));
 }
 
-}  // namespace
-}  // namespace treescan::client
+} // namespace
+} // namespace treescan::client

@@ -42,7 +42,7 @@ TEST_F(ConsoleKeys, LineEndAfterAKeyGoesWithTheKey) {
 TEST_F(ConsoleKeys, OnlyOneLineEndGoesWithAKey) {
     Use("5\n\nC\n\n7");
     EXPECT_EQ(ConsoleGetKeyEcho(), '5');
-    EXPECT_EQ(Line(), "");  // the second line end ends an empty line
+    EXPECT_EQ(Line(), ""); // the second line end ends an empty line
     EXPECT_TRUE(lastLineRead_);
     EXPECT_EQ(ConsoleGetKeyEcho(), 'C');
     EXPECT_EQ(ConsoleGetKeyEcho(), '\n');
@@ -92,13 +92,13 @@ TEST_F(ConsoleKeys, LineEndsAreNotPartOfTheLineButOtherTextIs) {
 
 TEST_F(ConsoleKeys, TheEndOfTheInput) {
     Use("par");
-    EXPECT_EQ(Line(), "par");  // a last line without its end comes whole
+    EXPECT_EQ(Line(), "par"); // a last line without its end comes whole
     EXPECT_TRUE(lastLineRead_);
     EXPECT_EQ(Line(), "");
     EXPECT_FALSE(lastLineRead_);
     EXPECT_EQ(ConsoleGetKeyEcho(), CONSOLE_END_OF_INPUT);
     EXPECT_EQ(ConsoleGetKeyEcho(), CONSOLE_END_OF_INPUT);
-    EXPECT_TRUE(ConsoleKeyWaiting());  // so a wait for a key ends
+    EXPECT_TRUE(ConsoleKeyWaiting()); // so a wait for a key ends
 }
 
 TEST_F(ConsoleKeys, AWaitingKeyIsNotTaken) {
@@ -118,7 +118,7 @@ TEST_F(ConsoleKeys, PrintfIsNotCut) {
 TEST_F(ConsoleKeys, TextInfoDescribesTheScreen) {
     Use("");
     screen_->SetAttribute(0x1E);
-    UseMemoryScreen(screen_.get());  // the attribute in force now is the normal one
+    UseMemoryScreen(screen_.get()); // the attribute in force now is the normal one
     ConsoleTextColor(LIGHTGRAY);
     ConsoleTextBackground(BLUE);
     ConsoleGotoXY(7, 9);
@@ -134,4 +134,4 @@ TEST_F(ConsoleKeys, TextInfoDescribesTheScreen) {
     EXPECT_EQ(screen_->CurrentAttribute(), 0x1E);
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,10 @@ TEST(CursorTracker, FollowsText) {
         {"line break returns to column 1", "abc\nde", {5, 3}, {3, 4}, 0},
         {"80 glyphs leave the cursor in column 80", std::string(80, 'x'), {1, 1}, {80, 1}, 0},
         {"the 81st glyph wraps", std::string(81, 'x'), {1, 1}, {2, 2}, 0},
-        {"a full row and a line break take one row", std::string(80, 'x') + "\n", {1, 1}, {1, 2},
+        {"a full row and a line break take one row",
+         std::string(80, 'x') + "\n",
+         {1, 1},
+         {1, 2},
          0},
         {"a carriage return cancels the wrap", std::string(80, 'x') + "\ry", {1, 1}, {2, 1}, 0},
         {"line break on the bottom row scrolls", "a\nb", {1, 25}, {2, 25}, 1},
@@ -89,9 +92,9 @@ TEST(CursorTracker, FollowsAScreenOfAnySize) {
         cursor.Put('.');
     EXPECT_EQ(cursor.X(), 101);
     EXPECT_EQ(cursor.Y(), 22);
-    cursor.Resize(40, 10);  // a smaller terminal keeps the cursor inside
+    cursor.Resize(40, 10); // a smaller terminal keeps the cursor inside
     EXPECT_EQ(cursor.X(), 40);
     EXPECT_EQ(cursor.Y(), 10);
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,7 @@ TEST(MemoryScreen, ClearingPaintsTheAttributeInForce) {
     EXPECT_EQ(screen.Attribute(5, 1), 0x07);
     EXPECT_EQ(screen.Attribute(6, 1), 0x70);
     EXPECT_EQ(screen.Attribute(80, 1), 0x70);
-    EXPECT_EQ(screen.X(), 6);  // clearing does not move the cursor
+    EXPECT_EQ(screen.X(), 6); // clearing does not move the cursor
 
     screen.SetAttribute(0x1E);
     screen.Clear();
@@ -98,4 +98,4 @@ TEST(MemoryScreen, OutsideTheScreen) {
     EXPECT_EQ(screen.Attribute(81, 1), -1);
 }
 
-}  // namespace
+} // namespace

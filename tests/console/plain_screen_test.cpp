@@ -47,13 +47,13 @@ TEST_F(PlainScreenTest, FollowsTheCursorThroughTheText) {
 
 TEST_F(PlainScreenTest, AMoveThatCannotGoForwardStartsANewLine) {
     screen_.Write("Option: 7");
-    screen_.GotoXY(1, 1);  // same row, but back to column 1
+    screen_.GotoXY(1, 1); // same row, but back to column 1
     screen_.Write("Option: ");
-    screen_.GotoXY(20, 1);  // forward on the row: nothing to write
+    screen_.GotoXY(20, 1); // forward on the row: nothing to write
     screen_.Write("x");
-    screen_.GotoXY(1, 9);  // another row
+    screen_.GotoXY(1, 9); // another row
     screen_.Write("row 9\n");
-    screen_.GotoXY(1, 19);  // another row, but the text line is empty
+    screen_.GotoXY(1, 19); // another row, but the text line is empty
     screen_.Write("row 19");
     screen_.Clear();
     EXPECT_EQ(Output(), "Option: 7\nOption: x\nrow 9\nrow 19\n");
@@ -71,10 +71,10 @@ TEST_F(PlainScreenTest, ProgressDotsRestartingInColumn10) {
         }
         screen_.Write(".");
     }
-    EXPECT_EQ(Output(), std::string(69, '.') + "\n" + std::string(60, '.') + "\n" +
-                            std::string(21, '.'));
+    EXPECT_EQ(Output(),
+              std::string(69, '.') + "\n" + std::string(60, '.') + "\n" + std::string(21, '.'));
     EXPECT_EQ(screen_.X(), 31);
     EXPECT_EQ(screen_.Y(), 22);
 }
 
-}  // namespace
+} // namespace

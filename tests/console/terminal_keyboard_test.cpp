@@ -57,11 +57,12 @@ TEST_F(TerminalKeyboardTest, KeysComeOneByOneAndAreEchoed) {
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), '5');
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), 'q');
     EXPECT_EQ(screen_.Row(1).substr(0, 3), "5q ");
-    EXPECT_FALSE(keyboard_->KeyWaiting());  // nothing typed: it waits briefly, then says so
+    EXPECT_FALSE(keyboard_->KeyWaiting()); // nothing typed: it waits briefly, then says so
 }
 
 TEST_F(TerminalKeyboardTest, ACursorKeyIsOneKeyWithoutEcho) {
-    Type("\x1b[A" "1");
+    Type("\x1b[A"
+         "1");
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), 0x1B);
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), '1');
     EXPECT_EQ(screen_.Row(1).substr(0, 2), "1 ");
@@ -71,7 +72,7 @@ TEST_F(TerminalKeyboardTest, BackspaceTakesBackTheLastCharacter) {
     Type("abc\x7f\x7fx\b\by\n");
     EXPECT_EQ(Line(), "y");
     EXPECT_EQ(screen_.Row(1).substr(0, 3), "y  ");
-    EXPECT_EQ(screen_.Y(), 2);  // the line end is echoed
+    EXPECT_EQ(screen_.Y(), 2); // the line end is echoed
 }
 
 TEST_F(TerminalKeyboardTest, BackspaceErasesAcrossAWrappedRow) {
@@ -97,10 +98,10 @@ TEST_F(TerminalKeyboardTest, AHangUpEndsTheInput) {
     Type("a");
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), 'a');
     close(master_);
-    master_ = open("/dev/null", O_RDONLY);  // keeps TearDown simple
+    master_ = open("/dev/null", O_RDONLY); // keeps TearDown simple
     EXPECT_EQ(Line(), "");
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), CONSOLE_END_OF_INPUT);
     EXPECT_TRUE(keyboard_->KeyWaiting());
 }
 
-}  // namespace
+} // namespace

@@ -38,7 +38,7 @@ TEST_F(TerminalScreenTest, CursorAndClearing) {
     EXPECT_EQ(Sent(), "\x1b[22;1H");
     screen_.ClearToEndOfRow();
     EXPECT_EQ(Sent(), "\x1b[K");
-    screen_.GotoXY(200, 0);  // kept on the screen
+    screen_.GotoXY(200, 0); // kept on the screen
     EXPECT_EQ(Sent(), "\x1b[1;80H");
 }
 
@@ -49,12 +49,12 @@ TEST_F(TerminalScreenTest, TextModeColoursMapToAnsiColours) {
         const char* background;
     };
     const Case cases[] = {
-        {BLACK, "\x1b[30m", "\x1b[40m"},      {BLUE, "\x1b[34m", "\x1b[44m"},
-        {GREEN, "\x1b[32m", "\x1b[42m"},      {CYAN, "\x1b[36m", "\x1b[46m"},
-        {RED, "\x1b[31m", "\x1b[41m"},        {MAGENTA, "\x1b[35m", "\x1b[45m"},
-        {BROWN, "\x1b[33m", "\x1b[43m"},      {LIGHTGRAY, "\x1b[37m", "\x1b[47m"},
+        {BLACK, "\x1b[30m", "\x1b[40m"},     {BLUE, "\x1b[34m", "\x1b[44m"},
+        {GREEN, "\x1b[32m", "\x1b[42m"},     {CYAN, "\x1b[36m", "\x1b[46m"},
+        {RED, "\x1b[31m", "\x1b[41m"},       {MAGENTA, "\x1b[35m", "\x1b[45m"},
+        {BROWN, "\x1b[33m", "\x1b[43m"},     {LIGHTGRAY, "\x1b[37m", "\x1b[47m"},
         {DARKGRAY, "\x1b[90m", "\x1b[100m"}, {9, "\x1b[94m", "\x1b[104m"},
-        {12, "\x1b[91m", "\x1b[101m"},        {WHITE, "\x1b[97m", "\x1b[107m"},
+        {12, "\x1b[91m", "\x1b[101m"},       {WHITE, "\x1b[97m", "\x1b[107m"},
     };
     for (const Case& c : cases) {
         screen_.SetForeground(c.color);
@@ -89,7 +89,7 @@ TEST_F(TerminalScreenTest, FollowsTheCursor) {
     screen_.GotoXY(1, 22);
     screen_.Write("Option: ");
     EXPECT_EQ(screen_.X(), 9);
-    screen_.Write("\xc3\xa4\xe2\x82\xac");  // two characters in UTF-8
+    screen_.Write("\xc3\xa4\xe2\x82\xac"); // two characters in UTF-8
     EXPECT_EQ(screen_.X(), 11);
     screen_.GotoXY(1, 25);
     screen_.Write("\nscrolled");
@@ -122,13 +122,13 @@ TEST(TerminalScreenSize, FollowsTheTerminalsOwnSize) {
         EXPECT_EQ(screen.Height(), 43);
         screen.GotoXY(1, 40);
         screen.Write(std::string(100, '.'));
-        EXPECT_EQ(screen.X(), 101);  // no wrap at column 80
+        EXPECT_EQ(screen.X(), 101); // no wrap at column 80
         screen.GotoXY(1, 43);
         screen.Write("\n");
-        EXPECT_EQ(screen.Y(), 43);  // the bottom row is row 43, not row 25
+        EXPECT_EQ(screen.Y(), 43); // the bottom row is row 43, not row 25
     }
     std::fclose(out);
     close(master);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,9 @@ TEST(ErrorTable, EveryMessageIsASentence) {
     }
 }
 
-bool InRange(int code, int low, int high) { return code >= low && code <= high; }
+bool InRange(int code, int low, int high) {
+    return code >= low && code <= high;
+}
 
 TEST(ErrorTable, CountsPerRange) {
     struct Range {
@@ -35,8 +37,7 @@ TEST(ErrorTable, CountsPerRange) {
         size_t count;
     };
     const Range ranges[] = {
-        {"file server and bindery",
-         [](int c) { return c == -1 || InRange(c, -255, -119); }, 100},
+        {"file server and bindery", [](int c) { return c == -1 || InRange(c, -255, -119); }, 100},
         {"client library", [](int c) { return InRange(c, -354, -301); }, 50},
         {"Unicode rule tables", [](int c) { return InRange(c, -501, -490); }, 8},
         {"directory", [](int c) { return InRange(c, -699, -601); }, 73},
@@ -137,14 +138,12 @@ TEST_F(PrintErrorTest, CodeWithoutEntryShowsInHexWidenedWithItsSign) {
         const char* line;
     };
     const Case cases[] = {
-        {-700, "\nDSERR: Error code: 0xFFFFFD44"},
-        {1, "\nDSERR: Error code: 0x1"},
-        {0x7FFF, "\nDSERR: Error code: 0x7FFF"},
-        {-32768, "\nDSERR: Error code: 0xFFFF8000"},
+        {-700, "\nDSERR: Error code: 0xFFFFFD44"}, {1, "\nDSERR: Error code: 0x1"},
+        {0x7FFF, "\nDSERR: Error code: 0x7FFF"},   {-32768, "\nDSERR: Error code: 0xFFFF8000"},
         {-4, "\nDSERR: Error code: 0xFFFFFFFC"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Printed(c.code), c.line) << c.code;
 }
 
-}  // namespace
+} // namespace

@@ -95,6 +95,71 @@ TEST_F(PartitionReportTest, AnEmptyServerListIsReportedOnTheConsoleOnly) {
     EXPECT_EQ(Screen(), "\nDisplayPartition: No file server found!");
 }
 
+// Full names of 256 characters do not fit a 256-byte buffer with their terminator. These two
+// differ only in their last character: each is compared whole, so neither matches the other.
+TEST_F(PartitionReportTest, ComparesNamesOf256CharactersWhole) {
+    const std::string unit = "OU=" + std::string(256 - 3 - 7, 'L');
+    const std::string longName = unit + ".O=Acme";
+    ASSERT_EQ(longName.size(), 256u);
+    Start(R"(objects:
+  - name: O=Acme
+    class: [Organization, Top]
+    children:
+      - {name: CN=FS1, class: [File Server, Top]}
+      - {name: )" +
+          unit + R"(, class: [Organizational Unit, Top], partition_root: true}
+  - name: O=Acmf
+    class: [Organization, Top]
+    children:
+      - {name: )" +
+          unit + R"(, class: [Organizational Unit, Top], partition_root: true}
+servers:
+  - name: CN=FS1.O=Acme
+    partitions: [{root: )" +
+          unit + R"(.O=Acmf, type: 0}, {root: )" + longName + R"(, type: 1}]
+)");
+    UseServerList({"CN=FS1.O=Acme"});
+
+    EXPECT_EQ(DisplayPartition(context_, longName.c_str()), 0);
+
+    EXPECT_EQ(Report(), "\n  partition info:    Secondary on CN=FS1.O=Acme");
+}
+
+struct ListingFailureCase {
+    const char* name;
+    const char* fault;
+    const char* report;
+    uint32_t buffersFreed;
+};
+
+class ListingFailureTest : public ServerReportsTest,
+                           public ::testing::WithParamInterface<ListingFailureCase> {};
+
+// Any failing call ends the report with its code, keeps the lines already printed and gives the
+// buffer back (counted by a DSFreeBuf fault that never fires).
+TEST_P(ListingFailureTest, EndsTheReportAndGivesTheBufferBack) {
+    Start(ServersSnapshot(std::string("faults:\n  - ") + GetParam().fault +
+                          "\n  - {op: DSFreeBuf, call: 99, code: -1}\n"));
+    UseServerList(kListOrder);
+
+    EXPECT_EQ(DisplayPartition(context_, "O=Acme"), -1);
+
+    EXPECT_EQ(Report(), GetParam().report);
+    EXPECT_EQ(Screen(), "\nDSERR: Insufficient space.");
+    EXPECT_EQ(FaultCalls(1), GetParam().buffersFreed);
+}
+
+// In list order FS4 lists O=Acme, FS3 OU=Sales, FS2 OU=Sales and O=Acme, FS1 [Root] and O=Acme.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ListingFailureTest,
+    ::testing::Values(ListingFailureCase{"AllocBuf", "{op: DSAllocBuf, code: -1}", "", 0},
+                      ListingFailureCase{"ServerName", "{op: DSGetServerName, call: 2, code: -1}",
+                                         "\n  partition info:    Read Only on CN=FS4.O=Acme", 1},
+                      ListingFailureCase{"PartitionInfo",
+                                         "{op: DSGetPartitionInfo, call: 4, code: -1}",
+                                         "\n  partition info:    Read Only on CN=FS4.O=Acme", 1}),
+    [](const ::testing::TestParamInfo<ListingFailureCase>& info) { return info.param.name; });
+
 struct ReplicaTypeCase {
     uint32_t type;
     const char* text;

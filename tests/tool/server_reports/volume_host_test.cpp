@@ -109,6 +109,41 @@ TEST_F(VolumeHostTest, AFailingReadIsPrintedAndReturned) {
     EXPECT_STREQ(hostServer, "");
 }
 
+struct ReadFailureCase {
+    const char* name;
+    const char* fault;
+    uint32_t buffersFreed;
+};
+
+class ReadFailureTest : public ServerReportsTest,
+                        public ::testing::WithParamInterface<ReadFailureCase> {};
+
+// Every failing call of the read ends it with its code, printed once; the buffers obtained are
+// given back (counted by a DSFreeBuf fault that never fires) and no value's memory is kept.
+TEST_P(ReadFailureTest, GivesBackWhatItObtained) {
+    Start(VolumeSnapshot(std::string("faults:\n  - ") + GetParam().fault +
+                         "\n  - {op: DSFreeBuf, call: 99, code: -1}\n"));
+    char hostServer[256] = "";
+    char hostResource[256] = "";
+
+    EXPECT_EQ(GetPhysicalVolume(context_, "CN=FS1_SYS.O=Acme", hostServer, hostResource), -1);
+
+    EXPECT_EQ(Screen(), "\nDSERR: Insufficient space.");
+    EXPECT_EQ(FaultCalls(1), GetParam().buffersFreed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ReadFailureTest,
+    ::testing::Values(ReadFailureCase{"ResultBuffer", "{op: DSAllocBuf, call: 1, code: -1}", 0},
+                      ReadFailureCase{"RequestBuffer", "{op: DSAllocBuf, call: 2, code: -1}", 1},
+                      ReadFailureCase{"InitBuf", "{op: DSInitBuf, code: -1}", 2},
+                      ReadFailureCase{"PutAttrName", "{op: DSPutAttrName, call: 2, code: -1}", 2},
+                      ReadFailureCase{"AttrCount", "{op: DSGetAttrCount, code: -1}", 2},
+                      ReadFailureCase{"AttrName", "{op: DSGetAttrName, code: -1}", 2},
+                      ReadFailureCase{"ValueSize", "{op: DSComputeAttrValSize, code: -1}", 2},
+                      ReadFailureCase{"Value", "{op: DSGetAttrVal, call: 2, code: -1}", 2}),
+    [](const ::testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
+
 TEST_F(VolumeHostTest, ReadsTheServerAddressIntoStorageThatOutlivesTheRead) {
     Start(VolumeSnapshot());
     Net_Address_T serverAddress = {99, 0, nullptr};

@@ -140,7 +140,8 @@ class ReplicaDisplayTest : public DisplayAttributeTest {};
 
 TEST_F(ReplicaDisplayTest, ServerTypeNumbersAndLocation) {
     Display(SYN_REPLICA_POINTER,
-            Replica("CN=FS1.O=Acme", 1, 3, std::pair<uint32_t, std::string>{1, std::string("\x0A\x00\x00\x01", 4)}),
+            Replica("CN=FS1.O=Acme", 1, 3,
+                    std::pair<uint32_t, std::string>{1, std::string("\x0A\x00\x00\x01", 4)}),
             "Replica", kMulti, 0);
     EXPECT_EQ(Report(), "\n     Value   0: "
                         "\n        server: CN=FS1.O=Acme"

@@ -23,8 +23,8 @@ class ExactBytes {
   public:
     explicit ExactBytes(std::string_view bytes)
         : size_(bytes.size()), data_(new uint8_t[bytes.size()]) {
-        if (size_ > 0)
-            std::memcpy(data_.get(), bytes.data(), size_);
+        std::transform(bytes.begin(), bytes.end(), data_.get(),
+                       [](char c) { return static_cast<uint8_t>(c); });
     }
     ExactBytes(std::initializer_list<uint8_t> bytes)
         : size_(bytes.size()), data_(new uint8_t[bytes.size()]) {

@@ -1,0 +1,159 @@
+// The options screen drawn on the in-memory screen, by the program run itself.
+#include "console/memory_screen.h"
+#include "support/tool_run.h"
+#include "tool/app/run.h"
+#include "tool/app/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using treescan::console::MemoryScreen;
+using treescan::console::UseMemoryScreen;
+using treescan::testing::CompareWithExpected;
+
+constexpr int kLightGreyOnBlack = 0x07;
+constexpr int kBlackOnLightGrey = 0x70;
+
+class OptionsScreen : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetRunSettings(); }
+    void TearDown() override {
+        UseMemoryScreen(nullptr);
+        ResetRunSettings();
+    }
+    // Runs the program with keys on a screen whose attribute at start is startAttribute.
+    int Run(const std::string& keys, int startAttribute = kLightGreyOnBlack) {
+        screen_ = std::make_unique<MemoryScreen>(keys);
+        screen_->SetAttribute(startAttribute);
+        UseMemoryScreen(screen_.get());
+        return TreescanRun();
+    }
+    static size_t Count(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    std::unique_ptr<MemoryScreen> screen_;
+};
+
+TEST_F(OptionsScreen, QuitAsTheFirstKey) {
+    EXPECT_EQ(Run("Q", 0x1E), 0);
+    EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_quit.screen"), "");
+    EXPECT_EQ(screen_->CurrentAttribute(), 0x1E) << "the attribute at start is restored";
+    EXPECT_EQ(fileHandle, nullptr);
+    EXPECT_EQ(firstList, nullptr);
+}
+
+TEST_F(OptionsScreen, ColoursOfTheBlock) {
+    Run("Q");
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(screen_->Attribute(column, 10), kBlackOnLightGrey) << column;
+        EXPECT_EQ(screen_->Attribute(column, 11), kLightGreyOnBlack) << column;
+    }
+    EXPECT_EQ(screen_->Attribute(1, 9), kLightGreyOnBlack);
+    EXPECT_EQ(screen_->Attribute(1, 22), kLightGreyOnBlack);
+}
+
+TEST_F(OptionsScreen, TheEndOfTheInputActsAsQuit) {
+    EXPECT_EQ(Run("", 0x1E), 0);
+    EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_end_of_input.screen"), "");
+    EXPECT_EQ(screen_->CurrentAttribute(), 0x1E);
+
+    ResetRunSettings();
+    EXPECT_EQ(Run("5"), 0); // the input ends where a file name is asked for
+    EXPECT_EQ(printToFile, 1);
+    EXPECT_STREQ(fileName, "");
+}
+
+TEST_F(OptionsScreen, LowerCaseQuit) {
+    EXPECT_EQ(Run("q"), 0);
+    EXPECT_EQ(screen_->Row(22).substr(0, 10), "Option: q ");
+}
+
+TEST_F(OptionsScreen, EachToggleFlipsItsRow) {
+    struct Case {
+        std::string keys;
+        int row;
+        const char* text;
+        const uint8_t* flag;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"2", 11, "2) Display \"Public Key\" hex dump    :  TRUE", &showPass, 1},
+        {"3", 12, "3) Display login scripts            :  FALSE", &showLogin, 0},
+        {"4", 13, "4) Display properties with no values:  FALSE", &showNoVal, 0},
+        {"22", 11, "2) Display \"Public Key\" hex dump    :  FALSE", &showPass, 0},
+        {"33", 12, "3) Display login scripts            :  TRUE", &showLogin, 1},
+        {"5out.txt\n", 14, "5) Print results to a file          :  TRUE", &printToFile, 1},
+        {"6props.txt\n", 15, "6) Read properties from file        :  TRUE", &useList, 1},
+    };
+    for (const Case& c : cases) {
+        ResetRunSettings();
+        EXPECT_EQ(Run(c.keys + "Q"), 0) << c.keys;
+        std::string row = screen_->Row(c.row);
+        EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.text) << c.keys;
+        EXPECT_EQ(*c.flag, c.value) << c.keys;
+    }
+}
+
+TEST_F(OptionsScreen, EveryOptionSet) {
+    EXPECT_EQ(Run("1O=App\n2345report.txt\n6props.txt\nQ"), 0);
+    EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_all_set.screen"), "");
+    EXPECT_STREQ(baseObject, "O=App");
+    EXPECT_STREQ(fileName, "report.txt");
+    EXPECT_STREQ(inputFileName, "props.txt");
+    EXPECT_EQ(screen_->Attribute(6, 10), kBlackOnLightGrey);
+}
+
+TEST_F(OptionsScreen, FileNamesAreAskedOnThePromptRow) {
+    // The prompt row is cleared and the question written where "Option: " and the key stood.
+    Run("5out\n");
+    EXPECT_NE(screen_->Written().find("Option: 5File Name: out\n"), std::string::npos);
+    ResetRunSettings();
+    Run("6in\n");
+    EXPECT_NE(screen_->Written().find("Option: 6File Name: in\n"), std::string::npos);
+}
+
+TEST_F(OptionsScreen, SwitchingAFileOffForgetsItsName) {
+    EXPECT_EQ(Run("5report.txt\n6props.txt\n56Q"), 0);
+    EXPECT_EQ(printToFile, 0);
+    EXPECT_EQ(useList, 0);
+    EXPECT_STREQ(fileName, "");
+    EXPECT_STREQ(inputFileName, "");
+    EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_quit.screen"), "");
+}
+
+TEST_F(OptionsScreen, InvalidKeysRedrawOnlyThePrompt) {
+    EXPECT_EQ(Run("7X\n!Q"), 0);
+    EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_quit.screen"), "");
+    EXPECT_EQ(Count(screen_->Written(), "1) Object at which to begin search"), 1u);
+    EXPECT_EQ(Count(screen_->Written(), "Option: "), 4u);
+}
+
+TEST_F(OptionsScreen, ValidKeysRedrawTheBlock) {
+    EXPECT_EQ(Run("234Q"), 0);
+    EXPECT_EQ(Count(screen_->Written(), "1) Object at which to begin search"), 4u);
+}
+
+TEST_F(OptionsScreen, TypedTextIsBoundedByItsField) {
+    EXPECT_EQ(Run("1" + std::string(300, 'b') + "\n5" + std::string(100, 'f') + "\n6" +
+                  std::string(80, 'i') + "\nQ"),
+              0);
+    EXPECT_EQ(std::string(baseObject), std::string(256, 'b'));
+    EXPECT_EQ(std::string(fileName), std::string(79, 'f'));
+    EXPECT_EQ(std::string(inputFileName), std::string(79, 'i'));
+}
+
+TEST_F(OptionsScreen, ANewStartingObjectReplacesTheOldOne) {
+    EXPECT_EQ(Run("1OU=Long.O=App\n1O=App\nQ"), 0);
+    EXPECT_STREQ(baseObject, "O=App");
+    EXPECT_EQ(screen_->Row(10).substr(0, 6), "O=App ");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "console/memory_screen.h"
+#include "support/tool_run.h"
+#include "tool/app/property_list.h"
+#include "tool/app/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using treescan::console::MemoryScreen;
+using treescan::console::UseMemoryScreen;
+
+class PropertyList : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetRunSettings();
+        useList = 1;
+        UseMemoryScreen(&screen_);
+    }
+    void TearDown() override {
+        FreePropertyList();
+        UseMemoryScreen(nullptr);
+        ResetRunSettings();
+        std::remove(path_.c_str());
+        std::remove(directory_.c_str());
+    }
+    int Load(const std::string& content) {
+        std::ofstream(path_, std::ios::binary) << content;
+        std::snprintf(inputFileName, sizeof inputFileName, "%s", path_.c_str());
+        return LoadPropertyList();
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (Property_T* entry = firstList; entry != nullptr; entry = entry->next)
+            names.emplace_back(entry->name);
+        return names;
+    }
+    std::string CountRow() const {
+        std::string row = screen_.Row(15);
+        return row.substr(0, row.find_last_not_of(' ') + 1);
+    }
+
+    MemoryScreen screen_;
+    std::string directory_ = treescan::testing::MakeTempDir();
+    std::string path_ = directory_ + "/properties.txt";
+};
+
+TEST_F(PropertyList, ReadsOneNameALine) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"last line without a line end",
+         "Surname\nTelephone Number",
+         {"Surname", "Telephone Number"}},
+        {"empty lines skipped", "\nSurname\n\n\nL\n\n", {"Surname", "L"}},
+        {"CR LF line ends", "Surname\r\nGiven Name\r\n\r\n", {"Surname", "Given Name"}},
+        {"spaces stay part of the name", "  Surname \n", {"  Surname "}},
+        {"31 characters fit", std::string(31, 'n') + "\n", {std::string(31, 'n')}},
+    };
+    for (const Case& c : cases) {
+        FreePropertyList();
+        ASSERT_EQ(Load(c.content), 0) << c.name;
+        EXPECT_EQ(Names(), c.names) << c.name;
+        ASSERT_NE(attrList, nullptr) << c.name;
+        EXPECT_EQ(attrList->name, c.names.back()) << c.name << ": attrList marks the last entry";
+        EXPECT_EQ(attrList->next, nullptr) << c.name;
+    }
+}
+
+TEST_F(PropertyList, ShowsTheCountOnRow15) {
+    ASSERT_EQ(Load("Surname\n\nL\nDescription\n"), 0);
+    EXPECT_EQ(CountRow(), "Read   3 properties from the file    :  " + path_);
+    EXPECT_EQ(screen_.Y(), 16);
+    EXPECT_EQ(fileHandle, nullptr) << "the file is closed";
+}
+
+TEST_F(PropertyList, AnEmptyFileGivesAnEmptyList) {
+    ASSERT_EQ(Load(""), 0);
+    EXPECT_EQ(firstList, nullptr);
+    EXPECT_EQ(useList, 1);
+    EXPECT_EQ(CountRow(), "Read   0 properties from the file    :  " + path_);
+}
+
+TEST_F(PropertyList, NamesTooLongForAnEntryAreSkippedWithAMessage) {
+    std::string name32(32, 'x');
+    std::string name300 = std::string(299, 'y') + "z";
+    ASSERT_EQ(Load("Surname\n" + name32 + "\n" + name300 + "\nL\n"), 0);
+    // A line longer than the 256-byte line buffer is skipped as one line, not split.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Surname", "L"}));
+    EXPECT_NE(
+        screen_.Written().find("\nSkipped a property name of more than 31 characters: " + name32),
+        std::string::npos);
+    EXPECT_NE(screen_.Written().find("characters: " + std::string(255, 'y')), std::string::npos);
+    EXPECT_EQ(CountRow(), "Read   2 properties from the file    :  " + path_);
+}
+
+TEST_F(PropertyList, AFileThatCannotBeOpened) {
+    std::snprintf(inputFileName, sizeof inputFileName, "%s", "/nonexistent/properties.txt");
+    EXPECT_EQ(LoadPropertyList(), 1);
+    EXPECT_EQ(screen_.Written(), "\nError opening file /nonexistent/properties.txt.");
+    EXPECT_EQ(firstList, nullptr);
+    EXPECT_EQ(fileHandle, nullptr);
+}
+
+} // namespace

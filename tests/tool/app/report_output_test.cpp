@@ -1,0 +1,87 @@
+#include "console/memory_screen.h"
+#include "support/report_capture.h"
+#include "tool/app/report_output.h"
+#include "tool/app/run_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using treescan::console::MemoryScreen;
+using treescan::console::UseMemoryScreen;
+using treescan::testing::ReportCapture;
+
+class ReportOutput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetRunSettings();
+        UseMemoryScreen(&screen_);
+    }
+    void TearDown() override {
+        UseMemoryScreen(nullptr);
+        ResetRunSettings();
+    }
+    MemoryScreen screen_;
+};
+
+TEST_F(ReportOutput, IntoTheFileWithCrLfAndNothingOnTheScreen) {
+    ReportCapture report;
+    EXPECT_EQ(varprint("\n%s: %d\n", "Revision", 17), 14);
+    varprint("\f\n***");
+    EXPECT_EQ(report.Raw(), "\r\nRevision: 17\r\n\f\r\n***");
+    EXPECT_EQ(screen_.Written(), "");
+}
+
+TEST_F(ReportOutput, ToTheScreenAsItIs) {
+    EXPECT_EQ(varprint("\n   last modified: %s", "Tue Jan 25 04:30:00 1994"), 43);
+    varprint("\f\n");
+    EXPECT_EQ(screen_.Written(), "\n   last modified: Tue Jan 25 04:30:00 1994\f\n");
+}
+
+TEST_F(ReportOutput, LongerTextIsCutAt1023Characters) {
+    ReportCapture report;
+    std::string text(2000, 'v');
+    EXPECT_EQ(varprint("%s", text.c_str()), 1023);
+    EXPECT_EQ(report.Raw(), std::string(1023, 'v'));
+
+    printToFile = 0;
+    varprint("\n%s", text.c_str());
+    EXPECT_EQ(screen_.Written(), "\n" + std::string(1022, 'v'));
+}
+
+TEST_F(ReportOutput, PrintCenteredMargins) {
+    struct Case {
+        std::string text;
+        size_t margin; // the text starts in column margin + 1
+    };
+    const Case cases[] = {
+        {"", 40},
+        {"x", 40},
+        {std::string(12, 'a'), 34},
+        {"SUBCONTAINERS", 34},
+        {std::string(79, 'b'), 1},
+        {std::string(80, 'c'), 0},
+        {std::string(300, 'd'), 0},
+    };
+    for (const Case& c : cases) {
+        ReportCapture report;
+        PrintCentered(c.text.c_str());
+        EXPECT_EQ(report.Text(), "\n" + std::string(c.margin, ' ') + c.text) << c.text.size();
+    }
+}
+
+TEST_F(ReportOutput, AFailedWriteEndsTheProgram) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0); // the write fails at once, not at a later flush
+    printToFile = 1;
+    fileHandle = full;
+    EXPECT_EXIT(varprint("\nLEAF OBJECT: CN=Ann.O=App"), ::testing::ExitedWithCode(1), "");
+    fileHandle = nullptr;
+    std::fclose(full);
+}
+
+} // namespace

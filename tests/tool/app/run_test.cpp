@@ -1,0 +1,204 @@
+// Whole runs of the program: keys on standard input, the screen as plain text on standard output.
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using treescan::testing::CompareWithExpected;
+using treescan::testing::FixturePath;
+using treescan::testing::KeysForReportFile;
+using treescan::testing::MakeTempDir;
+using treescan::testing::ReadFile;
+using treescan::testing::RunTreescan;
+using treescan::testing::ToolResult;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class Run : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        std::remove(report_.c_str());
+        std::remove(directory_.c_str());
+    }
+    ToolResult RunWithReportFile(const std::string& snapshot) {
+        return RunTreescan(KeysForReportFile(report_), {{"DS_DIRECTORY", snapshot}});
+    }
+    std::string directory_ = MakeTempDir();
+    std::string report_ = directory_ + "/report.txt";
+};
+
+const char kSmallTree[] = "app/small_tree.yaml";
+const char kTotalsOfSmallTree[] = "\n\nTotal Leaf Objects             3"
+                                  "\nTotal Container Objects        3"
+                                  "\n                         ---------"
+                                  "\nTotal objects                  6";
+
+TEST_F(Run, QuitAsTheFirstKeyCreatesNothing) {
+    ToolResult result = RunTreescan("5" + report_ + "\nQ", {});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(Exists(report_));
+    EXPECT_TRUE(EndsWith(result.screen, "Option: Q")) << result.screen;
+    EXPECT_EQ(result.errors, "");
+}
+
+TEST_F(Run, KeyboardInputThatEndsEarlyActsAsQuit) {
+    for (const char* keys : {"", "2", "5"}) {
+        ToolResult result = RunTreescan(keys, {});
+        EXPECT_EQ(result.exitCode, 0) << keys;
+        EXPECT_TRUE(EndsWith(result.screen, "Option: ")) << keys << result.screen;
+    }
+}
+
+TEST_F(Run, ACompleteRunIntoAFile) {
+    ToolResult result = RunWithReportFile(FixturePath(kSmallTree));
+    ASSERT_EQ(result.exitCode, 0) << result.screen << result.errors;
+    std::string report = ReadFile(report_);
+    std::string legend = ReadFile(FixturePath("app/legend.report"));
+    EXPECT_EQ(report.substr(0, legend.size()), legend);
+    std::string fileTotals = kTotalsOfSmallTree;
+    for (size_t at = fileTotals.find('\n'); at != std::string::npos;
+         at = fileTotals.find('\n', at + 2))
+        fileTotals.replace(at, 1, "\r\n");
+    EXPECT_TRUE(EndsWith(report, fileTotals)) << report.substr(report.size() - 200);
+    EXPECT_EQ(Count(report, "\n"), Count(report, "\r\n")) << "every line ends with CR LF";
+    // No legend and no wait on the screen; the totals once more at the end.
+    EXPECT_EQ(result.screen.find("abbreviations"), std::string::npos);
+    EXPECT_EQ(result.screen.find("Press any key"), std::string::npos);
+    EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree)) << result.screen;
+}
+
+TEST_F(Run, ACompleteRunOnTheScreen) {
+    ToolResult result = RunTreescan("C", {{"DS_DIRECTORY", FixturePath(kSmallTree)}});
+    ASSERT_EQ(result.exitCode, 0) << result.screen << result.errors;
+    size_t legend = result.screen.find("\n        This program uses the following");
+    size_t wait = result.screen.find("\n                         Press any key to continue");
+    ASSERT_NE(legend, std::string::npos);
+    ASSERT_NE(wait, std::string::npos);
+    EXPECT_LT(legend, wait);
+    EXPECT_NE(result.screen.find("LEAF OBJECT: CN=Ann.O=App"), std::string::npos);
+    EXPECT_EQ(Count(result.screen, "Total objects"), 1u);
+    EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree)) << result.screen;
+}
+
+TEST_F(Run, LowerCaseContinue) {
+    ToolResult result = RunTreescan("c", {{"DS_DIRECTORY", FixturePath(kSmallTree)}});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree));
+}
+
+// A failure in the directory phase: its lines on the screen, the report file's end, exit code 1.
+TEST_F(Run, FailuresOfTheDirectoryPhase) {
+    struct Case {
+        const char* snapshot;
+        const char* screenEnd;
+        const char* expectedReport;
+    };
+    const Case cases[] = {
+        {"app/missing.yaml",
+         "Option: CMain: Error returned from NetCallsInit. (-319)"
+         "\nDSERR: System error.\nProgram Terminate.",
+         "app/legend.report"},
+        {"app/unicode_fault.yaml",
+         "\nMain: Error returned from InitUnicode. (-348)"
+         "\nDSERR: Unicode file not found.\nProgram Terminate.",
+         "app/legend.report"},
+        {"app/context_fault.yaml",
+         "Option: C\nDSERR: Failure to create context..\nProgram Terminate.",
+         "app/legend_and_zero_totals.report"},
+        {"app/name_context_fault.yaml", "Option: C\nDSERR: Bad context.\nProgram Terminate.",
+         "app/legend_and_zero_totals.report"},
+        {"app/flags_get_fault.yaml", "Option: C\nDSERR: Bad context.\nProgram Terminate.",
+         "app/legend_and_zero_totals.report"},
+        {"app/flags_set_fault.yaml", "Option: C\nDSERR: Invalid handle.\nProgram Terminate.",
+         "app/legend_and_zero_totals.report"},
+        {"app/server_list_fault.yaml",
+         "\nMain: Error returned from BuildServerList. (-625)"
+         "\nDSERR: Transport failure.\nProgram Terminate.",
+         "app/legend_and_zero_totals.report"},
+        {"app/walk_fault.yaml",
+         "\nMain: Error returned from ListObjects. (-672)\nDSERR: No access.\nProgram Terminate.",
+         "app/legend_and_zero_totals.report"},
+    };
+    for (const Case& c : cases) {
+        std::remove(report_.c_str());
+        ToolResult result = RunWithReportFile(FixturePath(c.snapshot));
+        EXPECT_EQ(result.exitCode, 1) << c.snapshot;
+        EXPECT_TRUE(EndsWith(result.screen, c.screenEnd)) << c.snapshot << "\n" << result.screen;
+        EXPECT_EQ(result.screen.find("Total objects"), std::string::npos) << c.snapshot;
+        EXPECT_EQ(CompareWithExpected(ReadFile(report_), c.expectedReport), "") << c.snapshot;
+    }
+}
+
+TEST_F(Run, TheClientSaysWhyASnapshotCannotBeRead) {
+    ToolResult result = RunWithReportFile(FixturePath("app/missing.yaml"));
+    EXPECT_NE(result.errors.find("missing.yaml"), std::string::npos) << result.errors;
+}
+
+TEST_F(Run, AReportFileThatCannotBeCreated) {
+    for (const std::string& name : {directory_ + "/no/such/dir/report.txt", std::string()}) {
+        ToolResult result = RunTreescan("5\n" + name + "\nC", {});
+        EXPECT_EQ(result.exitCode, 1) << name;
+        EXPECT_TRUE(EndsWith(result.screen, "Option: C\nError creating file " + name + "."))
+            << result.screen;
+    }
+}
+
+TEST_F(Run, APropertyListThatCannotBeOpened) {
+    std::string name = directory_ + "/properties.txt";
+    ToolResult result = RunTreescan("6" + name + "\nC", {});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(EndsWith(result.screen, "Option: C\nError opening file " + name + "."))
+        << result.screen;
+}
+
+TEST_F(Run, AFailedReportWriteEndsTheRun) {
+    ToolResult result =
+        RunTreescan(KeysForReportFile("/dev/full"), {{"DS_DIRECTORY", FixturePath(kSmallTree)}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(EndsWith(result.screen, "\nvarprint: Error writing to file!")) << result.screen;
+    EXPECT_EQ(result.screen.find("Total objects"), std::string::npos);
+}
+
+TEST(CommandLine, HelpShowsTheUsage) {
+    ToolResult result = RunTreescan(std::vector<std::string>{"--help"}, "", {});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "");
+    for (const char* part :
+         {"Usage: treescan", "options screen", "  1  ", "  6  ", "  C  ", "  Q  ", "DS_DIRECTORY"})
+        EXPECT_NE(result.screen.find(part), std::string::npos) << part;
+    EXPECT_EQ(result.screen.find("TREESCAN 1.00"), std::string::npos) << "no run";
+}
+
+TEST(CommandLine, AnyOtherArgumentIsRefused) {
+    for (const char* argument : {"-x", "report.txt", "--help=all"}) {
+        ToolResult result = RunTreescan(std::vector<std::string>{argument}, "Q", {});
+        EXPECT_EQ(result.exitCode, 2) << argument;
+        EXPECT_EQ(result.screen, "") << argument;
+        EXPECT_EQ(result.errors,
+                  std::string("treescan: unexpected argument '") + argument + "' (try --help)\n");
+    }
+    ToolResult result = RunTreescan(std::vector<std::string>{"--help", "x"}, "", {});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.errors, "treescan: unexpected argument 'x' (try --help)\n");
+}
+
+} // namespace
