@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace treescan::client {
@@ -42,9 +42,24 @@ const char kSmall[] =
     "  - {op: DSRead, object: O=A, code: 0x8801}\n";
 
 // A failure is one line "source:line:column: message".
+bool IsOneErrorLine(const std::string& error) {
+    const std::string prefix = "robust.yaml:";
+    if (error.rfind(prefix, 0) != 0 || error.find('\n') != std::string::npos)
+        return false;
+    size_t at = prefix.size();
+    for (int number = 0; number < 2; ++number) {
+        size_t digits = at;
+        while (digits < error.size() && std::isdigit(static_cast<unsigned char>(error[digits])))
+            ++digits;
+        if (digits == at || digits >= error.size() || error[digits] != ':')
+            return false;
+        at = digits + 1;
+    }
+    return error.size() > at + 1 && error[at] == ' ';
+}
+
 void ExpectOneErrorLine(const std::string& error, const std::string& what) {
-    static const std::regex kForm("robust\\.yaml:[0-9]+:[0-9]+: [^\\n]+");
-    EXPECT_TRUE(std::regex_match(error, kForm)) << what << ": " << error;
+    EXPECT_TRUE(IsOneErrorLine(error)) << what << ": " << error;
 }
 
 TEST(SnapshotRobustness, SmallSnapshotLoads) {
