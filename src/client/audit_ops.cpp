@@ -54,7 +54,7 @@ size_t ObjectOfId(uint32_t objectId) {
 
 } // namespace
 
-DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NWConnHandle* conn,
+DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetConnHandle* conn,
                            uint32_t* objectID) {
     const Directory& directory = State().directory;
     size_t object = objectName != nullptr ? directory.Resolve(objectName) : NO_OBJECT;
@@ -76,7 +76,7 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NWCo
         return ERR_NO_SUCH_ENTRY;
     if (!server)
         return ERR_NO_REFERRALS;
-    std::optional<NWConnHandle> handle;
+    std::optional<NetConnHandle> handle;
     if (const Connection* existing = ConnectionToServer(*server))
         handle = existing->handle;
     else
@@ -88,7 +88,7 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NWCo
     return 0;
 }
 
-DSCCODE DSGetContainerAuditStats(NWConnHandle conn, uint32_t objectID,
+DSCCODE DSGetContainerAuditStats(NetConnHandle conn, uint32_t objectID,
                                  NetContainerAuditStatus* status, uint16_t statusSize) {
     const Directory& directory = State().directory;
     const Server* server = ServerOfConnection(conn);

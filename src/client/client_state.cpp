@@ -22,7 +22,7 @@ DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) 
         return ERR_SYSTEM_ERROR;
     }
     state.faultCalls.assign(state.directory.faults.size(), 0);
-    NWConnHandle next = 1;
+    NetConnHandle next = 1;
     for (size_t i = 0; i < state.directory.servers.size(); ++i) {
         if (state.directory.servers[i].connected)
             state.connections.push_back({next++, i});

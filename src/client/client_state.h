@@ -22,7 +22,7 @@ struct Context {
 };
 
 struct Connection {
-    NWConnHandle handle = 0;
+    NetConnHandle handle = 0;
     size_t server = 0;  // index into Directory::servers
 };
 

@@ -31,7 +31,7 @@ std::optional<DSCCODE> AddressFault(std::string_view op, size_t object) {
 } // namespace
 
 DSCCODE NetGetConnectionIDFromAddress(uint8_t transportType, uint32_t addressLength,
-                                      const uint8_t* address, NWConnHandle* conn) {
+                                      const uint8_t* address, NetConnHandle* conn) {
     size_t object = ObjectAtAddress(transportType, addressLength, address);
     if (auto fault = AddressFault("NetGetConnectionIDFromAddress", object))
         return *fault;
@@ -46,11 +46,11 @@ DSCCODE NetGetConnectionIDFromAddress(uint8_t transportType, uint32_t addressLen
 }
 
 DSCCODE DSGetConnectionSlot(uint8_t connType, uint8_t transportType, uint32_t addressLength,
-                            const uint8_t* address, NWConnHandle* conn) {
+                            const uint8_t* address, NetConnHandle* conn) {
     size_t object = ObjectAtAddress(transportType, addressLength, address);
     if (auto fault = AddressFault("DSGetConnectionSlot", object))
         return *fault;
-    if (connType != NWCC_TYPE_NEW_CONNECTION)
+    if (connType != NET_CONNECTION_TYPE_NEW)
         return INVALID_PARAMETER;
     if (conn == nullptr || (address == nullptr && addressLength != 0))
         return ERR_NULL_POINTER;
@@ -59,7 +59,7 @@ DSCCODE DSGetConnectionSlot(uint8_t connType, uint8_t transportType, uint32_t ad
     const Server* server = State().directory.ServerOfObject(object);
     if (server == nullptr)
         return ERR_TRANSPORT_FAILURE;
-    std::optional<NWConnHandle> handle = OpenConnection(ServerIndex(*server));
+    std::optional<NetConnHandle> handle = OpenConnection(ServerIndex(*server));
     if (!handle)
         return ERR_NOT_ENOUGH_MEMORY;
     *conn = *handle;

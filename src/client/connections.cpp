@@ -56,7 +56,7 @@ size_t FileServerObjectAt(uint8_t transportType, std::span<const uint8_t> addres
     return found == state.fileServerAtAddress->end() ? NO_OBJECT : found->second;
 }
 
-const Connection* FindConnection(NWConnHandle handle) {
+const Connection* FindConnection(NetConnHandle handle) {
     // Handles are handed out in order from 1, so a handle's connection stands at handle - 1.
     const std::vector<Connection>& connections = State().connections;
     if (handle == 0 || handle > connections.size())
@@ -65,7 +65,7 @@ const Connection* FindConnection(NWConnHandle handle) {
     return connection.handle == handle ? &connection : nullptr;
 }
 
-const Server* ServerOfConnection(NWConnHandle handle) {
+const Server* ServerOfConnection(NetConnHandle handle) {
     const Connection* connection = FindConnection(handle);
     const std::vector<Server>& servers = State().directory.servers;
     if (connection == nullptr || connection->server >= servers.size())
@@ -85,11 +85,11 @@ const Connection* ConnectionToServer(size_t server) {
     return nullptr;
 }
 
-std::optional<NWConnHandle> OpenConnection(size_t server) {
+std::optional<NetConnHandle> OpenConnection(size_t server) {
     std::vector<Connection>& connections = State().connections;
-    if (connections.size() >= std::numeric_limits<NWConnHandle>::max())
+    if (connections.size() >= std::numeric_limits<NetConnHandle>::max())
         return std::nullopt;
-    NWConnHandle handle = static_cast<NWConnHandle>(connections.size() + 1);
+    NetConnHandle handle = static_cast<NetConnHandle>(connections.size() + 1);
     connections.push_back({handle, server});
     return handle;
 }

@@ -18,10 +18,10 @@ namespace treescan::client {
 size_t FileServerObjectAt(uint8_t transportType, std::span<const uint8_t> address);
 
 // The open connection of a handle, or null.
-const Connection* FindConnection(NWConnHandle handle);
+const Connection* FindConnection(NetConnHandle handle);
 
 // The server an open connection reaches, or null for a handle that is not open.
-const Server* ServerOfConnection(NWConnHandle handle);
+const Server* ServerOfConnection(NetConnHandle handle);
 
 // The index of a server of Directory::servers.
 size_t ServerIndex(const Server& server);
@@ -31,6 +31,6 @@ const Connection* ConnectionToServer(size_t server);
 
 // Opens a new connection to servers[server] with the next handle; it stays open until the
 // client restarts. None when every 16-bit handle is taken.
-std::optional<NWConnHandle> OpenConnection(size_t server);
+std::optional<NetConnHandle> OpenConnection(size_t server);
 
 } // namespace treescan::client

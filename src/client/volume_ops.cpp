@@ -21,7 +21,7 @@ struct VolumeCall {
     std::optional<DSCCODE> fault;
 };
 
-VolumeCall StartVolumeCall(std::string_view op, NWConnHandle conn) {
+VolumeCall StartVolumeCall(std::string_view op, NetConnHandle conn) {
     VolumeCall call;
     call.server = ServerOfConnection(conn);
     FaultCall faultCall;
@@ -50,7 +50,7 @@ SERVER_AND_VCONSOLE_INFO ServerTimeAndVConsole() {
 
 } // namespace
 
-DSCCODE NetGetVolumeNumber(NWConnHandle conn, const char* volumeName, uint16_t* volumeNumber) {
+DSCCODE NetGetVolumeNumber(NetConnHandle conn, const char* volumeName, uint16_t* volumeNumber) {
     VolumeCall call = StartVolumeCall("NetGetVolumeNumber", conn);
     if (call.fault)
         return *call.fault;
@@ -69,7 +69,7 @@ DSCCODE NetGetVolumeNumber(NWConnHandle conn, const char* volumeName, uint16_t* 
     return kInvalidVolume;
 }
 
-DSCCODE NetGetVolumeSegmentList(NWConnHandle conn, uint32_t volumeNumber,
+DSCCODE NetGetVolumeSegmentList(NetConnHandle conn, uint32_t volumeNumber,
                                 NetFSE_VOLUME_SEGMENT_LIST* segmentList) {
     VolumeCall call = StartVolumeCall("NetGetVolumeSegmentList", conn);
     if (call.fault)
@@ -90,7 +90,7 @@ DSCCODE NetGetVolumeSegmentList(NWConnHandle conn, uint32_t volumeNumber,
     return 0;
 }
 
-DSCCODE NetScanVolDiskRestrictions(NWConnHandle conn, uint8_t volumeNumber, uint32_t* sequence,
+DSCCODE NetScanVolDiskRestrictions(NetConnHandle conn, uint8_t volumeNumber, uint32_t* sequence,
                                    NetVolumeRestrictions* restrictions) {
     VolumeCall call = StartVolumeCall("NetScanVolDiskRestrictions", conn);
     if (call.fault)
@@ -117,7 +117,7 @@ DSCCODE NetScanVolDiskRestrictions(NWConnHandle conn, uint8_t volumeNumber, uint
     return 0;
 }
 
-DSCCODE NetGetVolumeInfoWithNumber(NWConnHandle conn, uint16_t volumeNumber, char* volumeName,
+DSCCODE NetGetVolumeInfoWithNumber(NetConnHandle conn, uint16_t volumeNumber, char* volumeName,
                                    uint16_t* totalBlocks, uint16_t* sectorsPerBlock,
                                    uint16_t* availableBlocks, uint16_t* totalDirEntries,
                                    uint16_t* availableDirEntries, uint16_t* volIsRemovable) {
@@ -144,7 +144,7 @@ DSCCODE NetGetVolumeInfoWithNumber(NWConnHandle conn, uint16_t volumeNumber, cha
     return 0;
 }
 
-DSCCODE NetGetVolumeInfoByLevel(NWConnHandle conn, uint32_t volumeNumber, uint32_t infoLevel,
+DSCCODE NetGetVolumeInfoByLevel(NetConnHandle conn, uint32_t volumeNumber, uint32_t infoLevel,
                                 NetFSE_VOLUME_INFO_BY_LEVEL* volumeInfo) {
     VolumeCall call = StartVolumeCall("NetGetVolumeInfoByLevel", conn);
     if (call.fault)

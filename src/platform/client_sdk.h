@@ -13,7 +13,7 @@
 
 typedef int16_t DSCCODE;             // completion code of every operation
 typedef uint32_t DSContextHandle;    // directory context
-typedef uint16_t NWConnHandle;       // workstation connection to one file server
+typedef uint16_t NetConnHandle;       // workstation connection to one file server
 
 struct Buf_T;                        // request or result buffer, owned by the client
 struct Filter_Cursor_T;              // filter expression under construction
@@ -134,7 +134,7 @@ constexpr uint32_t RT_READONLY = 2;
 constexpr uint32_t RT_SUBREF = 3;
 
 // Connection types for DSGetConnectionSlot.
-constexpr uint8_t NWCC_TYPE_NEW_CONNECTION = 4;
+constexpr uint8_t NET_CONNECTION_TYPE_NEW = 4;
 
 // Completion codes the client produces.
 constexpr DSCCODE ERR_NOT_ENOUGH_MEMORY = -301;
@@ -629,26 +629,26 @@ DSCCODE DSGetPartitionInfo(DSContextHandle context, Buf_T* buf, char* partitionN
                            uint32_t* replicaType);
 
 // Auditing.
-DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NWConnHandle* conn,
+DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetConnHandle* conn,
                            uint32_t* objectID);
-DSCCODE DSGetContainerAuditStats(NWConnHandle conn, uint32_t objectID,
+DSCCODE DSGetContainerAuditStats(NetConnHandle conn, uint32_t objectID,
                                  NetContainerAuditStatus* status, uint16_t statusSize);
 
 // Connections.
 DSCCODE NetGetConnectionIDFromAddress(uint8_t transportType, uint32_t addressLength,
-                                      const uint8_t* address, NWConnHandle* conn);
+                                      const uint8_t* address, NetConnHandle* conn);
 DSCCODE DSGetConnectionSlot(uint8_t connType, uint8_t transportType, uint32_t addressLength,
-                            const uint8_t* address, NWConnHandle* conn);
+                            const uint8_t* address, NetConnHandle* conn);
 
 // Volumes.
-DSCCODE NetGetVolumeNumber(NWConnHandle conn, const char* volumeName, uint16_t* volumeNumber);
-DSCCODE NetGetVolumeSegmentList(NWConnHandle conn, uint32_t volumeNumber,
+DSCCODE NetGetVolumeNumber(NetConnHandle conn, const char* volumeName, uint16_t* volumeNumber);
+DSCCODE NetGetVolumeSegmentList(NetConnHandle conn, uint32_t volumeNumber,
                                 NetFSE_VOLUME_SEGMENT_LIST* segmentList);
-DSCCODE NetScanVolDiskRestrictions(NWConnHandle conn, uint8_t volumeNumber, uint32_t* sequence,
+DSCCODE NetScanVolDiskRestrictions(NetConnHandle conn, uint8_t volumeNumber, uint32_t* sequence,
                                    NetVolumeRestrictions* restrictions);
-DSCCODE NetGetVolumeInfoWithNumber(NWConnHandle conn, uint16_t volumeNumber, char* volumeName,
+DSCCODE NetGetVolumeInfoWithNumber(NetConnHandle conn, uint16_t volumeNumber, char* volumeName,
                                    uint16_t* totalBlocks, uint16_t* sectorsPerBlock,
                                    uint16_t* availableBlocks, uint16_t* totalDirEntries,
                                    uint16_t* availableDirEntries, uint16_t* volIsRemovable);
-DSCCODE NetGetVolumeInfoByLevel(NWConnHandle conn, uint32_t volumeNumber, uint32_t infoLevel,
+DSCCODE NetGetVolumeInfoByLevel(NetConnHandle conn, uint32_t volumeNumber, uint32_t infoLevel,
                                 NetFSE_VOLUME_INFO_BY_LEVEL* volumeInfo);

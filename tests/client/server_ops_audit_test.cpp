@@ -26,7 +26,7 @@ class AuditTest : public ::testing::Test {
     }
     void SetUp() override { Start(NetworkSnapshot()); }
 
-    NetContainerAuditStatus Stats(NWConnHandle conn, uint32_t id) {
+    NetContainerAuditStatus Stats(NetConnHandle conn, uint32_t id) {
         NetContainerAuditStatus status{};
         EXPECT_EQ(DSGetContainerAuditStats(conn, id, &status, sizeof status), 0);
         return status;
@@ -38,7 +38,7 @@ class AuditTest : public ::testing::Test {
 TEST_F(AuditTest, AsksTheFirstServerHoldingMoreThanASubreference) {
     struct Case {
         const char* object;
-        NWConnHandle conn; // FS1 holds handle 1; the first connection made to FS2 gets 2
+        NetConnHandle conn; // FS1 holds handle 1; the first connection made to FS2 gets 2
         uint32_t id;
     };
     for (const Case& c : {Case{"O=Acme", 2, kAcmeId},            // only FS2 holds it (read-only)
@@ -46,7 +46,7 @@ TEST_F(AuditTest, AsksTheFirstServerHoldingMoreThanASubreference) {
                           Case{"CN=Guest.O=Gamma", 1, kGuestId}, // [Root]: FS1 before FS2
                           Case{"[Root]", 1, 0x01000001}}) {
         SCOPED_TRACE(c.object);
-        NWConnHandle conn = 0;
+        NetConnHandle conn = 0;
         uint32_t id = 0;
         ASSERT_EQ(DSAuditGetObjectID(context_, c.object, &conn, &id), 0);
         EXPECT_EQ(conn, c.conn);
@@ -56,21 +56,21 @@ TEST_F(AuditTest, AsksTheFirstServerHoldingMoreThanASubreference) {
 }
 
 TEST_F(AuditTest, ConnectionMadeForTheAuditIsKept) {
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     uint32_t id = 0;
     ASSERT_EQ(DSAuditGetObjectID(context_, "O=Acme", &conn, &id), 0);
-    NWConnHandle found = 0;
+    NetConnHandle found = 0;
     ASSERT_EQ(NetGetConnectionIDFromAddress(kIpx, kFs2Address.size(), kFs2Address.data(), &found),
               0);
     EXPECT_EQ(found, conn);
 }
 
 TEST_F(AuditTest, ExistingConnectionIsUsed) {
-    NWConnHandle made = 0;
-    ASSERT_EQ(DSGetConnectionSlot(NWCC_TYPE_NEW_CONNECTION, kIpx, kFs2Address.size(),
+    NetConnHandle made = 0;
+    ASSERT_EQ(DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, kIpx, kFs2Address.size(),
                                   kFs2Address.data(), &made),
               0);
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     uint32_t id = 0;
     ASSERT_EQ(DSAuditGetObjectID(context_, "O=Beta", &conn, &id), 0);
     EXPECT_EQ(conn, made);
@@ -78,13 +78,13 @@ TEST_F(AuditTest, ExistingConnectionIsUsed) {
 }
 
 TEST_F(AuditTest, ObjectIdFailures) {
-    NWConnHandle conn = 55;
+    NetConnHandle conn = 55;
     uint32_t id = 55;
     struct Case {
         const char* what;
         DSContextHandle context;
         const char* object;
-        NWConnHandle* conn;
+        NetConnHandle* conn;
         uint32_t* id;
         DSCCODE expected;
     };
@@ -138,7 +138,7 @@ TEST_F(AuditTest, SmallerSizeFillsOnlyThatManyBytes) {
 TEST_F(AuditTest, FaultsNarrowedByServerAndObject) {
     Start(NetworkWithFaults("  - {op: DSAuditGetObjectID, server: CN=FS2.O=Acme, code: -625}\n"
                             "  - {op: DSGetContainerAuditStats, object: O=Beta, code: -682}\n"));
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     uint32_t id = 0;
     EXPECT_EQ(DSAuditGetObjectID(context_, "O=Acme", &conn, &id), -625);
     EXPECT_EQ(State().connections.size(), 1u); // nothing else done: no connection made

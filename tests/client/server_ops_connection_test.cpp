@@ -13,13 +13,13 @@ using namespace treescan::testing;
 
 namespace {
 
-DSCCODE Lookup(uint8_t type, std::span<const uint8_t> address, NWConnHandle* conn) {
+DSCCODE Lookup(uint8_t type, std::span<const uint8_t> address, NetConnHandle* conn) {
     return NetGetConnectionIDFromAddress(type, static_cast<uint32_t>(address.size()),
                                          address.data(), conn);
 }
 
-DSCCODE NewSlot(uint8_t type, std::span<const uint8_t> address, NWConnHandle* conn) {
-    return DSGetConnectionSlot(NWCC_TYPE_NEW_CONNECTION, type,
+DSCCODE NewSlot(uint8_t type, std::span<const uint8_t> address, NetConnHandle* conn) {
+    return DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, type,
                                static_cast<uint32_t>(address.size()), address.data(), conn);
 }
 
@@ -29,7 +29,7 @@ class ConnectionTest : public ::testing::Test {
 };
 
 TEST_F(ConnectionTest, ConnectedServerIsFoundAtItsFirstAddress) {
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     ASSERT_EQ(Lookup(kIp, kFs1Address, &conn), 0);
     EXPECT_EQ(conn, 1);
 }
@@ -49,17 +49,17 @@ TEST_F(ConnectionTest, NoConnectionThere) {
                           Case{"up, not connected", kIpx, kFs2Address},
                           Case{"down", kIp, kFs3Address}, Case{"empty address", kIp, {}}}) {
         SCOPED_TRACE(c.what);
-        NWConnHandle conn = 77;
+        NetConnHandle conn = 77;
         EXPECT_EQ(Lookup(c.type, c.address, &conn), INVALID_CONNECTION);
         EXPECT_EQ(conn, 77);
     }
 }
 
 TEST_F(ConnectionTest, NewConnectionIsFoundByTheNextLookup) {
-    NWConnHandle made = 0;
+    NetConnHandle made = 0;
     ASSERT_EQ(NewSlot(kIpx, kFs2Address, &made), 0);
     EXPECT_EQ(made, 2); // the next handle after the workstation's connection to FS1
-    NWConnHandle found = 0;
+    NetConnHandle found = 0;
     ASSERT_EQ(Lookup(kIpx, kFs2Address, &found), 0);
     EXPECT_EQ(found, made);
     ASSERT_EQ(Lookup(kIp, kFs1Address, &found), 0);
@@ -80,7 +80,7 @@ TEST_F(ConnectionTest, SlotsThatCannotBeHad) {
                           Case{"connection type 0", 0, kIpx, kFs2Address, INVALID_PARAMETER},
                           Case{"connection type 3", 3, kIpx, kFs2Address, INVALID_PARAMETER}}) {
         SCOPED_TRACE(c.what);
-        NWConnHandle conn = 77;
+        NetConnHandle conn = 77;
         EXPECT_EQ(DSGetConnectionSlot(c.connType, c.type, static_cast<uint32_t>(c.address.size()),
                                       c.address.data(), &conn),
                   c.expected);
@@ -92,7 +92,7 @@ TEST_F(ConnectionTest, SlotsThatCannotBeHad) {
 TEST_F(ConnectionTest, NullArguments) {
     EXPECT_EQ(Lookup(kIp, kFs1Address, nullptr), ERR_NULL_POINTER);
     EXPECT_EQ(NewSlot(kIpx, kFs2Address, nullptr), ERR_NULL_POINTER);
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     EXPECT_EQ(NetGetConnectionIDFromAddress(kIp, 4, nullptr, &conn), ERR_NULL_POINTER);
     EXPECT_EQ(DSGetConnectionSlot(4, kIp, 4, nullptr, &conn), ERR_NULL_POINTER);
 }
@@ -101,7 +101,7 @@ TEST(ConnectionFaults, NarrowedByTheServerAtTheAddress) {
     StartOrFail(NetworkWithFaults(
         "  - {op: NetGetConnectionIDFromAddress, server: cn=fs1.o=acme, code: -625}\n"
         "  - {op: DSGetConnectionSlot, server: CN=FS3.O=Acme, code: -634}\n"));
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     EXPECT_EQ(Lookup(kIp, kFs1Address, &conn), -625);
     EXPECT_EQ(Lookup(kIpx, kFs2Address, &conn), INVALID_CONNECTION);
     EXPECT_EQ(NewSlot(kIp, kFs3Address, &conn), -634); // the server down still carries its name

@@ -17,7 +17,7 @@ using namespace treescan::testing;
 namespace {
 
 constexpr DSCCODE kFaultCode = -641;
-constexpr NWConnHandle kFs1 = 1; // the workstation's connection to FS1
+constexpr NetConnHandle kFs1 = 1; // the workstation's connection to FS1
 
 struct OpCase {
     const char* op;
@@ -62,7 +62,7 @@ const std::vector<OpCase>& Operations() {
          }},
         {"DSAuditGetObjectID", true,
          [](DSContextHandle context) {
-             NWConnHandle conn;
+             NetConnHandle conn;
              uint32_t id;
              return DSAuditGetObjectID(context, "O=Gamma", &conn, &id);
          }},
@@ -73,12 +73,12 @@ const std::vector<OpCase>& Operations() {
          }},
         {"NetGetConnectionIDFromAddress", true,
          [](DSContextHandle) {
-             NWConnHandle conn;
+             NetConnHandle conn;
              return NetGetConnectionIDFromAddress(kIp, 4, kFs1Address.data(), &conn);
          }},
         {"DSGetConnectionSlot", true,
          [](DSContextHandle) {
-             NWConnHandle conn;
+             NetConnHandle conn;
              return DSGetConnectionSlot(4, kIp, 4, kFs1Address.data(), &conn);
          }},
         {"NetGetVolumeNumber", true,

@@ -118,8 +118,8 @@ TEST_F(NetCallsInitTest, CallingAgainRestartsTheClient) {
     UseSnapshotFile(NetworkSnapshot());
     ASSERT_EQ(NetCallsInit(nullptr, nullptr), 0);
     DSContextHandle context = DSCreateContext();
-    NWConnHandle made = 0;
-    ASSERT_EQ(DSGetConnectionSlot(NWCC_TYPE_NEW_CONNECTION, kIpx, kFs2Address.size(),
+    NetConnHandle made = 0;
+    ASSERT_EQ(DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, kIpx, kFs2Address.size(),
                                   kFs2Address.data(), &made),
               0);
 
@@ -129,7 +129,7 @@ TEST_F(NetCallsInitTest, CallingAgainRestartsTheClient) {
 
     uint32_t flags = 0;
     EXPECT_EQ(DSGetContext(context, DCK_FLAGS, &flags), ERR_BAD_CONTEXT);
-    NWConnHandle conn = 0;
+    NetConnHandle conn = 0;
     EXPECT_EQ(NetGetConnectionIDFromAddress(kIpx, kFs2Address.size(), kFs2Address.data(), &conn),
               INVALID_CONNECTION);
     EXPECT_EQ(NetGetConnectionIDFromAddress(kIp, kFs1Address.size(), kFs1Address.data(), &conn),

@@ -15,7 +15,7 @@ using namespace treescan::testing;
 namespace {
 
 constexpr DSCCODE kInvalidVolume = -152;
-constexpr NWConnHandle kFs1 = 1;
+constexpr NetConnHandle kFs1 = 1;
 
 // A flow list of count entries made by one function of the entry's position.
 template <typename Entry> std::string FlowList(int count, Entry entry) {
@@ -77,17 +77,17 @@ class VolumeTest : public ::testing::Test {
   protected:
     void Start(std::string_view faults = "") {
         StartOrFail(NetworkSnapshot(Fs1Volumes(), kFs2Volumes, faults));
-        ASSERT_EQ(DSGetConnectionSlot(NWCC_TYPE_NEW_CONNECTION, kIpx, kFs2Address.size(),
+        ASSERT_EQ(DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, kIpx, kFs2Address.size(),
                                       kFs2Address.data(), &fs2_),
                   0);
     }
     void SetUp() override { Start(); }
-    NWConnHandle fs2_ = 0;
+    NetConnHandle fs2_ = 0;
 };
 
 TEST_F(VolumeTest, NumberOfANamedVolume) {
     struct Case {
-        NWConnHandle conn;
+        NetConnHandle conn;
         const char* name;
         DSCCODE expected;
         uint16_t number;
@@ -155,7 +155,7 @@ TEST_F(VolumeTest, RestrictionScanOverSeveralCalls) {
          {ScanCase{0, 25, {{12, 12}, {12, 12}, {1, 0}}}, ScanCase{3, 12, {{12, 0}}},
           ScanCase{5, 13, {{12, 12}, {1, 0}}}, ScanCase{0, 0, {{0, 0}}}}) {
         SCOPED_TRACE(c.restrictions);
-        NWConnHandle conn = c.restrictions == 0 ? fs2_ : kFs1;
+        NetConnHandle conn = c.restrictions == 0 ? fs2_ : kFs1;
         // Scan as the volume report does: the position handed back counts onward from the one
         // passed in.
         uint32_t sequence = 0;
@@ -271,7 +271,7 @@ TEST_F(VolumeTest, UnknownConnectionsAndNullOutputs) {
     char name[255];
     uint16_t n[6];
     uint32_t sequence = 0;
-    for (NWConnHandle conn : {NWConnHandle{0}, NWConnHandle{3}}) {
+    for (NetConnHandle conn : {NetConnHandle{0}, NetConnHandle{3}}) {
         SCOPED_TRACE(conn);
         EXPECT_EQ(NetGetVolumeSegmentList(conn, 0, &list), INVALID_CONNECTION);
         EXPECT_EQ(NetScanVolDiskRestrictions(conn, 0, &sequence, &restrictions),

@@ -5,7 +5,7 @@
 #include "tool/dserrors/dserrors.h"
 
 int DisplayAuditStatus(DSContextHandle context, const char* DSobject) {
-    NWConnHandle conHandle = 0;
+    NetConnHandle conHandle = 0;
     uint32_t objectID = 0;
     NetContainerAuditStatus dsStatus{};
 

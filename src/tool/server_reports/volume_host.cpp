@@ -142,7 +142,7 @@ int GetServerAddress(DSContextHandle context, const char* DSObject, Net_Address_
     return ReadAttributeValues(context, DSObject, matchNames, 1, TakeServerAddress, serverAddress);
 }
 
-int EstablishServerConnection(Net_Address_T serverAddress, NWConnHandle* conHandle) {
+int EstablishServerConnection(Net_Address_T serverAddress, NetConnHandle* conHandle) {
     // A server object without a network address cannot be reached: no connection matches an
     // empty address and none can be made to it.
     if (serverAddress.addressLength == 0)
@@ -151,7 +151,7 @@ int EstablishServerConnection(Net_Address_T serverAddress, NWConnHandle* conHand
     DSCCODE ccode = NetGetConnectionIDFromAddress(transportType, serverAddress.addressLength,
                                                   serverAddress.address, conHandle);
     if (ccode == INVALID_CONNECTION)
-        ccode = DSGetConnectionSlot(NWCC_TYPE_NEW_CONNECTION, transportType,
+        ccode = DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, transportType,
                                     serverAddress.addressLength, serverAddress.address, conHandle);
     return ccode;
 }

@@ -8,4 +8,4 @@ int GetPhysicalVolume(DSContextHandle context, const char* DSObject, char* hostS
                       char* hostResource);
 // Fills serverAddress; its bytes stay valid until the next call.
 int GetServerAddress(DSContextHandle context, const char* DSObject, Net_Address_T* serverAddress);
-int EstablishServerConnection(Net_Address_T serverAddress, NWConnHandle* conHandle);
+int EstablishServerConnection(Net_Address_T serverAddress, NetConnHandle* conHandle);

@@ -32,7 +32,7 @@ void PrintSegments(const NetFSE_VOLUME_SEGMENT_LIST* segmentList) {
 
 // Scans the space restrictions from position 0 on. A failing scan call ends the scan with the
 // error line; its entries are not printed, nor the line that says there are none.
-void PrintRestrictions(NWConnHandle handle, uint16_t volNumber) {
+void PrintRestrictions(NetConnHandle handle, uint16_t volNumber) {
     NetVolumeRestrictions volRestrict{};
     uint32_t sequence = 0;
     bool printed = false;
@@ -64,7 +64,7 @@ void PrintRestrictions(NWConnHandle handle, uint16_t volNumber) {
 
 // The old-style block and directory-entry counts; a failing query prints the error line in
 // their place.
-void PrintOldStyleCounts(NWConnHandle handle, uint16_t volNumber) {
+void PrintOldStyleCounts(NetConnHandle handle, uint16_t volNumber) {
     char volumeName[255];
     uint16_t totalBlocks = 0;
     uint16_t sectorsPerBlock = 0;
@@ -95,7 +95,7 @@ int DisplayVolume(DSContextHandle context, const char* DSObject) {
     char serverObject[256] = "";
     char hostResource[256] = "";
     Net_Address_T serverAddress = {0, 0, nullptr};
-    NWConnHandle handle = 0;
+    NetConnHandle handle = 0;
     uint16_t volNumber = 0;
 
     int ccode = GetPhysicalVolume(context, DSObject, serverObject, hostResource);

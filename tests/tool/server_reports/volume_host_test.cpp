@@ -179,7 +179,7 @@ class ConnectionTest : public ServerReportsTest {
 TEST_F(ConnectionTest, UsesTheConnectionTheWorkstationHolds) {
     Start(VolumeSnapshot("faults: [{op: DSGetConnectionSlot, code: -1}]\n"));
     const size_t open = client::State().connections.size();
-    NWConnHandle handle = 0;
+    NetConnHandle handle = 0;
 
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS1.O=Acme"), &handle), 0);
 
@@ -191,8 +191,8 @@ TEST_F(ConnectionTest, UsesTheConnectionTheWorkstationHolds) {
 TEST_F(ConnectionTest, ObtainsAConnectionOnceAndThenFindsIt) {
     Start(VolumeSnapshot());
     const size_t open = client::State().connections.size();
-    NWConnHandle first = 0;
-    NWConnHandle second = 0;
+    NetConnHandle first = 0;
+    NetConnHandle second = 0;
 
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS2.O=Acme"), &first), 0);
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS2.O=Acme"), &second), 0);
@@ -205,7 +205,7 @@ TEST_F(ConnectionTest, ALookupFailureOtherThanNoConnectionComesBackUnchanged) {
     Start(VolumeSnapshot("faults:\n"
                          "  - {op: NetGetConnectionIDFromAddress, code: -30711}\n"
                          "  - {op: DSGetConnectionSlot, code: -1}\n"));
-    NWConnHandle handle = 0;
+    NetConnHandle handle = 0;
 
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS2.O=Acme"), &handle), -30711);
 
@@ -215,7 +215,7 @@ TEST_F(ConnectionTest, ALookupFailureOtherThanNoConnectionComesBackUnchanged) {
 
 TEST_F(ConnectionTest, AFailingNewConnectionComesBackUnchanged) {
     Start(VolumeSnapshot("faults: [{op: DSGetConnectionSlot, code: -30712}]\n"));
-    NWConnHandle handle = 0;
+    NetConnHandle handle = 0;
 
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS2.O=Acme"), &handle), -30712);
     EXPECT_EQ(Screen(), "");
@@ -225,7 +225,7 @@ TEST_F(ConnectionTest, AFailingNewConnectionComesBackUnchanged) {
 TEST_F(ConnectionTest, AnEmptyAddressGetsNoConnection) {
     Start(VolumeSnapshot());
     const size_t open = client::State().connections.size();
-    NWConnHandle handle = 0;
+    NetConnHandle handle = 0;
 
     EXPECT_EQ(EstablishServerConnection(Net_Address_T{0, 0, nullptr}, &handle),
               NO_CONNECTION_TO_SERVER);
