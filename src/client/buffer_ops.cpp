@@ -55,12 +55,8 @@ DSCCODE DSInitBuf(DSContextHandle context, uint32_t operation, Buf_T* buf) {
 }
 
 DSCCODE DSPutAttrName(DSContextHandle context, Buf_T* buf, const char* attrName) {
-    if (auto fault = OpFault("DSPutAttrName"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall("DSPutAttrName", context, attrName != nullptr))
         return code;
-    if (!attrName)
-        return ERR_NULL_POINTER;
     Buf_T* request = nullptr;
     BufferHeader header;
     if (DSCCODE code = OpenBuffer(buf, {BufferContent::NameRequest}, request, header))

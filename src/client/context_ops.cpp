@@ -12,6 +12,24 @@
 
 using namespace treescan::client;
 
+namespace {
+
+// The context whose key a call reads or sets, after the fault check of op; ERR_NULL_POINTER
+// for a value pointer that is null.
+DSCCODE OpenContext(std::string_view op, DSContextHandle context, const void* value,
+                    Context*& found) {
+    if (auto fault = OpFault(op))
+        return *fault;
+    found = FindContext(context);
+    if (found == nullptr)
+        return ERR_BAD_CONTEXT;
+    if (value == nullptr)
+        return ERR_NULL_POINTER;
+    return 0;
+}
+
+} // namespace
+
 DSContextHandle DSCreateContext(void) {
     if (auto fault = OpFault("DSCreateContext"))
         return static_cast<DSContextHandle>(static_cast<int32_t>(*fault));
@@ -30,13 +48,9 @@ DSCCODE DSFreeContext(DSContextHandle context) {
 }
 
 DSCCODE DSGetContext(DSContextHandle context, int key, void* value) {
-    if (auto fault = OpFault("DSGetContext"))
-        return *fault;
-    const Context* found = FindContext(context);
-    if (found == nullptr)
-        return ERR_BAD_CONTEXT;
-    if (value == nullptr)
-        return ERR_NULL_POINTER;
+    Context* found = nullptr;
+    if (DSCCODE code = OpenContext("DSGetContext", context, value, found))
+        return code;
     switch (key) {
     case DCK_FLAGS:
         *static_cast<uint32_t*>(value) = found->flags;
@@ -54,13 +68,9 @@ DSCCODE DSGetContext(DSContextHandle context, int key, void* value) {
 }
 
 DSCCODE DSSetContext(DSContextHandle context, int key, const void* value) {
-    if (auto fault = OpFault("DSSetContext"))
-        return *fault;
-    Context* found = FindContext(context);
-    if (found == nullptr)
-        return ERR_BAD_CONTEXT;
-    if (value == nullptr)
-        return ERR_NULL_POINTER;
+    Context* found = nullptr;
+    if (DSCCODE code = OpenContext("DSSetContext", context, value, found))
+        return code;
     switch (key) {
     case DCK_FLAGS:
         found->flags = *static_cast<const uint32_t*>(value);

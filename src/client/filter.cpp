@@ -1,26 +1,13 @@
 #include "client/filter.h"
 
+#include "client/value_codec.h"
+
 #include <cstring>
 #include <limits>
 
 namespace treescan::client {
 
 namespace {
-
-bool IsTextSyntax(uint32_t syntax) {
-    switch (syntax) {
-    case SYN_DIST_NAME:
-    case SYN_CE_STRING:
-    case SYN_CI_STRING:
-    case SYN_PR_STRING:
-    case SYN_NU_STRING:
-    case SYN_TEL_NUMBER:
-    case SYN_CLASS_NAME:
-        return true;
-    default:
-        return false;
-    }
-}
 
 using Tokens = std::vector<Filter_Cursor_T::Token>;
 

@@ -66,12 +66,8 @@ DSCCODE DSAddFilterToken(Filter_Cursor_T* cursor, uint32_t token, const void* va
 // On success the cursor is freed; on failure it stays the caller's.
 DSCCODE DSPutFilter(DSContextHandle context, Buf_T* buf, Filter_Cursor_T* cursor,
                     FilterValueFree freeValue) {
-    if (auto fault = OpFault("DSPutFilter"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall("DSPutFilter", context, cursor != nullptr))
         return code;
-    if (!cursor)
-        return ERR_NULL_POINTER;
     Buf_T* request = nullptr;
     BufferHeader header;
     if (DSCCODE code = OpenBuffer(buf, {BufferContent::FilterRequest}, request, header))

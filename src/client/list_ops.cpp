@@ -1,11 +1,14 @@
 // Listing the subordinates of an object, and what is known of one object.
 #include "client/client_state.h"
-#include "client/op_fault.h"
 #include "client/op_support.h"
 
 using namespace treescan::client;
 
 namespace {
+
+// The results that deliver objects one by one.
+constexpr std::initializer_list<BufferContent> kObjectResults = {BufferContent::Listing,
+                                                                 BufferContent::SearchResult};
 
 // One portion of the listing: the children from state.child on, as many as fit.
 DSCCODE FillListing(const Directory& directory, ListIteration& state, Buf_T& out, bool& done) {
@@ -33,12 +36,8 @@ DSCCODE FillListing(const Directory& directory, ListIteration& state, Buf_T& out
 
 DSCCODE DSList(DSContextHandle context, const char* object, int32_t* iterationHandle,
                Buf_T* subordinates) {
-    if (auto fault = InjectedFault(ObjectCall("DSList", object)))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall(ObjectCall("DSList", object), context, object && iterationHandle))
         return code;
-    if (!object || !iterationHandle)
-        return ERR_NULL_POINTER;
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(subordinates, out))
         return code;
@@ -46,10 +45,9 @@ DSCCODE DSList(DSContextHandle context, const char* object, int32_t* iterationHa
     size_t index = directory.Resolve(object);
     ListIteration state{index, 0};
     if (*iterationHandle != NO_MORE_ITERATIONS) {
-        ListIteration* stored = OpsState().iterations.Find<ListIteration>(*iterationHandle);
-        if (!stored || stored->object != index)
-            return ERR_INVALID_ITERATION;
-        state = *stored;
+        auto sameObject = [&](const ListIteration& stored) { return stored.object == index; };
+        if (DSCCODE code = ResumeIteration(*iterationHandle, sameObject, state))
+            return code;
     } else if (index == NO_OBJECT) {
         return ERR_NO_SUCH_ENTRY;
     }
@@ -61,18 +59,11 @@ DSCCODE DSList(DSContextHandle context, const char* object, int32_t* iterationHa
 }
 
 DSCCODE DSGetObjectCount(DSContextHandle context, Buf_T* buf, uint32_t* objectCount) {
-    if (auto fault = OpFault("DSGetObjectCount"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetObjectCount", context, objectCount != nullptr, buf,
+                                  kObjectResults, result))
         return code;
-    if (!objectCount)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code =
-            OpenBuffer(buf, {BufferContent::Listing, BufferContent::SearchResult}, result, header))
-        return code;
-    *objectCount = header.count;
+    *objectCount = result.header.count;
     return 0;
 }
 
@@ -80,29 +71,22 @@ DSCCODE DSGetObjectCount(DSContextHandle context, Buf_T* buf, uint32_t* objectCo
 // full name and the number of the object's attributes that follow in this result.
 DSCCODE DSGetObjectName(DSContextHandle context, Buf_T* buf, char* objectName, uint32_t* attrCount,
                         Object_Info_T* objectInfo) {
-    if (auto fault = OpFault("DSGetObjectName"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetObjectName", context, objectName && attrCount && objectInfo,
+                                  buf, kObjectResults, result))
         return code;
-    if (!objectName || !attrCount || !objectInfo)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code =
-            OpenBuffer(buf, {BufferContent::Listing, BufferContent::SearchResult}, result, header))
-        return code;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (cursor.attrsLeft > 0 || cursor.valuesLeft > 0)
         return ERR_BAD_VERB;
     if (cursor.entriesLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto name = reader.Text();
     Object_Info_T info{};
     if (!name || !GetObjectInfo(reader, info))
         return ERR_BUFFER_EMPTY;
     uint32_t attributes = 0;
-    if (header.content == BufferContent::SearchResult) {
+    if (result.header.content == BufferContent::SearchResult) {
         auto count = reader.U32();
         if (!count)
             return ERR_BUFFER_EMPTY;
@@ -112,21 +96,17 @@ DSCCODE DSGetObjectName(DSContextHandle context, Buf_T* buf, char* objectName, u
         return code;
     *attrCount = attributes;
     *objectInfo = info;
-    cursor.pos = reader.Pos();
     --cursor.entriesLeft;
     cursor.attrsLeft = attributes;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }
 
 DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* distinguishedName,
                          Object_Info_T* objectInfo) {
-    if (auto fault = InjectedFault(ObjectCall("DSReadObjectInfo", object)))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall(ObjectCall("DSReadObjectInfo", object), context,
+                                 object && distinguishedName && objectInfo))
         return code;
-    if (!object || !distinguishedName || !objectInfo)
-        return ERR_NULL_POINTER;
     const Directory& directory = State().directory;
     size_t index = directory.Resolve(object);
     if (index == NO_OBJECT)
@@ -144,12 +124,9 @@ DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* dist
 }
 
 DSCCODE DSGetPartitionRoot(DSContextHandle context, const char* objectName, char* partitionRoot) {
-    if (auto fault = InjectedFault(ObjectCall("DSGetPartitionRoot", objectName)))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall(ObjectCall("DSGetPartitionRoot", objectName), context,
+                                 objectName && partitionRoot))
         return code;
-    if (!objectName || !partitionRoot)
-        return ERR_NULL_POINTER;
     const Directory& directory = State().directory;
     size_t index = directory.Resolve(objectName);
     if (index == NO_OBJECT)

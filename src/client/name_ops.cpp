@@ -1,6 +1,5 @@
 // Abbreviating a name relative to the context's name context.
 #include "client/client_state.h"
-#include "client/op_fault.h"
 #include "client/op_support.h"
 
 using namespace treescan::client;
@@ -8,12 +7,8 @@ using namespace treescan::client;
 // Relative to the name context [Root] nothing can be left out: the abbreviation is the
 // canonical full name.
 DSCCODE DSAbbreviateName(DSContextHandle context, const char* inName, char* abbreviatedName) {
-    if (auto fault = OpFault("DSAbbreviateName"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall("DSAbbreviateName", context, inName && abbreviatedName))
         return code;
-    if (!inName || !abbreviatedName)
-        return ERR_NULL_POINTER;
     const Directory& directory = State().directory;
     size_t object = directory.Resolve(inName);
     if (object == NO_OBJECT)

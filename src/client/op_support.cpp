@@ -33,6 +33,20 @@ DSCCODE CheckContext(DSContextHandle context) {
     return FindContext(context) ? 0 : ERR_BAD_CONTEXT;
 }
 
+DSCCODE CheckCall(const FaultCall& call, DSContextHandle context, bool pointersGiven) {
+    if (auto fault = InjectedFault(call))
+        return *fault;
+    if (DSCCODE code = CheckContext(context))
+        return code;
+    return pointersGiven ? 0 : ERR_NULL_POINTER;
+}
+
+DSCCODE CheckCall(std::string_view op, DSContextHandle context, bool pointersGiven) {
+    FaultCall call;
+    call.op = op;
+    return CheckCall(call, context, pointersGiven);
+}
+
 DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf) {
     if (!raw)
         return ERR_NULL_POINTER;
@@ -51,6 +65,16 @@ DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T
     return 0;
 }
 
+DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
+                   std::initializer_list<BufferContent> kinds, OpenedResult& result) {
+    if (DSCCODE code = CheckCall(op, context, outputsGiven))
+        return code;
+    if (DSCCODE code = OpenBuffer(raw, kinds, result.buf, result.header))
+        return code;
+    result.cursor = result.buf->cursor;
+    return 0;
+}
+
 std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf) {
     auto header = ReadHeader(buf);
     if (!header || header->content != BufferContent::NameRequest)
@@ -64,6 +88,18 @@ std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf) {
         names.push_back(*name);
     }
     return names;
+}
+
+DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
+    Buf_T* request = nullptr;
+    BufferHeader header;
+    if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
+        return code;
+    auto requested = RequestNames(*request);
+    if (!requested)
+        return ERR_BAD_VERB;
+    names = std::move(*requested);
+    return 0;
 }
 
 std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {

@@ -1,6 +1,5 @@
 // Listing the partitions a file server holds replicas of.
 #include "client/client_state.h"
-#include "client/op_fault.h"
 #include "client/op_support.h"
 
 using namespace treescan::client;
@@ -53,12 +52,8 @@ DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, cons
     FaultCall call;
     call.op = "DSListPartitions";
     call.server = KeyOf(server);
-    if (auto fault = InjectedFault(call))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall(call, context, iterationHandle && server))
         return code;
-    if (!iterationHandle || !server)
-        return ERR_NULL_POINTER;
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(partitions, out))
         return code;
@@ -68,12 +63,12 @@ DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, cons
         if (DSCCODE code = FindServer(directory, server, state.server))
             return code;
     } else {
-        PartitionIteration* stored =
-            OpsState().iterations.Find<PartitionIteration>(*iterationHandle);
         size_t named = directory.Resolve(server);
-        if (!stored || directory.servers[stored->server].object != named)
-            return ERR_INVALID_ITERATION;
-        state = *stored;
+        auto sameServer = [&](const PartitionIteration& stored) {
+            return directory.servers[stored.server].object == named;
+        };
+        if (DSCCODE code = ResumeIteration(*iterationHandle, sameServer, state))
+            return code;
     }
     bool done = false;
     if (DSCCODE code = FillPartitions(directory, state, *out, done))
@@ -84,50 +79,37 @@ DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, cons
 
 DSCCODE DSGetServerName(DSContextHandle context, Buf_T* buf, char* serverName,
                         uint32_t* partitionCount) {
-    if (auto fault = OpFault("DSGetServerName"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetServerName", context, serverName && partitionCount, buf,
+                                  {BufferContent::Partitions}, result))
         return code;
-    if (!serverName || !partitionCount)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::Partitions}, result, header))
-        return code;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (cursor.headTaken)
         return ERR_BAD_VERB;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto name = reader.Text();
     if (!name)
         return ERR_BUFFER_EMPTY;
     if (DSCCODE code = CopyOut(*name, serverName, kNameBytes))
         return code;
-    *partitionCount = header.count;
-    cursor.pos = reader.Pos();
+    *partitionCount = result.header.count;
     cursor.headTaken = true;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }
 
 DSCCODE DSGetPartitionInfo(DSContextHandle context, Buf_T* buf, char* partitionName,
                            uint32_t* replicaType) {
-    if (auto fault = OpFault("DSGetPartitionInfo"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetPartitionInfo", context, partitionName && replicaType, buf,
+                                  {BufferContent::Partitions}, result))
         return code;
-    if (!partitionName || !replicaType)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::Partitions}, result, header))
-        return code;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (!cursor.headTaken)
         return ERR_BAD_VERB;
     if (cursor.entriesLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto root = reader.Text();
     auto type = reader.U32();
     if (!root || !type)
@@ -135,8 +117,7 @@ DSCCODE DSGetPartitionInfo(DSContextHandle context, Buf_T* buf, char* partitionN
     if (DSCCODE code = CopyOut(*root, partitionName, kNameBytes))
         return code;
     *replicaType = *type;
-    cursor.pos = reader.Pos();
     --cursor.entriesLeft;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }

@@ -1,7 +1,6 @@
 // Reading an object's attributes and taking the attributes and values out of a result.
 #include "client/attribute_entries.h"
 #include "client/client_state.h"
-#include "client/op_fault.h"
 #include "client/op_support.h"
 #include "client/value_codec.h"
 #include "client/value_layout.h"
@@ -18,14 +17,8 @@ DSCCODE StartRead(const Directory& directory, size_t object, uint32_t infoType, 
         return ERR_NO_SUCH_ENTRY;
     std::vector<std::string_view> names;
     if (!allAttrs) {
-        Buf_T* request = nullptr;
-        BufferHeader header;
-        if (DSCCODE code = OpenBuffer(attrNames, {BufferContent::NameRequest}, request, header))
+        if (DSCCODE code = OpenRequestNames(attrNames, names))
             return code;
-        auto requested = RequestNames(*request);
-        if (!requested)
-            return ERR_BAD_VERB;
-        names = std::move(*requested);
     }
     state = ReadIteration{object, infoType, {}, {}};
     state.attributes = SelectAttributes(directory.objects[object], allAttrs, names);
@@ -48,18 +41,22 @@ DSCCODE FillRead(const Directory& directory, ReadIteration& state, Buf_T& out, b
     return 0;
 }
 
-// The value at the cursor of a read or search result, checked against the syntax passed.
-DSCCODE PeekValue(Buf_T* buf, uint32_t syntaxID, Buf_T*& result, Value& value, size_t& valueEnd) {
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::SearchResult},
-                                  result, header))
+// The results whose attributes carry values.
+constexpr std::initializer_list<BufferContent> kValueResults = {BufferContent::ObjectRead,
+                                                                BufferContent::SearchResult};
+
+// The value at the cursor of a read or search result, checked against the syntax passed, after
+// the checks of OpenResult. The cursor is left as it was.
+DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven, Buf_T* buf,
+                  uint32_t syntaxID, OpenedResult& result, Value& value, ByteReader& reader) {
+    if (DSCCODE code = OpenResult(op, context, outputGiven, buf, kValueResults, result))
         return code;
-    const ResultCursor& cursor = result->cursor;
+    const ResultCursor& cursor = result.cursor;
     if (cursor.valuesLeft == 0)
         return ERR_BUFFER_EMPTY;
     if (syntaxID != cursor.syntax)
         return ERR_BAD_SYNTAX;
-    ByteReader reader(result->bytes, cursor.pos);
+    reader = result.Reader();
     auto encoded = reader.Bytes();
     if (!encoded)
         return ERR_BUFFER_EMPTY;
@@ -68,7 +65,6 @@ DSCCODE PeekValue(Buf_T* buf, uint32_t syntaxID, Buf_T*& result, Value& value, s
     if (!decoded || !valueReader.AtEnd())
         return ERR_BUFFER_EMPTY;
     value = std::move(*decoded);
-    valueEnd = reader.Pos();
     return 0;
 }
 
@@ -78,12 +74,8 @@ DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, u
                Buf_T* attrNames, int32_t* iterationHandle, Buf_T* objectInfo) {
     FaultCall call = ObjectCall("DSRead", object);
     call.attributes = RequestNamesForFaults(attrNames);
-    if (auto fault = InjectedFault(call))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall(call, context, object && iterationHandle))
         return code;
-    if (!object || !iterationHandle)
-        return ERR_NULL_POINTER;
     if (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES)
         return ERR_INVALID_REQUEST;
     Buf_T* out = nullptr;
@@ -96,10 +88,9 @@ DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, u
         if (DSCCODE code = StartRead(directory, index, infoType, allAttrs != 0, attrNames, state))
             return code;
     } else {
-        ReadIteration* stored = OpsState().iterations.Find<ReadIteration>(*iterationHandle);
-        if (!stored || stored->object != index)
-            return ERR_INVALID_ITERATION;
-        state = *stored;
+        auto sameObject = [&](const ReadIteration& stored) { return stored.object == index; };
+        if (DSCCODE code = ResumeIteration(*iterationHandle, sameObject, state))
+            return code;
     }
     bool done = false;
     if (DSCCODE code = FillRead(directory, state, *out, done))
@@ -111,42 +102,29 @@ DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, u
 // The number of attribute entries of a read result, or of definitions of an attribute
 // definition result.
 DSCCODE DSGetAttrCount(DSContextHandle context, Buf_T* buf, uint32_t* attrCount) {
-    if (auto fault = OpFault("DSGetAttrCount"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrCount", context, attrCount != nullptr, buf,
+                                  {BufferContent::ObjectRead, BufferContent::AttrDefs}, result))
         return code;
-    if (!attrCount)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code =
-            OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::AttrDefs}, result, header))
-        return code;
-    *attrCount = header.count;
+    *attrCount = result.header.count;
     return 0;
 }
 
 DSCCODE DSGetAttrName(DSContextHandle context, Buf_T* buf, char* attrName, uint32_t* attrValCount,
                       uint32_t* syntaxID) {
-    if (auto fault = OpFault("DSGetAttrName"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrName", context, attrName && attrValCount && syntaxID,
+                                  buf, kValueResults, result))
         return code;
-    if (!attrName || !attrValCount || !syntaxID)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::SearchResult},
-                                  result, header))
-        return code;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (cursor.valuesLeft > 0)
         return ERR_BAD_VERB;
-    uint32_t& attributesLeft =
-        header.content == BufferContent::SearchResult ? cursor.attrsLeft : cursor.entriesLeft;
+    uint32_t& attributesLeft = result.header.content == BufferContent::SearchResult
+                                   ? cursor.attrsLeft
+                                   : cursor.entriesLeft;
     if (attributesLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto name = reader.Text();
     auto syntax = reader.U32();
     auto values = reader.U32();
@@ -157,25 +135,19 @@ DSCCODE DSGetAttrName(DSContextHandle context, Buf_T* buf, char* attrName, uint3
     *attrValCount = *values;
     *syntaxID = *syntax;
     --attributesLeft;
-    cursor.pos = reader.Pos();
     cursor.valuesLeft = *values;
     cursor.syntax = *syntax;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }
 
 DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t syntaxID,
                              uint32_t* attrValSize) {
-    if (auto fault = OpFault("DSComputeAttrValSize"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
-        return code;
-    if (!attrValSize)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
+    OpenedResult result;
     Value value;
-    size_t valueEnd = 0;
-    if (DSCCODE code = PeekValue(buf, syntaxID, result, value, valueEnd))
+    ByteReader reader({});
+    if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
+                                 syntaxID, result, value, reader))
         return code;
     auto size = ValueBlockSize(syntaxID, value);
     if (!size || *size > UINT32_MAX)
@@ -185,20 +157,15 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
 }
 
 DSCCODE DSGetAttrVal(DSContextHandle context, Buf_T* buf, uint32_t syntaxID, void* attrVal) {
-    if (auto fault = OpFault("DSGetAttrVal"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
-        return code;
-    if (!attrVal)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
+    OpenedResult result;
     Value value;
-    size_t valueEnd = 0;
-    if (DSCCODE code = PeekValue(buf, syntaxID, result, value, valueEnd))
+    ByteReader reader({});
+    if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID, result,
+                                 value, reader))
         return code;
     if (!WriteValueBlock(syntaxID, value, attrVal))
         return ERR_BAD_SYNTAX;
-    result->cursor.pos = valueEnd;
-    --result->cursor.valuesLeft;
+    --result.cursor.valuesLeft;
+    result.Commit(reader);
     return 0;
 }

@@ -1,6 +1,5 @@
 // Reading attribute and class definitions and taking them out of a result.
 #include "client/client_state.h"
-#include "client/op_fault.h"
 #include "client/op_support.h"
 
 using namespace treescan::client;
@@ -21,14 +20,10 @@ DSCCODE StartSchemaRead(bool classes, uint32_t infoType, bool all, Buf_T* names,
             state.definitions.push_back(i);
         return 0;
     }
-    Buf_T* request = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(names, {BufferContent::NameRequest}, request, header))
+    std::vector<std::string_view> requested;
+    if (DSCCODE code = OpenRequestNames(names, requested))
         return code;
-    auto requested = RequestNames(*request);
-    if (!requested)
-        return ERR_BAD_VERB;
-    for (std::string_view name : *requested) {
+    for (std::string_view name : requested) {
         if (classes) {
             const ClassDef* def = schema.FindClass(name);
             if (!def)
@@ -99,12 +94,10 @@ DSCCODE FillSchemaRead(SchemaIteration& state, Buf_T& out, bool& done) {
     return 0;
 }
 
-DSCCODE ReadSchema(DSContextHandle context, bool classes, uint32_t infoType, bool all, Buf_T* names,
-                   int32_t* iterationHandle, Buf_T* defs) {
-    if (DSCCODE code = CheckContext(context))
+DSCCODE ReadSchema(const FaultCall& call, DSContextHandle context, bool classes, uint32_t infoType,
+                   bool all, Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
+    if (DSCCODE code = CheckCall(call, context, iterationHandle != nullptr))
         return code;
-    if (!iterationHandle)
-        return ERR_NULL_POINTER;
     uint32_t lastInfoType = classes ? DS_EXPANDED_CLASS_DEFS : DS_ATTR_DEFS;
     if (infoType > lastInfoType)
         return ERR_INVALID_REQUEST;
@@ -117,10 +110,9 @@ DSCCODE ReadSchema(DSContextHandle context, bool classes, uint32_t infoType, boo
         if (DSCCODE code = StartSchemaRead(classes, infoType, all, names, unknown, state))
             return code;
     } else {
-        SchemaIteration* stored = OpsState().iterations.Find<SchemaIteration>(*iterationHandle);
-        if (!stored || stored->classes != classes)
-            return ERR_INVALID_ITERATION;
-        state = *stored;
+        auto sameKind = [&](const SchemaIteration& stored) { return stored.classes == classes; };
+        if (DSCCODE code = ResumeIteration(*iterationHandle, sameKind, state))
+            return code;
     }
     bool done = false;
     if (DSCCODE code = FillSchemaRead(state, *out, done))
@@ -129,11 +121,13 @@ DSCCODE ReadSchema(DSContextHandle context, bool classes, uint32_t infoType, boo
     return 0;
 }
 
-// The class definition result behind a pointer.
-DSCCODE OpenClassDefs(DSContextHandle context, Buf_T* buf, Buf_T*& result, BufferHeader& header) {
-    if (DSCCODE code = CheckContext(context))
+// The checks of OpenResult for a class definition result, except that the caller's pointers
+// are checked after the buffer.
+DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, bool outputsGiven,
+                      OpenedResult& result) {
+    if (DSCCODE code = OpenResult(op, context, true, buf, {BufferContent::ClassDefs}, result))
         return code;
-    return OpenBuffer(buf, {BufferContent::ClassDefs}, result, header);
+    return outputsGiven ? 0 : ERR_NULL_POINTER;
 }
 
 } // namespace
@@ -144,32 +138,24 @@ DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAtt
     call.op = "DSReadAttrDef";
     if (!allAttrs)
         call.attributes = RequestNamesForFaults(attrNames);
-    if (auto fault = InjectedFault(call))
-        return *fault;
-    return ReadSchema(context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
+    return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
                       attrDefs);
 }
 
 DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_Info_T* attrInfo) {
-    if (auto fault = OpFault("DSGetAttrDef"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrDef", context, attrName && attrInfo, buf,
+                                  {BufferContent::AttrDefs}, result))
         return code;
-    if (!attrName || !attrInfo)
-        return ERR_NULL_POINTER;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(buf, {BufferContent::AttrDefs}, result, header))
-        return code;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (cursor.entriesLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto name = reader.Text();
     if (!name)
         return ERR_BUFFER_EMPTY;
     Attr_Info_T info{};
-    if (header.detail == DS_ATTR_DEFS) {
+    if (result.header.detail == DS_ATTR_DEFS) {
         auto flags = reader.U32();
         auto syntax = reader.U32();
         auto lower = reader.U32();
@@ -184,9 +170,8 @@ DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_I
     if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
         return code;
     *attrInfo = info;
-    cursor.pos = reader.Pos();
     --cursor.entriesLeft;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }
 
@@ -200,46 +185,35 @@ DSCCODE DSReadClassDef(DSContextHandle context, uint32_t infoType, uint8_t allCl
         if (!names.empty())
             call.className = names.front();
     }
-    if (auto fault = InjectedFault(call))
-        return *fault;
-    return ReadSchema(context, true, infoType, allClasses != 0, classNames, iterationHandle,
+    return ReadSchema(call, context, true, infoType, allClasses != 0, classNames, iterationHandle,
                       classDefs);
 }
 
 DSCCODE DSGetClassDefCount(DSContextHandle context, Buf_T* buf, uint32_t* classDefCount) {
-    if (auto fault = OpFault("DSGetClassDefCount"))
-        return *fault;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenClassDefs(context, buf, result, header))
+    OpenedResult result;
+    if (DSCCODE code =
+            OpenClassDefs("DSGetClassDefCount", context, buf, classDefCount != nullptr, result))
         return code;
-    if (!classDefCount)
-        return ERR_NULL_POINTER;
-    *classDefCount = header.count;
+    *classDefCount = result.header.count;
     return 0;
 }
 
 DSCCODE DSGetClassDef(DSContextHandle context, Buf_T* buf, char* className,
                       Class_Info_T* classInfo) {
-    if (auto fault = OpFault("DSGetClassDef"))
-        return *fault;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenClassDefs(context, buf, result, header))
+    OpenedResult result;
+    if (DSCCODE code = OpenClassDefs("DSGetClassDef", context, buf, className && classInfo, result))
         return code;
-    if (!className || !classInfo)
-        return ERR_NULL_POINTER;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (cursor.listsLeft > 0 || cursor.itemsLeft > 0)
         return ERR_BAD_VERB;
     if (cursor.entriesLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto name = reader.Text();
     if (!name)
         return ERR_BUFFER_EMPTY;
     Class_Info_T info{};
-    if (header.detail != DS_CLASS_DEF_NAMES) {
+    if (result.header.detail != DS_CLASS_DEF_NAMES) {
         auto flags = reader.U32();
         if (!flags)
             return ERR_BUFFER_EMPTY;
@@ -249,58 +223,46 @@ DSCCODE DSGetClassDef(DSContextHandle context, Buf_T* buf, char* className,
     if (DSCCODE code = CopyOut(*name, className, kSchemaNameBytes))
         return code;
     *classInfo = info;
-    cursor.pos = reader.Pos();
     --cursor.entriesLeft;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }
 
 DSCCODE DSGetClassItemCount(DSContextHandle context, Buf_T* buf, uint32_t* itemCount) {
-    if (auto fault = OpFault("DSGetClassItemCount"))
-        return *fault;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenClassDefs(context, buf, result, header))
+    OpenedResult result;
+    if (DSCCODE code =
+            OpenClassDefs("DSGetClassItemCount", context, buf, itemCount != nullptr, result))
         return code;
-    if (!itemCount)
-        return ERR_NULL_POINTER;
-    ResultCursor cursor = result->cursor;
-    if (header.detail == DS_CLASS_DEF_NAMES || cursor.itemsLeft > 0)
+    ResultCursor& cursor = result.cursor;
+    if (result.header.detail == DS_CLASS_DEF_NAMES || cursor.itemsLeft > 0)
         return ERR_BAD_VERB;
     if (cursor.listsLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto count = reader.U32();
     if (!count)
         return ERR_BUFFER_EMPTY;
     *itemCount = *count;
-    cursor.pos = reader.Pos();
     --cursor.listsLeft;
     cursor.itemsLeft = *count;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }
 
 DSCCODE DSGetClassItem(DSContextHandle context, Buf_T* buf, char* itemName) {
-    if (auto fault = OpFault("DSGetClassItem"))
-        return *fault;
-    Buf_T* result = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenClassDefs(context, buf, result, header))
+    OpenedResult result;
+    if (DSCCODE code = OpenClassDefs("DSGetClassItem", context, buf, itemName != nullptr, result))
         return code;
-    if (!itemName)
-        return ERR_NULL_POINTER;
-    ResultCursor cursor = result->cursor;
+    ResultCursor& cursor = result.cursor;
     if (cursor.itemsLeft == 0)
         return ERR_BUFFER_EMPTY;
-    ByteReader reader(result->bytes, cursor.pos);
+    ByteReader reader = result.Reader();
     auto name = reader.Text();
     if (!name)
         return ERR_BUFFER_EMPTY;
     if (DSCCODE code = CopyOut(*name, itemName, kSchemaNameBytes))
         return code;
-    cursor.pos = reader.Pos();
     --cursor.itemsLeft;
-    result->cursor = cursor;
+    result.Commit(reader);
     return 0;
 }

@@ -48,13 +48,10 @@ DSCCODE StartSearch(const Directory& directory, size_t base, uint32_t scope, Buf
     state.infoType = infoType;
     state.allAttrs = allAttrs;
     if (!allAttrs && attrNames) {
-        Buf_T* names = nullptr;
-        if (DSCCODE code = OpenBuffer(attrNames, {BufferContent::NameRequest}, names, header))
+        std::vector<std::string_view> requested;
+        if (DSCCODE code = OpenRequestNames(attrNames, requested))
             return code;
-        auto requested = RequestNames(*names);
-        if (!requested)
-            return ERR_BAD_VERB;
-        state.attrNames.assign(requested->begin(), requested->end());
+        state.attrNames.assign(requested.begin(), requested.end());
     }
     state.candidates = CandidatesOf(directory, base, scope, *filter);
     state.filter = std::move(*filter);
@@ -123,12 +120,9 @@ DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t s
                  uint8_t /*searchAliases*/, Buf_T* filter, uint32_t infoType, uint8_t allAttrs,
                  Buf_T* attrNames, int32_t* iterationHandle, int32_t /*countObjectsToSearch*/,
                  int32_t* countObjectsSearched, Buf_T* objectInfo) {
-    if (auto fault = InjectedFault(ObjectCall("DSSearch", baseObjectName)))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = CheckCall(ObjectCall("DSSearch", baseObjectName), context,
+                                 baseObjectName && iterationHandle && filter))
         return code;
-    if (!baseObjectName || !iterationHandle || !filter)
-        return ERR_NULL_POINTER;
     if (scope > DS_SEARCH_SUBTREE ||
         (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES))
         return ERR_INVALID_REQUEST;
@@ -143,10 +137,9 @@ DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t s
                                        attrNames, state))
             return code;
     } else {
-        SearchIteration* stored = OpsState().iterations.Find<SearchIteration>(*iterationHandle);
-        if (!stored || stored->base != base)
-            return ERR_INVALID_ITERATION;
-        state = *stored;
+        auto sameBase = [&](const SearchIteration& stored) { return stored.base == base; };
+        if (DSCCODE code = ResumeIteration(*iterationHandle, sameBase, state))
+            return code;
     }
     bool done = false;
     int32_t examined = 0;

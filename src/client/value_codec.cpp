@@ -2,11 +2,13 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace treescan::client {
 
 namespace {
 
+// Field writers and readers; a reader gives false when the bytes run out.
 void Put(ByteWriter& w, uint32_t number) {
     w.PutU32(number);
 }
@@ -20,84 +22,6 @@ void Put(ByteWriter& w, const Bytes& bytes) {
     w.PutBytes(bytes);
 }
 
-void Put(ByteWriter& w, const NetAddressValue& v) {
-    Put(w, v.type);
-    Put(w, v.bytes);
-}
-
-template <typename T> void Put(ByteWriter& w, const std::vector<T>& items) {
-    Put(w, static_cast<uint32_t>(items.size()));
-    for (const T& item : items)
-        Put(w, item);
-}
-
-void PutFields(ByteWriter& w, const UnknownValue& v) {
-    Put(w, v.attribute);
-    Put(w, v.syntax);
-    Put(w, v.bytes);
-}
-void PutFields(ByteWriter& w, const TextValue& v) {
-    Put(w, v.text);
-}
-void PutFields(ByteWriter& w, const TextListValue& v) {
-    Put(w, v.items);
-}
-void PutFields(ByteWriter& w, const NumberValue& v) {
-    Put(w, v.number);
-}
-void PutFields(ByteWriter& w, const OctetsValue& v) {
-    Put(w, v.bytes);
-}
-void PutFields(ByteWriter& w, const FaxValue& v) {
-    Put(w, v.number);
-    Put(w, v.bits);
-    Put(w, v.bitData);
-}
-void PutFields(ByteWriter& w, const NetAddressValue& v) {
-    Put(w, v);
-}
-void PutFields(ByteWriter& w, const OctetListValue& v) {
-    Put(w, v.items);
-}
-void PutFields(ByteWriter& w, const EmailValue& v) {
-    Put(w, v.type);
-    Put(w, v.address);
-}
-void PutFields(ByteWriter& w, const PathValue& v) {
-    Put(w, v.nameSpace);
-    Put(w, v.volume);
-    Put(w, v.path);
-}
-void PutFields(ByteWriter& w, const ReplicaPointerValue& v) {
-    Put(w, v.server);
-    Put(w, v.type);
-    Put(w, v.number);
-    Put(w, v.addresses);
-}
-void PutFields(ByteWriter& w, const AclValue& v) {
-    Put(w, v.protectedAttr);
-    Put(w, v.subject);
-    Put(w, v.privileges);
-}
-void PutFields(ByteWriter& w, const TimestampValue& v) {
-    Put(w, v.seconds);
-    Put(w, v.event);
-}
-void PutFields(ByteWriter& w, const BackLinkValue& v) {
-    Put(w, v.remoteId);
-    Put(w, v.object);
-}
-void PutFields(ByteWriter& w, const TypedNameValue& v) {
-    Put(w, v.object);
-    Put(w, v.level);
-    Put(w, v.interval);
-}
-void PutFields(ByteWriter& w, const HoldValue& v) {
-    Put(w, v.object);
-    Put(w, v.amount);
-}
-
-// Field readers: each gives false when the bytes run out.
 bool Get(ByteReader& r, uint32_t& number) {
     auto word = r.U32();
     if (word)
@@ -123,10 +47,16 @@ bool Get(ByteReader& r, Bytes& bytes) {
         bytes.assign(view->begin(), view->end());
     return view.has_value();
 }
-bool Get(ByteReader& r, NetAddressValue& v) {
-    return Get(r, v.type) && Get(r, v.bytes);
-}
 
+void Put(ByteWriter& w, const NetAddressValue& v);
+bool Get(ByteReader& r, NetAddressValue& v);
+
+// A list: its count, then its items.
+template <typename T> void Put(ByteWriter& w, const std::vector<T>& items) {
+    Put(w, static_cast<uint32_t>(items.size()));
+    for (const T& item : items)
+        Put(w, item);
+}
 template <typename T> bool Get(ByteReader& r, std::vector<T>& items) {
     uint32_t count = 0;
     if (!Get(r, count))
@@ -141,53 +71,59 @@ template <typename T> bool Get(ByteReader& r, std::vector<T>& items) {
     return true;
 }
 
-bool GetFields(ByteReader& r, UnknownValue& v) {
-    return Get(r, v.attribute) && Get(r, v.syntax) && Get(r, v.bytes);
+// The fields of each value record in the order they travel; one list serves both directions.
+template <typename T> constexpr auto kFields = std::tuple<>{};
+template <>
+constexpr auto kFields<UnknownValue> =
+    std::tuple{&UnknownValue::attribute, &UnknownValue::syntax, &UnknownValue::bytes};
+template <> constexpr auto kFields<TextValue> = std::tuple{&TextValue::text};
+template <> constexpr auto kFields<TextListValue> = std::tuple{&TextListValue::items};
+template <> constexpr auto kFields<NumberValue> = std::tuple{&NumberValue::number};
+template <> constexpr auto kFields<OctetsValue> = std::tuple{&OctetsValue::bytes};
+template <>
+constexpr auto kFields<FaxValue> =
+    std::tuple{&FaxValue::number, &FaxValue::bits, &FaxValue::bitData};
+template <>
+constexpr auto kFields<NetAddressValue> =
+    std::tuple{&NetAddressValue::type, &NetAddressValue::bytes};
+template <> constexpr auto kFields<OctetListValue> = std::tuple{&OctetListValue::items};
+template <>
+constexpr auto kFields<EmailValue> = std::tuple{&EmailValue::type, &EmailValue::address};
+template <>
+constexpr auto kFields<PathValue> =
+    std::tuple{&PathValue::nameSpace, &PathValue::volume, &PathValue::path};
+template <>
+constexpr auto kFields<ReplicaPointerValue> =
+    std::tuple{&ReplicaPointerValue::server, &ReplicaPointerValue::type,
+               &ReplicaPointerValue::number, &ReplicaPointerValue::addresses};
+template <>
+constexpr auto kFields<AclValue> =
+    std::tuple{&AclValue::protectedAttr, &AclValue::subject, &AclValue::privileges};
+template <>
+constexpr auto kFields<TimestampValue> =
+    std::tuple{&TimestampValue::seconds, &TimestampValue::event};
+template <>
+constexpr auto kFields<BackLinkValue> =
+    std::tuple{&BackLinkValue::remoteId, &BackLinkValue::object};
+template <>
+constexpr auto kFields<TypedNameValue> =
+    std::tuple{&TypedNameValue::object, &TypedNameValue::level, &TypedNameValue::interval};
+template <> constexpr auto kFields<HoldValue> = std::tuple{&HoldValue::object, &HoldValue::amount};
+
+template <typename T> void PutFields(ByteWriter& w, const T& v) {
+    static_assert(std::tuple_size_v<decltype(kFields<T>)> > 0, "a value record without fields");
+    std::apply([&](auto... field) { (Put(w, v.*field), ...); }, kFields<T>);
 }
-bool GetFields(ByteReader& r, TextValue& v) {
-    return Get(r, v.text);
+template <typename T> bool GetFields(ByteReader& r, T& v) {
+    static_assert(std::tuple_size_v<decltype(kFields<T>)> > 0, "a value record without fields");
+    return std::apply([&](auto... field) { return (Get(r, v.*field) && ...); }, kFields<T>);
 }
-bool GetFields(ByteReader& r, TextListValue& v) {
-    return Get(r, v.items);
+
+void Put(ByteWriter& w, const NetAddressValue& v) {
+    PutFields(w, v);
 }
-bool GetFields(ByteReader& r, NumberValue& v) {
-    return Get(r, v.number);
-}
-bool GetFields(ByteReader& r, OctetsValue& v) {
-    return Get(r, v.bytes);
-}
-bool GetFields(ByteReader& r, FaxValue& v) {
-    return Get(r, v.number) && Get(r, v.bits) && Get(r, v.bitData);
-}
-bool GetFields(ByteReader& r, NetAddressValue& v) {
-    return Get(r, v);
-}
-bool GetFields(ByteReader& r, OctetListValue& v) {
-    return Get(r, v.items);
-}
-bool GetFields(ByteReader& r, EmailValue& v) {
-    return Get(r, v.type) && Get(r, v.address);
-}
-bool GetFields(ByteReader& r, PathValue& v) {
-    return Get(r, v.nameSpace) && Get(r, v.volume) && Get(r, v.path);
-}
-bool GetFields(ByteReader& r, ReplicaPointerValue& v) {
-    return Get(r, v.server) && Get(r, v.type) && Get(r, v.number) && Get(r, v.addresses);
-}
-bool GetFields(ByteReader& r, AclValue& v) {
-    return Get(r, v.protectedAttr) && Get(r, v.subject) && Get(r, v.privileges);
-}
-bool GetFields(ByteReader& r, TimestampValue& v) {
-    return Get(r, v.seconds) && Get(r, v.event);
-}
-bool GetFields(ByteReader& r, BackLinkValue& v) {
-    return Get(r, v.remoteId) && Get(r, v.object);
-}
-bool GetFields(ByteReader& r, TypedNameValue& v) {
-    return Get(r, v.object) && Get(r, v.level) && Get(r, v.interval);
-}
-bool GetFields(ByteReader& r, HoldValue& v) {
-    return Get(r, v.object) && Get(r, v.amount);
+bool Get(ByteReader& r, NetAddressValue& v) {
+    return GetFields(r, v);
 }
 
 // The alternative of Value at a run-time index, default-constructed.

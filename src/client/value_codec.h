@@ -6,10 +6,41 @@
 #include "client/buffer.h"
 #include "client/directory_model.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace treescan::client {
+
+// The syntaxes whose values are a single text.
+constexpr bool IsTextSyntax(uint32_t syntax) {
+    switch (syntax) {
+    case SYN_DIST_NAME:
+    case SYN_CE_STRING:
+    case SYN_CI_STRING:
+    case SYN_PR_STRING:
+    case SYN_NU_STRING:
+    case SYN_TEL_NUMBER:
+    case SYN_CLASS_NAME:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The syntaxes whose values are a single number.
+constexpr bool IsNumberSyntax(uint32_t syntax) {
+    switch (syntax) {
+    case SYN_BOOLEAN:
+    case SYN_INTEGER:
+    case SYN_COUNTER:
+    case SYN_TIME:
+    case SYN_INTERVAL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The value as it travels in a result. A Stream travels empty: its content is read through
 // DSOpenStream.

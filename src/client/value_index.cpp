@@ -1,38 +1,12 @@
 #include "client/value_index.h"
 
+#include "client/value_codec.h"
+
 #include <string_view>
 
 namespace treescan::client {
 
 namespace {
-
-bool IsText(uint32_t syntax) {
-    switch (syntax) {
-    case SYN_DIST_NAME:
-    case SYN_CE_STRING:
-    case SYN_CI_STRING:
-    case SYN_PR_STRING:
-    case SYN_NU_STRING:
-    case SYN_TEL_NUMBER:
-    case SYN_CLASS_NAME:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsNumber(uint32_t syntax) {
-    switch (syntax) {
-    case SYN_BOOLEAN:
-    case SYN_INTEGER:
-    case SYN_COUNTER:
-    case SYN_TIME:
-    case SYN_INTERVAL:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::string ComparableText(const Directory& directory, uint32_t syntax, std::string_view text) {
     if (syntax == SYN_CE_STRING)
@@ -57,11 +31,16 @@ std::string Key(std::string_view attribute, const std::string& comparable) {
 std::optional<std::string> ComparableValue(const Directory& directory, uint32_t syntax,
                                            const FilterValue& value) {
     if (auto* text = std::get_if<std::string>(&value)) {
-        if (IsText(syntax))
-            return "T" + ComparableText(directory, syntax, *text);
-    } else if (IsNumber(syntax)) {
+        if (IsTextSyntax(syntax)) {
+            std::string comparable(1, 'T');
+            comparable += ComparableText(directory, syntax, *text);
+            return comparable;
+        }
+    } else if (IsNumberSyntax(syntax)) {
         uint32_t number = std::get<uint32_t>(value);
-        return "N" + std::to_string(syntax == SYN_BOOLEAN ? (number != 0) : number);
+        std::string comparable(1, 'N');
+        comparable += std::to_string(syntax == SYN_BOOLEAN ? (number != 0) : number);
+        return comparable;
     }
     return std::nullopt;
 }

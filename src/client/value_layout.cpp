@@ -1,5 +1,7 @@
 #include "client/value_layout.h"
 
+#include "client/value_codec.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -292,25 +294,15 @@ bool LayOutHold(BlockBuilder& b, const Value& value) {
 }
 
 bool LayOut(BlockBuilder& b, uint32_t syntax, const Value& value) {
+    if (IsTextSyntax(syntax))
+        return LayOutText(b, value);
+    if (IsNumberSyntax(syntax))
+        return LayOutNumber(b, value, syntax);
     switch (syntax) {
     case SYN_UNKNOWN:
         return LayOutUnknown(b, value);
-    case SYN_DIST_NAME:
-    case SYN_CE_STRING:
-    case SYN_CI_STRING:
-    case SYN_PR_STRING:
-    case SYN_NU_STRING:
-    case SYN_TEL_NUMBER:
-    case SYN_CLASS_NAME:
-        return LayOutText(b, value);
     case SYN_CI_LIST:
         return LayOutCaseIgnoreList(b, value);
-    case SYN_BOOLEAN:
-    case SYN_INTEGER:
-    case SYN_COUNTER:
-    case SYN_TIME:
-    case SYN_INTERVAL:
-        return LayOutNumber(b, value, syntax);
     case SYN_OCTET_STRING:
     case SYN_STREAM:
         return LayOutOctets(b, value, syntax);

@@ -18,21 +18,13 @@ constexpr uint32_t kAcmeId = 0x01000002;
 constexpr uint32_t kBetaId = 0x01000007;
 constexpr uint32_t kGuestId = 0x0100000A;
 
-class AuditTest : public ::testing::Test {
+class AuditTest : public NetworkTest {
   protected:
-    void Start(const std::string& snapshot) {
-        StartOrFail(snapshot);
-        context_ = DSCreateContext();
-    }
-    void SetUp() override { Start(NetworkSnapshot()); }
-
     NetContainerAuditStatus Stats(NetConnHandle conn, uint32_t id) {
         NetContainerAuditStatus status{};
         EXPECT_EQ(DSGetContainerAuditStats(conn, id, &status, sizeof status), 0);
         return status;
     }
-
-    DSContextHandle context_ = 0;
 };
 
 TEST_F(AuditTest, AsksTheFirstServerHoldingMoreThanASubreference) {

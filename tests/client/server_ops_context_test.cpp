@@ -15,15 +15,7 @@ namespace {
 
 const DSContextHandle kNoContext = static_cast<DSContextHandle>(ERR_CONTEXT_CREATION);
 
-class ContextTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartOrFail(NetworkSnapshot());
-        context_ = DSCreateContext();
-        ASSERT_NE(context_, kNoContext);
-    }
-    DSContextHandle context_ = 0;
-};
+using ContextTest = NetworkTest;
 
 TEST_F(ContextTest, EachCreateGivesAnotherHandle) {
     DSContextHandle second = DSCreateContext();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "client/client_state.h"
+#include "platform/client_sdk.h"
 
 #include <gtest/gtest.h>
 
@@ -149,5 +150,19 @@ inline std::string ReplaceOnce(std::string text, std::string_view from, std::str
 inline void StartOrFail(const std::string& snapshot) {
     ASSERT_EQ(client::StartClient(snapshot, "test.yaml"), 0) << snapshot;
 }
+
+// A client started over the network, with a context made for each test.
+class NetworkTest : public ::testing::Test {
+  protected:
+    // Starts the client over a snapshot text and makes a context in it.
+    void Start(const std::string& snapshot) {
+        StartOrFail(snapshot);
+        context_ = DSCreateContext();
+        ASSERT_NE(context_, static_cast<DSContextHandle>(ERR_CONTEXT_CREATION));
+    }
+    void SetUp() override { Start(NetworkSnapshot()); }
+
+    DSContextHandle context_ = 0;
+};
 
 } // namespace treescan::testing

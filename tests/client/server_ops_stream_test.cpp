@@ -31,15 +31,7 @@ std::string ReadToEnd(int fd) {
     return content;
 }
 
-class StreamTest : public ::testing::Test {
-  protected:
-    void Start(const std::string& snapshot) {
-        StartOrFail(snapshot);
-        context_ = DSCreateContext();
-    }
-    void SetUp() override { Start(NetworkSnapshot()); }
-    DSContextHandle context_ = 0;
-};
+using StreamTest = NetworkTest;
 
 TEST_F(StreamTest, DeliversTheWholeContentWithItsLineEnds) {
     int fd = -1;

@@ -20,6 +20,11 @@ std::ostream& operator<<(std::ostream& out, const BadSnapshot& bad) {
 
 class BadSnapshotTest : public ::testing::TestWithParam<BadSnapshot> {};
 
+// Each case is named after its row.
+std::string NameOfCase(const ::testing::TestParamInfo<BadSnapshot>& info) {
+    return info.param.name;
+}
+
 TEST_P(BadSnapshotTest, GivesItsErrorLine) {
     Directory directory;
     std::string error;
@@ -78,7 +83,7 @@ const BadSnapshot kKeysAndStructure[] = {
      "bad.yaml:2:1: \"schema\" must come before \"root\" and \"objects\""},
 };
 INSTANTIATE_TEST_SUITE_P(KeysAndStructure, BadSnapshotTest, ::testing::ValuesIn(kKeysAndStructure),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NameOfCase);
 
 const BadSnapshot kSchemaAndNames[] = {
     {"UnknownAttribute", WithUserAttribute("      Shoe Size: 42"),
@@ -143,7 +148,7 @@ const BadSnapshot kSchemaAndNames[] = {
      "bad.yaml:2:57: attribute \"Kind\" (syntax 20) names no class: \"Crate\""},
 };
 INSTANTIATE_TEST_SUITE_P(SchemaAndNames, BadSnapshotTest, ::testing::ValuesIn(kSchemaAndNames),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NameOfCase);
 
 const BadSnapshot kValues[] = {
     {"TextGivenMapping", WithUserAttribute("      Telephone Number: {number: 1}"),
@@ -225,8 +230,7 @@ const BadSnapshot kValues[] = {
          "      Printer Configuration: {printer: {printerType: 6, boardNumber: 256}}"),
      "bad.yaml:5:70: \"boardNumber\" expects an integer from 0 to 255, found \"256\""},
 };
-INSTANTIATE_TEST_SUITE_P(Values, BadSnapshotTest, ::testing::ValuesIn(kValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, BadSnapshotTest, ::testing::ValuesIn(kValues), NameOfCase);
 
 // A File Server, a user and a container for server cases.
 const std::string kServerTree = "objects:\n"
@@ -271,7 +275,7 @@ const BadSnapshot kServersAndFaults[] = {
      "bad.yaml:2:29: \"code\" expects an integer from -32768 to 65535, found \"0x10000\""},
 };
 INSTANTIATE_TEST_SUITE_P(ServersAndFaults, BadSnapshotTest, ::testing::ValuesIn(kServersAndFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NameOfCase);
 
 // Objects nested `levels` deep, one level a line: level i stands on line i + 2, column 2.
 std::string NestedObjects(int levels) {
@@ -301,7 +305,7 @@ const BadSnapshot kYamlAndLimits[] = {
      "bad.yaml:1002:2: objects are nested deeper than 1000 levels"},
 };
 INSTANTIATE_TEST_SUITE_P(YamlAndLimits, BadSnapshotTest, ::testing::ValuesIn(kYamlAndLimits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NameOfCase);
 
 // 1000 levels are read; such a tree then fails only on the length of its full names.
 TEST(SnapshotLimits, ObjectsAtTheDepthLimitAreRead) {

@@ -5,6 +5,7 @@
 #include "tool/app/run_settings.h"
 #include "tool/attributes/flag_letters.h"
 #include "tool/attributes/schema_lookups.h"
+#include "tool/common/ds_buffers.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
 #include "tool/values/attribute_display.h"
@@ -24,6 +25,12 @@ namespace {
 constexpr uint32_t UNKNOWN_SYNTAX = 255;
 // The attribute name starts in column 26; placeholders end in column 79.
 constexpr int PLACEHOLDER_FIELD = 54;
+
+// The object whose values ReadBuffer shows.
+struct Value_Target_T {
+    DSContextHandle context;
+    const char* DSobject;
+};
 
 bool InPropertyList(std::string_view name) {
     for (const Property_T* entry = firstList; entry != nullptr; entry = entry->next) {
@@ -125,20 +132,11 @@ int16_t ListAttributes(DSContextHandle context, const char* DSname, const char* 
     }
     Buf_T* readBuf = nullptr;
     Buf_T* inBuf = nullptr;
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &readBuf);
-    if (ccode != 0) {
-        ConsolePrintf("\nGetBuffer: Error allocating readBuf. (%d)", ccode);
+    ccode = AllocBufPair("GetBuffer", "readBuf", &readBuf, "inBuf", &inBuf, nullptr);
+    if (ccode != 0)
         return ccode;
-    }
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
-    if (ccode != 0) {
-        ConsolePrintf("\nGetBuffer: Error allocating inBuf. (%d)", ccode);
-        DSFreeBuf(readBuf);
-        return ccode;
-    }
     ccode = ReadAttributes(context, DSname, propCount, inBuf, readBuf);
-    DSFreeBuf(inBuf);
-    DSFreeBuf(readBuf);
+    FreeBufPair(readBuf, inBuf);
     return ccode;
 }
 } // namespace
@@ -218,62 +216,31 @@ int16_t ReadProperty(DSContextHandle context, const char* DSobject, int16_t* pro
     return 0;
 }
 
-int16_t ReadBuffer(DSContextHandle context, const char* DSobject, Buf_T* buf) {
-    uint32_t attrCount = 0;
-    int16_t ccode = DSGetAttrCount(context, buf, &attrCount);
-    if (ccode != 0)
-        ConsolePrintf("\nReadBuffer: Error returned from DSGetAttrCount. (%d)", ccode);
-
-    for (uint32_t i = 0; i < attrCount && ccode == 0; ++i) {
-        char attrName[MAX_DN_CHARS + 1] = "";
-        uint32_t valCount = 0;
-        uint32_t syntax = 0;
-        ccode = DSGetAttrName(context, buf, attrName, &valCount, &syntax);
-        if (ccode != 0) {
-            ConsolePrintf("\nReadBuffer: Error returned from DSGetAttrName. (%d)", ccode);
-            break;
-        }
-        std::string_view name(attrName, strnlen(attrName, sizeof attrName));
-        for (uint32_t j = 0; j < valCount; ++j) {
-            uint32_t attrSize = 0;
-            ccode = DSComputeAttrValSize(context, buf, syntax, &attrSize);
-            if (ccode != 0) {
-                ConsolePrintf("\nReadBuffer: Error returned from DSComputeAttrValSize. (%d)",
-                              ccode);
-                break;
-            }
-            void* ptr = std::calloc(attrSize > 0 ? attrSize : 1, 1);
-            if (ptr == nullptr) {
-                ccode = ERR_NOT_ENOUGH_MEMORY;
-                ConsolePrintf("\nReadBuffer: Error allocating value memory. (%d)", ccode);
-                break;
-            }
-            ccode = DSGetAttrVal(context, buf, syntax, ptr);
-            if (ccode != 0) {
-                ConsolePrintf("\nReadBuffer: Error returned from DSGetAttrVal. (%d)", ccode);
-                std::free(ptr);
-                break;
-            }
-            int16_t shown = 0;
-            if (ValueHidden(name)) {
-                PrintPlaceholder(name, "[Not displayed]");
-            } else {
-                // The definition's syntax, or the one the result gave when it cannot be read.
-                uint32_t displaySyntax = syntax;
-                uint32_t attrFlags = 0;
-                GetSyntaxID(context, attrName, &displaySyntax, &attrFlags);
-                shown = DisplayAttribute(context, static_cast<int16_t>(j), displaySyntax, ptr,
-                                         DSobject, attrName, attrFlags);
-            }
-            std::free(ptr);
-            if (shown != 0) {
-                ccode = shown;
-                ConsolePrintf("\nReadBuffer: Error returned from DisplayAttribute. (%d)", ccode);
-                break;
-            }
-        }
+namespace {
+// Shows one value of the object being read, or a placeholder for a value kept off the report.
+int16_t ShowValue(const char* attrName, uint32_t valueIndex, uint32_t syntax, void* value,
+                  uint32_t /*attrSize*/, void* target) {
+    const Value_Target_T* object = static_cast<const Value_Target_T*>(target);
+    std::string_view name(attrName, strnlen(attrName, MAX_DN_CHARS + 1));
+    if (ValueHidden(name)) {
+        PrintPlaceholder(name, "[Not displayed]");
+        return 0;
     }
+    // The definition's syntax, or the one the result gave when it cannot be read.
+    uint32_t displaySyntax = syntax;
+    uint32_t attrFlags = 0;
+    GetSyntaxID(object->context, attrName, &displaySyntax, &attrFlags);
+    int16_t shown = DisplayAttribute(object->context, static_cast<int16_t>(valueIndex),
+                                     displaySyntax, value, object->DSobject, attrName, attrFlags);
+    if (shown != 0)
+        ConsolePrintf("\nReadBuffer: Error returned from DisplayAttribute. (%d)", shown);
+    return shown;
+}
+} // namespace
 
+int16_t ReadBuffer(DSContextHandle context, const char* DSobject, Buf_T* buf) {
+    Value_Target_T object = {context, DSobject};
+    int16_t ccode = TakeBufferValues(context, buf, "ReadBuffer", ShowValue, &object);
     if (ccode != 0)
         PrintError(ccode);
     return ccode;

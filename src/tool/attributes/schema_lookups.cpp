@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "tool/attributes/attribute_reading.h"
+#include "tool/common/ds_buffers.h"
 #include "tool/dserrors/dserrors.h"
 
 #include <cstdio>
@@ -25,16 +26,12 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
                     uint32_t* aFlags) {
     Buf_T* inBuf = nullptr;
     Buf_T* outBuf = nullptr;
-    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
+    int failed = 0;
+    int16_t ccode = AllocBufPair("GetSyntaxID", "inBuf", &inBuf, "outBuf", &outBuf, &failed);
     if (ccode != 0) {
-        ConsolePrintf("\nGetSyntaxID: Error allocating inBuf. (%d)", ccode);
-        return ccode;
-    }
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &outBuf);
-    if (ccode != 0) {
-        ConsolePrintf("\nGetSyntaxID: Error allocating outBuf. (%d)", ccode);
-        DSFreeBuf(inBuf);
-        PrintError(ccode);
+        // Only a missing outBuf is reported through PrintError.
+        if (failed == 2)
+            PrintError(ccode);
         return ccode;
     }
 
@@ -75,8 +72,7 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
         }
     }
 
-    DSFreeBuf(outBuf);
-    DSFreeBuf(inBuf);
+    FreeBufPair(inBuf, outBuf);
     if (ccode != 0)
         PrintError(ccode);
     return ccode;
@@ -85,16 +81,8 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
 int16_t GetObjectClass(DSContextHandle context, const char* DSname, char* objectClass) {
     Buf_T* readBuf = nullptr;
     Buf_T* inBuf = nullptr;
-    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &readBuf);
+    int16_t ccode = AllocBufPair("GetObjectClass", "readBuf", &readBuf, "inBuf", &inBuf, nullptr);
     if (ccode != 0) {
-        ConsolePrintf("\nGetObjectClass: Error allocating readBuf. (%d)", ccode);
-        PrintError(ccode);
-        return ccode;
-    }
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
-    if (ccode != 0) {
-        ConsolePrintf("\nGetObjectClass: Error allocating inBuf. (%d)", ccode);
-        DSFreeBuf(readBuf);
         PrintError(ccode);
         return ccode;
     }
@@ -146,8 +134,7 @@ int16_t GetObjectClass(DSContextHandle context, const char* DSname, char* object
             break;
     }
 
-    DSFreeBuf(inBuf);
-    DSFreeBuf(readBuf);
+    FreeBufPair(readBuf, inBuf);
     if (ccode != 0)
         PrintError(ccode);
     return ccode;
@@ -163,14 +150,9 @@ int16_t ReadClassItems(DSContextHandle context, const char* DSobject, uint32_t i
                        uint32_t* classFlags, TakeItem takeItem) {
     Buf_T* outBuf = nullptr;
     Buf_T* inBuf = nullptr;
-    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &outBuf);
+    int16_t ccode = AllocBufPair(nullptr, "outBuf", &outBuf, "inBuf", &inBuf, nullptr);
     if (ccode != 0)
         return ccode;
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
-    if (ccode != 0) {
-        DSFreeBuf(outBuf);
-        return ccode;
-    }
     ccode = DSInitBuf(context, DSV_READ, inBuf);
     if (ccode == 0)
         ccode = DSPutAttrName(context, inBuf, DSobject);
@@ -205,8 +187,7 @@ int16_t ReadClassItems(DSContextHandle context, const char* DSobject, uint32_t i
             break;
     }
 
-    DSFreeBuf(inBuf);
-    DSFreeBuf(outBuf);
+    FreeBufPair(outBuf, inBuf);
     return ccode;
 }
 } // namespace

@@ -1,21 +1,15 @@
 #include "tool/server_reports/volume_host.h"
 
+#include "tool/common/ds_buffers.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr size_t HOST_NAME_BYTES = 256; // the caller's hostServer and hostResource buffers
-
-// Takes one value of an attribute read back from a result buffer; valueIndex counts within the
-// buffer. Returns a completion code; nonzero ends the read.
-typedef DSCCODE (*TakeValue_T)(std::string_view attrName, uint32_t valueIndex, const void* value,
-                               uint32_t attrSize, void* target);
 
 // Reads the named attributes of DSObject and hands every value to take, buffer by buffer. Both
 // DS buffers and every value's memory are given back before it returns; a failure's code is
@@ -26,16 +20,8 @@ DSCCODE ReadAttributeValues(DSContextHandle context, const char* DSObject,
     int32_t iterHandle = NO_MORE_ITERATIONS;
     Buf_T* readBuf = nullptr;
     Buf_T* inBuf = nullptr;
-    char attrName[67];
-
-    DSCCODE ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &readBuf);
+    DSCCODE ccode = AllocBufPair(nullptr, "readBuf", &readBuf, "inBuf", &inBuf, nullptr);
     if (ccode != 0) {
-        PrintError(ccode);
-        return ccode;
-    }
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &inBuf);
-    if (ccode != 0) {
-        DSFreeBuf(readBuf);
         PrintError(ccode);
         return ccode;
     }
@@ -44,36 +30,12 @@ DSCCODE ReadAttributeValues(DSContextHandle context, const char* DSObject,
         ccode = DSPutAttrName(context, inBuf, matchNames[n]);
     while (ccode == 0) {
         ccode = DSRead(context, DSObject, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
-        uint32_t attrCount = 0;
         if (ccode == 0)
-            ccode = DSGetAttrCount(context, readBuf, &attrCount);
-        for (uint32_t a = 0; ccode == 0 && a < attrCount; ++a) {
-            uint32_t valCount = 0;
-            uint32_t syntax = 0;
-            ccode = DSGetAttrName(context, readBuf, attrName, &valCount, &syntax);
-            for (uint32_t v = 0; ccode == 0 && v < valCount; ++v) {
-                uint32_t attrSize = 0;
-                ccode = DSComputeAttrValSize(context, readBuf, syntax, &attrSize);
-                if (ccode != 0)
-                    break;
-                // malloc(0) may give null; a value always gets at least one byte.
-                void* value = std::malloc(attrSize != 0 ? attrSize : 1);
-                if (value == nullptr) {
-                    ccode = ERR_NOT_ENOUGH_MEMORY;
-                    break;
-                }
-                ccode = DSGetAttrVal(context, readBuf, syntax, value);
-                if (ccode == 0)
-                    ccode = take(std::string_view(attrName, strnlen(attrName, sizeof attrName)), v,
-                                 value, attrSize, target);
-                std::free(value);
-            }
-        }
+            ccode = TakeBufferValues(context, readBuf, nullptr, take, target);
         if (iterHandle == NO_MORE_ITERATIONS)
             break;
     }
-    DSFreeBuf(inBuf);
-    DSFreeBuf(readBuf);
+    FreeBufPair(readBuf, inBuf);
     if (ccode != 0)
         PrintError(ccode);
     return ccode;
@@ -96,7 +58,7 @@ struct Host_Names_T {
     char* hostResource;
 };
 
-DSCCODE TakeHostName(std::string_view attrName, uint32_t valueIndex, const void* value,
+DSCCODE TakeHostName(const char* attrName, uint32_t valueIndex, uint32_t /*syntax*/, void* value,
                      uint32_t attrSize, void* target) {
     Host_Names_T* names = static_cast<Host_Names_T*>(target);
     if (valueIndex != 0)
@@ -114,8 +76,8 @@ std::vector<uint8_t>& AddressStorage() {
     return storage;
 }
 
-DSCCODE TakeServerAddress(std::string_view /*attrName*/, uint32_t valueIndex, const void* value,
-                          uint32_t /*attrSize*/, void* target) {
+DSCCODE TakeServerAddress(const char* /*attrName*/, uint32_t valueIndex, uint32_t /*syntax*/,
+                          void* value, uint32_t /*attrSize*/, void* target) {
     if (valueIndex != 0)
         return 0;
     const Net_Address_T* found = static_cast<const Net_Address_T*>(value);

@@ -3,8 +3,6 @@
 #include "tool/app/report_output.h"
 #include "tool/common/time_text.h"
 
-#include <cstdio>
-
 namespace {
 
 template <typename Record> struct Level_Line_T {
@@ -71,22 +69,7 @@ void PrintLevelLines(const Level_Line_T<Record> (&lines)[N], const Record* recor
         varprint(line.format, static_cast<unsigned>(record->*line.field));
 }
 
-const char* const dayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 } // namespace
-
-void FormatCtimeText(int64_t seconds, char* dest, size_t size) {
-    struct tm tm {};
-    if (!LocalTime(seconds, &tm)) {
-        std::snprintf(dest, size, "%s", "??? ??? ?? ??:??:?? ????\n");
-        return;
-    }
-    std::snprintf(dest, size, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", dayNames[tm.tm_wday],
-                  monthNames[tm.tm_mon], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  tm.tm_year + 1900);
-}
 
 void PrintVolumeLevel1(const VOLUME_INFO_BY_LEVEL_DEF* volInfo1) {
     PrintLevelLines(level1Lines, volInfo1);

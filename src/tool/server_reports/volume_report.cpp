@@ -89,6 +89,19 @@ void PrintOldStyleCounts(NetConnHandle handle, uint16_t volNumber) {
     varprint("\n                 removable: %s", volRemovableFlag != 0 ? "TRUE" : "FALSE");
 }
 
+// Fetches one level of the volume information into a cleared record; a failing query prints
+// the error line.
+bool GetVolumeLevel(NetConnHandle handle, uint16_t volNumber, uint32_t level,
+                    NetFSE_VOLUME_INFO_BY_LEVEL* volInfoByLevel) {
+    *volInfoByLevel = {};
+    DSCCODE ccode = NetGetVolumeInfoByLevel(handle, volNumber, level, volInfoByLevel);
+    if (ccode != 0) {
+        PrintVolumeError(ccode);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int DisplayVolume(DSContextHandle context, const char* DSObject) {
@@ -122,21 +135,11 @@ int DisplayVolume(DSContextHandle context, const char* DSObject) {
     PrintOldStyleCounts(handle, volNumber);
 
     NetFSE_VOLUME_INFO_BY_LEVEL volInfoByLevel{};
-    volCode = NetGetVolumeInfoByLevel(handle, volNumber, 1, &volInfoByLevel);
-    if (volCode != 0) {
-        PrintVolumeError(volCode);
+    if (!GetVolumeLevel(handle, volNumber, 1, &volInfoByLevel))
         return 0;
-    }
-    const VOLUME_INFO_BY_LEVEL_DEF volInfo1 = volInfoByLevel.volumeInfo.vol1;
-    PrintVolumeLevel1(&volInfo1);
-
-    volInfoByLevel = {};
-    volCode = NetGetVolumeInfoByLevel(handle, volNumber, 2, &volInfoByLevel);
-    if (volCode != 0) {
-        PrintVolumeError(volCode);
+    PrintVolumeLevel1(&volInfoByLevel.volumeInfo.vol1);
+    if (!GetVolumeLevel(handle, volNumber, 2, &volInfoByLevel))
         return 0;
-    }
-    const VOLUME_INFO_BY_LEVEL_DEF2 volInfo2 = volInfoByLevel.volumeInfo.vol2;
-    PrintVolumeLevel2(&volInfo2);
+    PrintVolumeLevel2(&volInfoByLevel.volumeInfo.vol2);
     return 0;
 }

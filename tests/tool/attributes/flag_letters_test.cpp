@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -13,53 +14,54 @@ struct LetterCase {
     const char* letters;
 };
 
-TEST(FlagLetters, ObjectFlags) {
-    const LetterCase cases[] = {
-        {0, "---"},
-        {DS_ALIAS_ENTRY, "A--"},
-        {DS_PARTITION_ROOT, "-P-"},
-        {DS_PARTITION_ROOT | DS_CONTAINER_ENTRY, "-PC"},
-        {DS_ALIAS_ENTRY | DS_PARTITION_ROOT | DS_CONTAINER_ENTRY | 0x80, "APC"},
-    };
+// Formats every case into a buffer of exactly Width letters and a terminator.
+template <size_t Width>
+void ExpectLetters(void (*format)(uint32_t, char*, size_t),
+                   std::initializer_list<LetterCase> cases) {
     for (const LetterCase& c : cases) {
-        char letters[OBJECT_FLAG_LETTERS + 1];
-        FormatObjectFlags(c.flags, letters, sizeof letters);
+        char letters[Width + 1];
+        format(c.flags, letters, sizeof letters);
         EXPECT_STREQ(letters, c.letters) << std::hex << c.flags;
+        EXPECT_EQ(std::string(letters).size(), Width);
     }
+}
+
+TEST(FlagLetters, ObjectFlags) {
+    ExpectLetters<OBJECT_FLAG_LETTERS>(
+        FormatObjectFlags,
+        {
+            {0, "---"},
+            {DS_ALIAS_ENTRY, "A--"},
+            {DS_PARTITION_ROOT, "-P-"},
+            {DS_PARTITION_ROOT | DS_CONTAINER_ENTRY, "-PC"},
+            {DS_ALIAS_ENTRY | DS_PARTITION_ROOT | DS_CONTAINER_ENTRY | 0x80, "APC"},
+        });
 }
 
 TEST(FlagLetters, ClassFlags) {
-    const LetterCase cases[] = {
-        {0, "--------"},
-        {DS_CONTAINER_CLASS | DS_EFFECTIVE_CLASS, "CE------"},
-        {DS_EFFECTIVE_CLASS | DS_NONREMOVABLE_CLASS, "-ENr----"},
-        {DS_AMBIGUOUS_NAMING, "----An--"},
-        {DS_AMBIGUOUS_CONTAINMENT | 0x100, "------Ac"},
-        {0x1F, "CENrAnAc"},
-    };
-    for (const LetterCase& c : cases) {
-        char letters[CLASS_FLAG_LETTERS + 1];
-        FormatClassFlags(c.flags, letters, sizeof letters);
-        EXPECT_STREQ(letters, c.letters) << std::hex << c.flags;
-    }
+    ExpectLetters<CLASS_FLAG_LETTERS>(FormatClassFlags,
+                                      {
+                                          {0, "--------"},
+                                          {DS_CONTAINER_CLASS | DS_EFFECTIVE_CLASS, "CE------"},
+                                          {DS_EFFECTIVE_CLASS | DS_NONREMOVABLE_CLASS, "-ENr----"},
+                                          {DS_AMBIGUOUS_NAMING, "----An--"},
+                                          {DS_AMBIGUOUS_CONTAINMENT | 0x100, "------Ac"},
+                                          {0x1F, "CENrAnAc"},
+                                      });
 }
 
 TEST(FlagLetters, AttributeFlagsTakeEighteenCharacters) {
-    const LetterCase cases[] = {
-        {0, "------------------"},
-        {DS_SINGLE_VALUED_ATTR | DS_STRING_ATTR, "Sv------St--------"},
-        {DS_SIZED_ATTR | DS_HIDDEN_ATTR | DS_SYNC_IMMEDIATE | DS_WRITE_MANAGED,
-         "--Z----H--Y----W--"},
-        {DS_NONREMOVABLE_ATTR | DS_READ_ONLY_ATTR, "---NrRo-----------"},
-        {DS_PUBLIC_READ | DS_SERVER_READ | DS_PER_REPLICA | 0x800, "-----------PrSr-Rp"},
-        {0x7FF, "SvZNrRoHStYPrSrWRp"},
-    };
-    for (const LetterCase& c : cases) {
-        char letters[ATTRIBUTE_FLAG_LETTERS + 1];
-        FormatAttributeFlags(c.flags, letters, sizeof letters);
-        EXPECT_STREQ(letters, c.letters) << std::hex << c.flags;
-        EXPECT_EQ(std::string(letters).size(), ATTRIBUTE_FLAG_LETTERS);
-    }
+    ExpectLetters<ATTRIBUTE_FLAG_LETTERS>(
+        FormatAttributeFlags,
+        {
+            {0, "------------------"},
+            {DS_SINGLE_VALUED_ATTR | DS_STRING_ATTR, "Sv------St--------"},
+            {DS_SIZED_ATTR | DS_HIDDEN_ATTR | DS_SYNC_IMMEDIATE | DS_WRITE_MANAGED,
+             "--Z----H--Y----W--"},
+            {DS_NONREMOVABLE_ATTR | DS_READ_ONLY_ATTR, "---NrRo-----------"},
+            {DS_PUBLIC_READ | DS_SERVER_READ | DS_PER_REPLICA | 0x800, "-----------PrSr-Rp"},
+            {0x7FF, "SvZNrRoHStYPrSrWRp"},
+        });
 }
 
 TEST(FlagLetters, SmallDestinationIsCutAndTerminated) {

@@ -1,18 +1,11 @@
-// A client started from an inline snapshot, a context set up as the run sets it, the report
-// captured into a file and the console drawn on an in-memory screen.
+// The tool fixture over the schema of the server reports, with a file-server list to hand.
 #pragma once
 
 #include "client/client_state.h"
-#include "console/memory_screen.h"
-#include "platform/client_sdk.h"
-#include "support/report_capture.h"
+#include "support/tool_fixture.h"
 #include "tool/app/run_settings.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <memory>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,32 +41,10 @@ inline constexpr std::string_view kServerSchema = R"(schema:
       optional: [Host Server, Host Resource Name]
 )";
 
-class ServerReportsTest : public ::testing::Test {
+class ServerReportsTest : public ToolTest {
   protected:
-    void SetUp() override {
-        setenv("TZ", "EST5EDT", 1);
-        tzset();
-        console::UseMemoryScreen(&screen_);
-        capture_ = std::make_unique<ReportCapture>();
-    }
-
-    void TearDown() override {
-        capture_.reset();
-        console::UseMemoryScreen(nullptr);
-        firstServer = serverList = nullptr;
-    }
-
-    // Starts the client over schema followed by body, and sets up the context.
     void Start(std::string_view body, std::string_view schema = kServerSchema) {
-        std::string text(schema);
-        text += body;
-        ASSERT_EQ(client::StartClient(text, "t.yaml"), 0) << text;
-        context_ = DSCreateContext();
-        ASSERT_EQ(DSSetContext(context_, DCK_NAME_CONTEXT, "[Root]"), 0);
-        uint32_t flags = 0;
-        ASSERT_EQ(DSGetContext(context_, DCK_FLAGS, &flags), 0);
-        flags &= ~(DCV_DEREF_ALIASES | DCV_TYPELESS_NAMES);
-        ASSERT_EQ(DSSetContext(context_, DCK_FLAGS, &flags), 0);
+        StartWithSchema(schema, body);
     }
 
     // Makes the file-server list of the names given, in that order.
@@ -87,21 +58,13 @@ class ServerReportsTest : public ::testing::Test {
         serverList = nullptr;
     }
 
-    std::string Report() const { return capture_->Text(); }
-    std::string Screen() const { return screen_.Written(); }
-
     // How often the fault at index (file order) has matched a call.
     static uint32_t FaultCalls(size_t index) {
         const std::vector<uint32_t>& calls = client::State().faultCalls;
         return index < calls.size() ? calls[index] : 0;
     }
 
-    DSContextHandle context_ = 0;
     std::vector<Server_List_T> servers_;
-
-  private:
-    console::MemoryScreen screen_;
-    std::unique_ptr<ReportCapture> capture_;
 };
 
 } // namespace treescan::testing

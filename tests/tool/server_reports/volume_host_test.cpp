@@ -13,28 +13,34 @@ namespace {
 
 using VolumeHostTest = ServerReportsTest;
 
-TEST_F(VolumeHostTest, ReadsTheHostServerAndThePhysicalVolumeName) {
+struct HostNamesCase {
+    const char* name;
+    const char* volume;
+    const char* hostServer;
+    const char* hostResource;
+};
+
+class HostNamesTest : public ServerReportsTest,
+                      public ::testing::WithParamInterface<HostNamesCase> {};
+
+TEST_P(HostNamesTest, ReadsTheHostServerAndThePhysicalVolumeName) {
     Start(VolumeSnapshot());
     char hostServer[256] = "";
     char hostResource[256] = "";
 
-    EXPECT_EQ(GetPhysicalVolume(context_, "CN=FS1_SYS.O=Acme", hostServer, hostResource), 0);
+    EXPECT_EQ(GetPhysicalVolume(context_, GetParam().volume, hostServer, hostResource), 0);
 
-    EXPECT_STREQ(hostServer, "CN=FS1.O=Acme");
-    EXPECT_STREQ(hostResource, "SYS");
+    EXPECT_STREQ(hostServer, GetParam().hostServer);
+    EXPECT_STREQ(hostResource, GetParam().hostResource);
     EXPECT_EQ(Screen(), "");
 }
 
-TEST_F(VolumeHostTest, TakesOnlyTheFirstValueOfAHostAttribute) {
-    Start(VolumeSnapshot());
-    char hostServer[256] = "";
-    char hostResource[256] = "";
-
-    EXPECT_EQ(GetPhysicalVolume(context_, "CN=TWO_HOSTS.O=Acme", hostServer, hostResource), 0);
-
-    EXPECT_STREQ(hostServer, "CN=FS2.O=Acme");
-    EXPECT_STREQ(hostResource, "VOL2");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, HostNamesTest,
+    ::testing::Values(HostNamesCase{"OneHost", "CN=FS1_SYS.O=Acme", "CN=FS1.O=Acme", "SYS"},
+                      // Only the first value of a host attribute is taken.
+                      HostNamesCase{"TwoHosts", "CN=TWO_HOSTS.O=Acme", "CN=FS2.O=Acme", "VOL2"}),
+    [](const ::testing::TestParamInfo<HostNamesCase>& info) { return info.param.name; });
 
 TEST_F(VolumeHostTest, MatchesTheAttributeNamesWithoutRegardToCase) {
     std::string schema(kServerSchema);

@@ -61,14 +61,7 @@ std::string ConfigBytes(const NetPS_PConfig& config) {
     return std::string(reinterpret_cast<const char*>(&config), sizeof config);
 }
 
-const std::string kSerialZeroCommon = "\n    printer type: Serial Printer"
-                                      "\n    current form: 0"
-                                      "\n     buffer size: 0"
-                                      "\n    service mode: Change forms as needed"
-                                      "\n       poll time: 0"
-                                      "\n     banner type: Text"
-                                      "\n          length: 0"
-                                      "\n     driver name: ";
+const std::string kSerialZeroCommon = "\n    printer type: Serial Printer" + kZeroPrinterCommon;
 
 TEST_F(OctetStringDisplayTest, PrinterConfigurationFromWholeRecord) {
     Display(SYN_OCTET_STRING, OctetValue(ConfigBytes(SerialConfig())), "Printer Configuration",

@@ -15,15 +15,6 @@ NetPS_PConfig ZeroedConfig(uint16_t printerType) {
     return config;
 }
 
-// The common settings of a record whose common fields are all zero.
-const std::string kZeroCommon = "\n    current form: 0"
-                                "\n     buffer size: 0"
-                                "\n    service mode: Change forms as needed"
-                                "\n       poll time: 0"
-                                "\n     banner type: Text"
-                                "\n          length: 0"
-                                "\n     driver name: ";
-
 struct ConfigCase {
     const char* name;
     uint16_t printerType;
@@ -48,9 +39,9 @@ void Nothing(NetPS_PConfig&) {}
 INSTANTIATE_TEST_SUITE_P(
     Types, PrinterConfigTest,
     ::testing::Values(
-        ConfigCase{"DefinedElsewhere", 65535, Nothing, kZeroCommon, "Defined elsewhere"},
-        ConfigCase{"Other", 0, Nothing, kZeroCommon, "Other or Unknown"},
-        ConfigCase{"ExtendedNetwork", 3, Nothing, kZeroCommon, "Extended Network Printer"},
+        ConfigCase{"DefinedElsewhere", 65535, Nothing, kZeroPrinterCommon, "Defined elsewhere"},
+        ConfigCase{"Other", 0, Nothing, kZeroPrinterCommon, "Other or Unknown"},
+        ConfigCase{"ExtendedNetwork", 3, Nothing, kZeroPrinterCommon, "Extended Network Printer"},
         // An unlisted printer type ends the display at once, shown as a signed number.
         ConfigCase{"UnknownSeven", 7, Nothing, "", "Unknown type 7"},
         ConfigCase{"UnknownNegative", 65534, Nothing, "", "Unknown type -2"},
@@ -61,18 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.parallel.useInterrupts = 1;
                        c.type.parallel.irqNumber = 7;
                    },
-                   kZeroCommon + "\n        LPT port: 1"
-                                 "\n            type: Autoload"
-                                 "\n             IRQ: 7",
+                   kZeroPrinterCommon + "\n        LPT port: 1"
+                                        "\n            type: Autoload"
+                                        "\n             IRQ: 7",
                    "Parallel Printer"},
         ConfigCase{"ParallelManualPolled", 1,
                    [](NetPS_PConfig& c) {
                        c.type.parallel.portNumber = 2;
                        c.type.parallel.irqNumber = 7;
                    },
-                   kZeroCommon + "\n        LPT port: 3"
-                                 "\n            type: Manual load"
-                                 "\n             IRQ: Polled",
+                   kZeroPrinterCommon + "\n        LPT port: 3"
+                                        "\n            type: Manual load"
+                                        "\n             IRQ: Polled",
                    "Parallel Printer"},
         ConfigCase{"Serial", 2,
                    [](NetPS_PConfig& c) {
@@ -86,14 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.serial.stopBits = 1;
                        c.type.serial.parity = 2;
                    },
-                   kZeroCommon + "\n        COM port: 1"
-                                 "\n            type: Autoload"
-                                 "\n             IRQ: 4"
-                                 "\n    use XON/XOFF: TRUE"
-                                 "\n       baud rate: 9600"
-                                 "\n       data bits: 8"
-                                 "\n       stop bits: 1.5"
-                                 "\n          parity: Odd",
+                   kZeroPrinterCommon + "\n        COM port: 1"
+                                        "\n            type: Autoload"
+                                        "\n             IRQ: 4"
+                                        "\n    use XON/XOFF: TRUE"
+                                        "\n       baud rate: 9600"
+                                        "\n       data bits: 8"
+                                        "\n       stop bits: 1.5"
+                                        "\n          parity: Odd",
                    "Serial Printer"},
         ConfigCase{"SerialOtherCodes", 2,
                    [](NetPS_PConfig& c) {
@@ -103,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.serial.stopBits = 2;
                        c.type.serial.parity = 1;
                    },
-                   kZeroCommon + "\n        COM port: 2"
-                                 "\n            type: Manual load"
-                                 "\n             IRQ: Polled"
-                                 "\n    use XON/XOFF: FALSE"
-                                 "\n       baud rate: 38400"
-                                 "\n       data bits: 7"
-                                 "\n       stop bits: 2"
-                                 "\n          parity: Even",
+                   kZeroPrinterCommon + "\n        COM port: 2"
+                                        "\n            type: Manual load"
+                                        "\n             IRQ: Polled"
+                                        "\n    use XON/XOFF: FALSE"
+                                        "\n       baud rate: 38400"
+                                        "\n       data bits: 7"
+                                        "\n       stop bits: 2"
+                                        "\n          parity: Even",
                    "Serial Printer"},
         ConfigCase{"SerialUnlistedCodes", 2,
                    [](NetPS_PConfig& c) {
@@ -118,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.serial.stopBits = 3;
                        c.type.serial.parity = 3;
                    },
-                   kZeroCommon + "\n        COM port: 1"
-                                 "\n            type: Manual load"
-                                 "\n             IRQ: Polled"
-                                 "\n    use XON/XOFF: FALSE"
-                                 "\n       baud rate: Unknown type 8"
-                                 "\n       data bits: 0"
-                                 "\n       stop bits: Unknown type 3"
-                                 "\n          parity: Unknown type 3",
+                   kZeroPrinterCommon + "\n        COM port: 1"
+                                        "\n            type: Manual load"
+                                        "\n             IRQ: Polled"
+                                        "\n    use XON/XOFF: FALSE"
+                                        "\n       baud rate: Unknown type 8"
+                                        "\n       data bits: 0"
+                                        "\n       stop bits: Unknown type 3"
+                                        "\n          parity: Unknown type 3",
                    "Serial Printer"},
         ConfigCase{"Aio", 6,
                    [](NetPS_PConfig& c) {
@@ -140,16 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.aio.stopBits = 0;
                        c.type.aio.parity = 1;
                    },
-                   kZeroCommon + "\n            type: Autoload"
-                                 "\n   hardware type: Newport Systems ANIC"
-                                 "\n       board num: 2"
-                                 "\n        port num: 0"
-                                 "\n    use XON/XOFF: TRUE"
-                                 "\n         aio mgr: 9"
-                                 "\n       baud rate: 134.5"
-                                 "\n       data bits: 8"
-                                 "\n       stop bits: 1"
-                                 "\n          parity: Odd",
+                   kZeroPrinterCommon + "\n            type: Autoload"
+                                        "\n   hardware type: Newport Systems ANIC"
+                                        "\n       board num: 2"
+                                        "\n        port num: 0"
+                                        "\n    use XON/XOFF: TRUE"
+                                        "\n         aio mgr: 9"
+                                        "\n       baud rate: 134.5"
+                                        "\n       data bits: 8"
+                                        "\n       stop bits: 1"
+                                        "\n          parity: Odd",
                    "AIO Printer"},
         ConfigCase{"AioOtherCodes", 6,
                    [](NetPS_PConfig& c) {
@@ -158,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.aio.baudRate = 18;
                        c.type.aio.parity = 4;
                    },
-                   kZeroCommon + "\n            type: Manual load"
-                                 "\n   hardware type: Network Products Corp. NPCC"
-                                 "\n       board num: 0"
-                                 "\n        port num: 255"
-                                 "\n    use XON/XOFF: FALSE"
-                                 "\n         aio mgr: 0"
-                                 "\n       baud rate: 115200"
-                                 "\n       data bits: 5"
-                                 "\n       stop bits: 1"
-                                 "\n          parity: Space",
+                   kZeroPrinterCommon + "\n            type: Manual load"
+                                        "\n   hardware type: Network Products Corp. NPCC"
+                                        "\n       board num: 0"
+                                        "\n        port num: 255"
+                                        "\n    use XON/XOFF: FALSE"
+                                        "\n         aio mgr: 0"
+                                        "\n       baud rate: 115200"
+                                        "\n       data bits: 5"
+                                        "\n       stop bits: 1"
+                                        "\n          parity: Space",
                    "AIO Printer"},
         ConfigCase{"AioUnlistedCodes", 6,
                    [](NetPS_PConfig& c) {
@@ -176,16 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                        c.type.aio.stopBits = 7;
                        c.type.aio.parity = 5;
                    },
-                   kZeroCommon + "\n            type: Manual load"
-                                 "\n   hardware type: Unknown type 4"
-                                 "\n       board num: 0"
-                                 "\n        port num: 0"
-                                 "\n    use XON/XOFF: FALSE"
-                                 "\n         aio mgr: 0"
-                                 "\n       baud rate: Unknown type 19"
-                                 "\n       data bits: 5"
-                                 "\n       stop bits: Unknown type 7"
-                                 "\n          parity: Unknown type 5",
+                   kZeroPrinterCommon + "\n            type: Manual load"
+                                        "\n   hardware type: Unknown type 4"
+                                        "\n       board num: 0"
+                                        "\n        port num: 0"
+                                        "\n    use XON/XOFF: FALSE"
+                                        "\n         aio mgr: 0"
+                                        "\n       baud rate: Unknown type 19"
+                                        "\n       data bits: 5"
+                                        "\n       stop bits: Unknown type 7"
+                                        "\n          parity: Unknown type 5",
                    "AIO Printer"},
         ConfigCase{"AppleTalk", 4,
                    [](NetPS_PConfig& c) {
@@ -194,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::strcpy(c.type.appleTalk.netPrinterZone, "Zone 1");
                        c.type.appleTalk.hideFlag = 1;
                    },
-                   kZeroCommon +
+                   kZeroPrinterCommon +
                        "\n\t printer name: LaserWriter"
                        "\n\t printer type: " +
                        std::string(34, 'T') +
@@ -207,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::memset(c.type.unixPrinter.hostName, 'h', 256); // no NUL
                        std::strcpy(c.type.unixPrinter.hostPrinter, "lp0");
                    },
-                   kZeroCommon + "\n\t    host name: " + std::string(256, 'h') +
+                   kZeroPrinterCommon + "\n\t    host name: " + std::string(256, 'h') +
                        "\n\t host printer: lp0",
                    "Unix Printer"}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });

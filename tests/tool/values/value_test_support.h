@@ -76,4 +76,14 @@ inline std::string Blanks(size_t count) {
     return std::string(count, ' ');
 }
 
+// The common settings of a printer configuration whose common fields are all zero, as they
+// follow the printer type's line.
+inline const std::string kZeroPrinterCommon = "\n    current form: 0"
+                                              "\n     buffer size: 0"
+                                              "\n    service mode: Change forms as needed"
+                                              "\n       poll time: 0"
+                                              "\n     banner type: Text"
+                                              "\n          length: 0"
+                                              "\n     driver name: ";
+
 } // namespace treescan::testing

@@ -1,0 +1,30 @@
+// The request and result buffers that a lookup or a reader holds while it works, and the walk
+// over the attribute values of one read result.
+#pragma once
+
+#include "platform/client_sdk.h"
+
+#include <cstdint>
+
+// Allocates *first, then *second, DEFAULT_MESSAGE_LEN bytes each; when the second cannot be had
+// the first is given back. With caller set, a failure prints
+// "\n<caller>: Error allocating <name>. (<code>)". failed, when set, receives 1 or 2: the
+// buffer that could not be had.
+int16_t AllocBufPair(const char* caller, const char* firstName, Buf_T** first,
+                     const char* secondName, Buf_T** second, int* failed);
+
+// Gives back second, then first.
+void FreeBufPair(Buf_T* first, Buf_T* second);
+
+// Takes one value of attribute attrName (terminated) from a read result; valueIndex counts the
+// attribute's values within the result. Returns a completion code; nonzero ends the walk.
+typedef int16_t (*TakeValue_T)(const char* attrName, uint32_t valueIndex, uint32_t syntax,
+                               void* value, uint32_t attrSize, void* target);
+
+// Hands every value of every attribute in buf to take: DSGetAttrCount, then per attribute
+// DSGetAttrName and per value DSComputeAttrValSize and DSGetAttrVal into zeroed memory of the
+// value's size, given back after take. The first nonzero code ends the walk and is returned.
+// With caller set, a failure other than take's prints
+// "\n<caller>: Error returned from <call>. (<code>)"; take prints its own.
+int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller, TakeValue_T take,
+                         void* target);
