@@ -206,9 +206,6 @@ Volume ServerReader::ReadVolume(const YamlNode& node, size_t server, size_t volu
             ExpectKind(value, NodeKind::Sequence, what);
             while (!reader_.AtCollectionEnd()) {
                 YamlNode item = reader_.Next();
-                if (volume.segments.size() == MAX_VOLUME_SEGMENTS)
-                    Fail(item.pos, "a volume has at most " + std::to_string(MAX_VOLUME_SEGMENTS) +
-                                       " segments");
                 volume.segments.push_back(ReadSegment(reader_, item));
             }
             break;

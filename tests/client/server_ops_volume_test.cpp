@@ -120,7 +120,7 @@ TEST_F(VolumeTest, SegmentList) {
 }
 
 TEST_F(VolumeTest, MoreSegmentsThanTheRecordHoldsGiveTheTrueCount) {
-    // Snapshots hold at most 42 segments a volume; the model holds any number.
+    // One segment more than the record holds.
     State().directory.servers[0].volumes[1].segments.push_back({42, 42 * 16, 1042});
     // The record sits between guards that must stay untouched.
     struct Guarded {

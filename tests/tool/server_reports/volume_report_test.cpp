@@ -127,6 +127,20 @@ TEST_F(VolumeReportTest, ShowsAFullSegmentRecord) {
     EXPECT_EQ(report.find("\n      042 "), std::string::npos);
 }
 
+// A server that reports more segments than the record holds: the count as reported, the rows
+// that the record holds.
+TEST_F(VolumeReportTest, ShowsNoMoreSegmentRowsThanTheRecordHolds) {
+    Start(VolumeSnapshot("", 45));
+
+    EXPECT_EQ(DisplayVolume(context_, "CN=FS1_BIG.O=Acme"), 0);
+
+    const std::string report = Report();
+    EXPECT_EQ(report.rfind("\n     num segments: 45\n", 0), 0u);
+    EXPECT_NE(report.find("\n      041      41          0           16        "),
+              std::string::npos);
+    EXPECT_EQ(report.find("\n      042 "), std::string::npos);
+}
+
 struct FailingStepCase {
     const char* name;
     const char* fault;

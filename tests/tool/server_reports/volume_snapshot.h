@@ -6,13 +6,14 @@
 
 namespace treescan::testing {
 
-inline std::string VolumeSnapshot(const std::string& faults = "") {
+// BIG has segmentCount segments (the segment record holds 42).
+inline std::string VolumeSnapshot(const std::string& faults = "", int segmentCount = 42) {
     std::string restrictions;
     for (int i = 1; i <= 25; ++i)
         restrictions +=
             "          - {id: " + std::to_string(i) + ", limit: " + std::to_string(100 * i) + "}\n";
     std::string segments;
-    for (int i = 0; i < 42; ++i)
+    for (int i = 0; i < segmentCount; ++i)
         segments += "          - {device: " + std::to_string(i) + ", offset: 0, size: 16}\n";
     return R"(objects:
   - name: O=Acme
