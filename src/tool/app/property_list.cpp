@@ -1,7 +1,7 @@
 #include "tool/app/property_list.h"
 
 #include "platform/console.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdlib>
 #include <cstring>

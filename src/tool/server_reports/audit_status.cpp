@@ -1,7 +1,7 @@
 #include "tool/server_reports/audit_status.h"
 
 #include "platform/console.h"
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/dserrors/dserrors.h"
 
 int DisplayAuditStatus(DSContextHandle context, const char* DSobject) {

@@ -1,8 +1,8 @@
 #include "tool/server_reports/partition_report.h"
 
 #include "platform/console.h"
-#include "tool/app/report_output.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/report_output.h"
+#include "tool/report/run_settings.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
 

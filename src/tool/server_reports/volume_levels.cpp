@@ -1,6 +1,6 @@
 #include "tool/server_reports/volume_levels.h"
 
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/common/time_text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tool/server_reports/volume_report.h"
 
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/dserrors/dserrors.h"
 #include "tool/server_reports/volume_host.h"
 #include "tool/server_reports/volume_levels.h"

@@ -1,6 +1,6 @@
 #include "tool/values/attribute_forms.h"
 
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/common/names.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "tool/values/attribute_display.h"
 
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/common/time_text.h"
 #include "tool/dserrors/dserrors.h"
 #include "tool/values/attribute_forms.h"

@@ -1,6 +1,6 @@
 #include "tool/values/attribute_forms.h"
 
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/values/value_text.h"
 
 void DisplayPath(int16_t count, const Path_T* value) {

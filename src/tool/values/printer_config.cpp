@@ -1,6 +1,6 @@
 #include "tool/values/printer_config.h"
 
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 
 #include <cstddef>
 

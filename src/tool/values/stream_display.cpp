@@ -1,7 +1,7 @@
 #include "tool/values/attribute_forms.h"
 
 #include "platform/console.h"
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "tool/walk/object_header.h"
 
 #include "platform/console.h"
-#include "tool/app/report_output.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/report_output.h"
+#include "tool/report/run_settings.h"
 #include "tool/attributes/flag_letters.h"
 #include "tool/attributes/schema_lookups.h"
 #include "tool/common/names.h"

@@ -1,7 +1,7 @@
 #include "tool/walk/server_list.h"
 
 #include "platform/console.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/run_settings.h"
 #include "tool/attributes/schema_lookups.h"
 #include "tool/dserrors/dserrors.h"
 

@@ -1,7 +1,7 @@
 #include "tool/walk/walk.h"
 
 #include "platform/console.h"
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 #include "tool/attributes/attribute_reading.h"
 #include "tool/attributes/schema_lookups.h"
 #include "tool/common/names.h"

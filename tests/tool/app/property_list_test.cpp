@@ -1,7 +1,7 @@
 #include "console/memory_screen.h"
 #include "support/tool_run.h"
 #include "tool/app/property_list.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/run_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // A failing call inside a lookup or a reader: the message on the screen, the code returned and
 // the buffers given back (counted by a DSFreeBuf fault that never fires).
 #include "tool/attributes/attribute_reading.h"
+#include "support/tool/client_hooks.h"
 #include "tool/attributes/directory_fixture.h"
 #include "tool/attributes/schema_lookups.h"
 
@@ -39,7 +40,7 @@ TEST_P(BufferFailures, PrintReturnAndGiveBack) {
           "\n  - {op: DSFreeBuf, call: 999, code: -1}\n");
     EXPECT_EQ(c.call(context_), c.result);
     EXPECT_EQ(Screen(), c.screen);
-    const std::vector<uint32_t>& calls = client::State().faultCalls;
+    const std::vector<uint32_t> calls = FaultCallCounts();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], c.buffersFreed);
 }

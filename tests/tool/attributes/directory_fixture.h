@@ -2,7 +2,7 @@
 // the attribute reader's functions directly.
 #pragma once
 
-#include "support/tool_fixture.h"
+#include "support/tool/tool_fixture.h"
 
 #include <string_view>
 

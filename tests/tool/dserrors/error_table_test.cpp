@@ -1,5 +1,5 @@
 #include "console/memory_screen.h"
-#include "support/report_capture.h"
+#include "support/tool/report_capture.h"
 #include "tool/dserrors/dserrors.h"
 #include "tool/dserrors/error_table.h"
 

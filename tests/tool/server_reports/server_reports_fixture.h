@@ -1,9 +1,9 @@
 // The tool fixture over the schema of the server reports, with a file-server list to hand.
 #pragma once
 
-#include "client/client_state.h"
-#include "support/tool_fixture.h"
-#include "tool/app/run_settings.h"
+#include "support/tool/client_hooks.h"
+#include "support/tool/tool_fixture.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdio>
 #include <string>
@@ -60,7 +60,7 @@ class ServerReportsTest : public ToolTest {
 
     // How often the fault at index (file order) has matched a call.
     static uint32_t FaultCalls(size_t index) {
-        const std::vector<uint32_t>& calls = client::State().faultCalls;
+        const std::vector<uint32_t> calls = FaultCallCounts();
         return index < calls.size() ? calls[index] : 0;
     }
 

@@ -184,26 +184,26 @@ class ConnectionTest : public ServerReportsTest {
 
 TEST_F(ConnectionTest, UsesTheConnectionTheWorkstationHolds) {
     Start(VolumeSnapshot("faults: [{op: DSGetConnectionSlot, code: -1}]\n"));
-    const size_t open = client::State().connections.size();
+    const size_t open = OpenConnections();
     NetConnHandle handle = 0;
 
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS1.O=Acme"), &handle), 0);
 
-    EXPECT_EQ(client::State().connections.size(), open);
+    EXPECT_EQ(OpenConnections(), open);
     EXPECT_EQ(FaultCalls(0), 0u);
     EXPECT_EQ(Screen(), "");
 }
 
 TEST_F(ConnectionTest, ObtainsAConnectionOnceAndThenFindsIt) {
     Start(VolumeSnapshot());
-    const size_t open = client::State().connections.size();
+    const size_t open = OpenConnections();
     NetConnHandle first = 0;
     NetConnHandle second = 0;
 
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS2.O=Acme"), &first), 0);
     EXPECT_EQ(EstablishServerConnection(AddressOf("CN=FS2.O=Acme"), &second), 0);
 
-    EXPECT_EQ(client::State().connections.size(), open + 1);
+    EXPECT_EQ(OpenConnections(), open + 1);
     EXPECT_EQ(first, second);
 }
 
@@ -230,13 +230,13 @@ TEST_F(ConnectionTest, AFailingNewConnectionComesBackUnchanged) {
 // An empty address (a server object without "Network Address") reaches no server.
 TEST_F(ConnectionTest, AnEmptyAddressGetsNoConnection) {
     Start(VolumeSnapshot());
-    const size_t open = client::State().connections.size();
+    const size_t open = OpenConnections();
     NetConnHandle handle = 0;
 
     EXPECT_EQ(EstablishServerConnection(Net_Address_T{0, 0, nullptr}, &handle),
               NO_CONNECTION_TO_SERVER);
 
-    EXPECT_EQ(client::State().connections.size(), open);
+    EXPECT_EQ(OpenConnections(), open);
     EXPECT_EQ(Screen(), "");
 }
 

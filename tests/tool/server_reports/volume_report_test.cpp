@@ -214,12 +214,12 @@ TEST_F(VolumeReportTest, AFailingScanCallEndsTheScan) {
 // FS2 has no connection at first: the first of its volumes obtains one, the second finds it.
 TEST_F(VolumeReportTest, ReusesTheConnectionItObtained) {
     Start(VolumeSnapshot("faults: [{op: DSGetConnectionSlot, call: 2, code: -1}]\n"));
-    const size_t open = client::State().connections.size();
+    const size_t open = OpenConnections();
 
     EXPECT_EQ(DisplayVolume(context_, "CN=FS2_VOL1.O=Acme"), 0);
     EXPECT_EQ(DisplayVolume(context_, "CN=FS2_VOL2.O=Acme"), 0);
 
-    EXPECT_EQ(client::State().connections.size(), open + 1);
+    EXPECT_EQ(OpenConnections(), open + 1);
     EXPECT_EQ(FaultCalls(0), 1u);
     EXPECT_EQ(Report().find("DisplayVolume"), std::string::npos);
     EXPECT_EQ(Screen(), "");
@@ -231,11 +231,11 @@ TEST_F(VolumeReportTest, AVolumeWhoseHostIsUnknownGetsNoFigures) {
     for (const char* volume : {"CN=NO_HOST.O=Acme", "CN=FS3_SYS.O=Acme"}) {
         SCOPED_TRACE(volume);
         Start(VolumeSnapshot());
-        const size_t open = client::State().connections.size();
+        const size_t open = OpenConnections();
 
         EXPECT_EQ(DisplayVolume(context_, volume), ERR_NO_SUCH_ATTRIBUTE);
 
-        EXPECT_EQ(client::State().connections.size(), open);
+        EXPECT_EQ(OpenConnections(), open);
     }
     EXPECT_EQ(Report(), "");
     EXPECT_EQ(Screen(), "\nDSERR: No such attribute.\nDSERR: No such attribute.");
@@ -243,11 +243,11 @@ TEST_F(VolumeReportTest, AVolumeWhoseHostIsUnknownGetsNoFigures) {
 
 TEST_F(VolumeReportTest, AConnectedServerGetsNoNewConnection) {
     Start(VolumeSnapshot());
-    const size_t open = client::State().connections.size();
+    const size_t open = OpenConnections();
 
     EXPECT_EQ(DisplayVolume(context_, "CN=FS1_SYS.O=Acme"), 0);
 
-    EXPECT_EQ(client::State().connections.size(), open);
+    EXPECT_EQ(OpenConnections(), open);
 }
 
 } // namespace

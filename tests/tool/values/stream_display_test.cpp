@@ -1,6 +1,6 @@
 // Stream values (login scripts): read through the directory's stream handle, line by line.
-#include "client/client_state.h"
 #include "display_test_support.h"
+#include "support/tool/client_hooks.h"
 #include "tool/values/attribute_forms.h"
 
 #include <fcntl.h>
@@ -107,7 +107,7 @@ objects:
       Login Script: "MAP F:=SYS:\r\nWRITE done\r\n"
 )";
         snapshot += faults;
-        ASSERT_EQ(client::StartClient(snapshot, "stream.yaml"), 0);
+        ASSERT_EQ(StartClientOver(snapshot, "stream.yaml"), 0);
         context_ = DSCreateContext();
     }
 

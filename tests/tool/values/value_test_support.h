@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/memory_screen.h"
-#include "support/report_capture.h"
+#include "support/tool/report_capture.h"
 
 #include <gtest/gtest.h>
 

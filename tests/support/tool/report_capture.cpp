@@ -1,6 +1,6 @@
-#include "support/report_capture.h"
+#include "support/tool/report_capture.h"
 
-#include "tool/app/run_settings.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "tool/app/report_output.h"
+#include "tool/report/report_output.h"
 
 #include "platform/console.h"
-#include "tool/app/report_file.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/report_file.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdarg>
 #include <cstdio>

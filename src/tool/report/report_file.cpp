@@ -1,7 +1,7 @@
-#include "tool/app/report_file.h"
+#include "tool/report/report_file.h"
 
 #include "platform/console.h"
-#include "tool/app/run_settings.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tool/app/run_settings.h"
+#include "tool/report/run_settings.h"
 
 uint8_t showPass = 0;
 uint8_t showLogin = 1;

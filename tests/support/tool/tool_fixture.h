@@ -3,11 +3,11 @@
 // call the tool's functions directly.
 #pragma once
 
-#include "client/client_state.h"
 #include "console/memory_screen.h"
 #include "platform/client_sdk.h"
-#include "support/report_capture.h"
-#include "tool/app/run_settings.h"
+#include "support/tool/client_hooks.h"
+#include "support/tool/report_capture.h"
+#include "tool/report/run_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class ToolTest : public ::testing::Test {
     void StartWithSchema(std::string_view schema, std::string_view body) {
         std::string text(schema);
         text += body;
-        ASSERT_EQ(client::StartClient(text, "t.yaml"), 0) << text;
+        ASSERT_EQ(StartClientOver(text, "t.yaml"), 0) << text;
         context_ = DSCreateContext();
         ASSERT_EQ(DSSetContext(context_, DCK_NAME_CONTEXT, "[Root]"), 0);
         uint32_t flags = 0;

@@ -1,7 +1,7 @@
 #include "console/memory_screen.h"
-#include "support/report_capture.h"
-#include "tool/app/report_output.h"
-#include "tool/app/run_settings.h"
+#include "support/tool/report_capture.h"
+#include "tool/report/report_output.h"
+#include "tool/report/run_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,15 @@
+#include "support/tool/client_hooks.h"
+
+#include "client/client_state.h"
+
+namespace treescan::testing {
+
+int StartClientOver(std::string_view snapshotText, std::string_view sourceName) {
+    return static_cast<int>(client::StartClient(snapshotText, sourceName));
+}
+
+std::vector<uint32_t> FaultCallCounts() { return client::State().faultCalls; }
+
+size_t OpenConnections() { return client::State().connections.size(); }
+
+}  // namespace treescan::testing
