@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing treescan need, when they are missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libyaml-dev libgtest-dev libgmock-dev tmux)
+packages=(g++ cmake make pkg-config libyaml-dev libgtest-dev libgmock-dev clang-format tmux)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

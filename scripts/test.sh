@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: once in a plain build (build/) and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
+# Sets up what is missing, checks the formatting, builds with warnings as errors, and runs every
+# test: once in a plain build (build/) and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-scripts/build.sh build
+# Every source as the repository's .clang-format lays it out.
+find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+
+scripts/build.sh build -DCMAKE_CXX_FLAGS=-Werror
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
-scripts/build.sh build-sanitize -DTREESCAN_SANITIZE=ON
+scripts/build.sh build-sanitize -DTREESCAN_SANITIZE=ON -DCMAKE_CXX_FLAGS=-Werror
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)")

@@ -17,12 +17,15 @@ struct NamedCase {
     const char* name = "";
 };
 
-inline std::ostream& operator<<(std::ostream& out, const NamedCase& row) { return out << row.name; }
+inline std::ostream& operator<<(std::ostream& out, const NamedCase& row) {
+    return out << row.name;
+}
 
 // The test-name generator for tables of NamedCase rows: the row's name, with characters that
 // GoogleTest does not accept in a name turned into '_'.
 struct CaseName {
-    template <typename Row> std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    template <typename Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
         std::string name = static_cast<const NamedCase&>(info.param).name;
         for (char& c : name)
             if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
@@ -31,4 +34,4 @@ struct CaseName {
     }
 };
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

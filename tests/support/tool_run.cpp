@@ -1,7 +1,7 @@
 #include "support/tool_run.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +20,11 @@ namespace treescan::testing {
 
 namespace {
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
-}  // namespace
+} // namespace
 
 ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env) {
     return RunTreescan(std::vector<std::string>{}, keys, env);
@@ -126,7 +128,9 @@ ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::str
     return result;
 }
 
-std::string KeysForReportFile(const std::string& reportPath) { return "5" + reportPath + "\nC"; }
+std::string KeysForReportFile(const std::string& reportPath) {
+    return "5" + reportPath + "\nC";
+}
 
 std::string FixturePath(const std::string& name) {
     return std::string(TREESCAN_SOURCE_DIR) + "/tests/fixtures/" + name;
@@ -162,7 +166,8 @@ std::string CompareWithExpected(const std::string& actual, const std::string& na
     size_t at = 0;
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
         ++at;
-    size_t line = 1 + static_cast<size_t>(std::count(expected.begin(), expected.begin() + at, '\n'));
+    size_t line =
+        1 + static_cast<size_t>(std::count(expected.begin(), expected.begin() + at, '\n'));
     auto around = [&](const std::string& s) {
         size_t from = at < 40 ? 0 : at - 40;
         return s.substr(from, 80);
@@ -174,4 +179,4 @@ std::string CompareWithExpected(const std::string& actual, const std::string& na
     return message.str();
 }
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

@@ -9,8 +9,8 @@ namespace treescan::testing {
 
 struct ToolResult {
     int exitCode = -1;
-    std::string screen;  // standard output (plain text: not a terminal)
-    std::string errors;  // standard error
+    std::string screen; // standard output (plain text: not a terminal)
+    std::string errors; // standard error
 };
 
 // Runs build/treescan with keys on standard input and the given environment additions
@@ -36,4 +36,4 @@ std::string ReadFile(const std::string& path);
 // Returns an empty string on a match, else a description of the first difference.
 std::string CompareWithExpected(const std::string& actual, const std::string& name);
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

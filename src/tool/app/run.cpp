@@ -5,10 +5,10 @@
 #include "tool/app/legend.h"
 #include "tool/app/options_screen.h"
 #include "tool/app/property_list.h"
+#include "tool/dserrors/dserrors.h"
 #include "tool/report/report_file.h"
 #include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
-#include "tool/dserrors/dserrors.h"
 #include "tool/walk/server_list.h"
 #include "tool/walk/walk.h"
 

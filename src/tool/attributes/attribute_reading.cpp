@@ -1,13 +1,13 @@
 #include "tool/attributes/attribute_reading.h"
 
 #include "platform/console.h"
-#include "tool/report/report_output.h"
-#include "tool/report/run_settings.h"
 #include "tool/attributes/flag_letters.h"
 #include "tool/attributes/schema_lookups.h"
 #include "tool/common/ds_buffers.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/report_output.h"
+#include "tool/report/run_settings.h"
 #include "tool/values/attribute_display.h"
 
 #include <algorithm>

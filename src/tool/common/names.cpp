@@ -7,7 +7,7 @@ unsigned char Fold(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
-}  // namespace
+} // namespace
 
 int CompareNames(std::string_view a, std::string_view b) {
     size_t common = std::min(a.size(), b.size());

@@ -1,8 +1,8 @@
 #include "tool/server_reports/audit_status.h"
 
 #include "platform/console.h"
-#include "tool/report/report_output.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/report_output.h"
 
 int DisplayAuditStatus(DSContextHandle context, const char* DSobject) {
     NetConnHandle conHandle = 0;

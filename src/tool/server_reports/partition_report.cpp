@@ -1,10 +1,10 @@
 #include "tool/server_reports/partition_report.h"
 
 #include "platform/console.h"
-#include "tool/report/report_output.h"
-#include "tool/report/run_settings.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/report_output.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "tool/server_reports/volume_levels.h"
 
-#include "tool/report/report_output.h"
 #include "tool/common/time_text.h"
+#include "tool/report/report_output.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tool/server_reports/volume_report.h"
 
-#include "tool/report/report_output.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/report_output.h"
 #include "tool/server_reports/volume_host.h"
 #include "tool/server_reports/volume_levels.h"
 

@@ -1,8 +1,8 @@
 #include "tool/values/attribute_display.h"
 
-#include "tool/report/report_output.h"
 #include "tool/common/time_text.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/report_output.h"
 #include "tool/values/attribute_forms.h"
 #include "tool/values/long_values.h"
 

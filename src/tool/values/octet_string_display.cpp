@@ -1,7 +1,7 @@
 #include "tool/values/attribute_forms.h"
 
-#include "tool/report/report_output.h"
 #include "tool/common/names.h"
+#include "tool/report/report_output.h"
 #include "tool/values/long_values.h"
 #include "tool/values/printer_config.h"
 

@@ -1,9 +1,9 @@
 #include "tool/walk/server_list.h"
 
 #include "platform/console.h"
-#include "tool/report/run_settings.h"
 #include "tool/attributes/schema_lookups.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/run_settings.h"
 
 #include <cstdio>
 #include <cstdlib>

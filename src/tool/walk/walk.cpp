@@ -1,11 +1,11 @@
 #include "tool/walk/walk.h"
 
 #include "platform/console.h"
-#include "tool/report/report_output.h"
 #include "tool/attributes/attribute_reading.h"
 #include "tool/attributes/schema_lookups.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/report_output.h"
 #include "tool/walk/name_tree.h"
 #include "tool/walk/object_header.h"
 

@@ -8,8 +8,12 @@ int StartClientOver(std::string_view snapshotText, std::string_view sourceName) 
     return static_cast<int>(client::StartClient(snapshotText, sourceName));
 }
 
-std::vector<uint32_t> FaultCallCounts() { return client::State().faultCalls; }
+std::vector<uint32_t> FaultCallCounts() {
+    return client::State().faultCalls;
+}
 
-size_t OpenConnections() { return client::State().connections.size(); }
+size_t OpenConnections() {
+    return client::State().connections.size();
+}
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

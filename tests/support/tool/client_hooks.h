@@ -19,4 +19,4 @@ std::vector<uint32_t> FaultCallCounts();
 // The number of connections the client holds open.
 size_t OpenConnections();
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

@@ -46,4 +46,4 @@ std::string ReportCapture::Text() const {
     return text;
 }
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

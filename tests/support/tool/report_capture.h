@@ -9,8 +9,8 @@ namespace treescan::testing {
 
 class ReportCapture {
   public:
-    ReportCapture();   // sets printToFile and fileHandle
-    ~ReportCapture();  // closes the file, restores printToFile and fileHandle
+    ReportCapture();  // sets printToFile and fileHandle
+    ~ReportCapture(); // closes the file, restores printToFile and fileHandle
     ReportCapture(const ReportCapture&) = delete;
     ReportCapture& operator=(const ReportCapture&) = delete;
 
@@ -25,4 +25,4 @@ class ReportCapture {
     void* savedHandle_;
 };
 
-}  // namespace treescan::testing
+} // namespace treescan::testing

@@ -1,7 +1,7 @@
 // A failing call inside a lookup or a reader: the message on the screen, the code returned and
 // the buffers given back (counted by a DSFreeBuf fault that never fires).
-#include "tool/attributes/attribute_reading.h"
 #include "support/tool/client_hooks.h"
+#include "tool/attributes/attribute_reading.h"
 #include "tool/attributes/directory_fixture.h"
 #include "tool/attributes/schema_lookups.h"
 
