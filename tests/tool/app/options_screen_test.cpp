@@ -4,6 +4,7 @@
 #include "tool/app/run.h"
 #include "tool/report/run_settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using treescan::console::MemoryScreen;
 using treescan::console::UseMemoryScreen;
@@ -114,10 +117,10 @@ TEST_F(OptionsScreen, EveryOptionSet) {
 TEST_F(OptionsScreen, FileNamesAreAskedOnThePromptRow) {
     // The prompt row is cleared and the question written where "Option: " and the key stood.
     Run("5out\n");
-    EXPECT_NE(screen_->Written().find("Option: 5File Name: out\n"), std::string::npos);
+    EXPECT_THAT(screen_->Written(), HasSubstr("Option: 5File Name: out\n"));
     ResetRunSettings();
     Run("6in\n");
-    EXPECT_NE(screen_->Written().find("Option: 6File Name: in\n"), std::string::npos);
+    EXPECT_THAT(screen_->Written(), HasSubstr("Option: 6File Name: in\n"));
 }
 
 TEST_F(OptionsScreen, SwitchingAFileOffForgetsItsName) {

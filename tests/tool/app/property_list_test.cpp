@@ -3,6 +3,7 @@
 #include "tool/app/property_list.h"
 #include "tool/report/run_settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using treescan::console::MemoryScreen;
 using treescan::console::UseMemoryScreen;
@@ -95,10 +98,9 @@ TEST_F(PropertyList, NamesTooLongForAnEntryAreSkippedWithAMessage) {
     ASSERT_EQ(Load("Surname\n" + name32 + "\n" + name300 + "\nL\n"), 0);
     // A line longer than the 256-byte line buffer is skipped as one line, not split.
     EXPECT_EQ(Names(), (std::vector<std::string>{"Surname", "L"}));
-    EXPECT_NE(
-        screen_.Written().find("\nSkipped a property name of more than 31 characters: " + name32),
-        std::string::npos);
-    EXPECT_NE(screen_.Written().find("characters: " + std::string(255, 'y')), std::string::npos);
+    EXPECT_THAT(screen_.Written(),
+                HasSubstr("\nSkipped a property name of more than 31 characters: " + name32));
+    EXPECT_THAT(screen_.Written(), HasSubstr("characters: " + std::string(255, 'y')));
     EXPECT_EQ(CountRow(), "Read   2 properties from the file    :  " + path_);
 }
 

@@ -1,6 +1,7 @@
 // Whole runs of the program: keys on standard input, the screen as plain text on standard output.
 #include "support/tool_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include <unistd.h>
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using treescan::testing::CompareWithExpected;
 using treescan::testing::FixturePath;
@@ -81,8 +85,8 @@ TEST_F(Run, ACompleteRunIntoAFile) {
     EXPECT_TRUE(EndsWith(report, fileTotals)) << report.substr(report.size() - 200);
     EXPECT_EQ(Count(report, "\n"), Count(report, "\r\n")) << "every line ends with CR LF";
     // No legend and no wait on the screen; the totals once more at the end.
-    EXPECT_EQ(result.screen.find("abbreviations"), std::string::npos);
-    EXPECT_EQ(result.screen.find("Press any key"), std::string::npos);
+    EXPECT_THAT(result.screen, Not(HasSubstr("abbreviations")));
+    EXPECT_THAT(result.screen, Not(HasSubstr("Press any key")));
     EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree)) << result.screen;
 }
 
@@ -94,7 +98,7 @@ TEST_F(Run, ACompleteRunOnTheScreen) {
     ASSERT_NE(legend, std::string::npos);
     ASSERT_NE(wait, std::string::npos);
     EXPECT_LT(legend, wait);
-    EXPECT_NE(result.screen.find("LEAF OBJECT: CN=Ann.O=App"), std::string::npos);
+    EXPECT_THAT(result.screen, HasSubstr("LEAF OBJECT: CN=Ann.O=App"));
     EXPECT_EQ(Count(result.screen, "Total objects"), 1u);
     EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree)) << result.screen;
 }
@@ -143,14 +147,14 @@ TEST_F(Run, FailuresOfTheDirectoryPhase) {
         ToolResult result = RunWithReportFile(FixturePath(c.snapshot));
         EXPECT_EQ(result.exitCode, 1) << c.snapshot;
         EXPECT_TRUE(EndsWith(result.screen, c.screenEnd)) << c.snapshot << "\n" << result.screen;
-        EXPECT_EQ(result.screen.find("Total objects"), std::string::npos) << c.snapshot;
+        EXPECT_THAT(result.screen, Not(HasSubstr("Total objects"))) << c.snapshot;
         EXPECT_EQ(CompareWithExpected(ReadFile(report_), c.expectedReport), "") << c.snapshot;
     }
 }
 
 TEST_F(Run, TheClientSaysWhyASnapshotCannotBeRead) {
     ToolResult result = RunWithReportFile(FixturePath("app/missing.yaml"));
-    EXPECT_NE(result.errors.find("missing.yaml"), std::string::npos) << result.errors;
+    EXPECT_THAT(result.errors, HasSubstr("missing.yaml"));
 }
 
 TEST_F(Run, AReportFileThatCannotBeCreated) {
@@ -175,7 +179,7 @@ TEST_F(Run, AFailedReportWriteEndsTheRun) {
         RunTreescan(KeysForReportFile("/dev/full"), {{"DS_DIRECTORY", FixturePath(kSmallTree)}});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(EndsWith(result.screen, "\nvarprint: Error writing to file!")) << result.screen;
-    EXPECT_EQ(result.screen.find("Total objects"), std::string::npos);
+    EXPECT_THAT(result.screen, Not(HasSubstr("Total objects")));
 }
 
 TEST(CommandLine, HelpShowsTheUsage) {
@@ -184,8 +188,8 @@ TEST(CommandLine, HelpShowsTheUsage) {
     EXPECT_EQ(result.errors, "");
     for (const char* part :
          {"Usage: treescan", "options screen", "  1  ", "  6  ", "  C  ", "  Q  ", "DS_DIRECTORY"})
-        EXPECT_NE(result.screen.find(part), std::string::npos) << part;
-    EXPECT_EQ(result.screen.find("TREESCAN 1.00"), std::string::npos) << "no run";
+        EXPECT_THAT(result.screen, HasSubstr(part)) << part;
+    EXPECT_THAT(result.screen, Not(HasSubstr("TREESCAN 1.00"))) << "no run";
 }
 
 TEST(CommandLine, AnyOtherArgumentIsRefused) {

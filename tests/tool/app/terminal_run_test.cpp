@@ -2,6 +2,7 @@
 // an expected screen, and the terminal's modes compared before and after the run.
 #include "support/tool_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace {
+
+using ::testing::HasSubstr;
 
 using treescan::testing::CompareWithExpected;
 using treescan::testing::FixturePath;
@@ -116,8 +119,7 @@ TEST_F(TerminalRun, OptionsAndAReportIntoAFile) {
     EXPECT_EQ(CompareWithExpected(Pane(), "app/terminal_end.screen"), "");
     EXPECT_EQ(ReadFile(directory_ + "/exit"), "0\n");
     ExpectModesRestored();
-    EXPECT_NE(ReadFile(directory_ + "/report.txt").find("LEAF OBJECT: CN=Ann.O=App"),
-              std::string::npos);
+    EXPECT_THAT(ReadFile(directory_ + "/report.txt"), HasSubstr("LEAF OBJECT: CN=Ann.O=App"));
 }
 
 TEST_F(TerminalRun, CtrlCPutsTheTerminalBack) {

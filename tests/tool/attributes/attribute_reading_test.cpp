@@ -2,6 +2,7 @@
 
 #include "tool/attributes/directory_fixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,9 @@
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr std::string_view kReadingSchema = R"(schema:
   base: none
@@ -124,8 +128,8 @@ TEST_F(AttributeReading, AttributeLineShowsSyntaxFlagsAndName) {
     showNoVal = 0;
     ASSERT_EQ(GetBuffer(context_, "CN=Pat", "Person"), 0);
     std::string report = Report();
-    EXPECT_NE(report.find("\n(03 --------St--------)  CN"), std::string::npos) << report;
-    EXPECT_NE(report.find("\n(20 Sv-Nr-------------)  Object Class"), std::string::npos) << report;
+    EXPECT_THAT(report, HasSubstr("\n(03 --------St--------)  CN"));
+    EXPECT_THAT(report, HasSubstr("\n(20 Sv-Nr-------------)  Object Class"));
 }
 
 struct ListCase {
@@ -168,10 +172,9 @@ TEST_F(AttributeReading, HiddenValuesShowAPlaceholderOncePerValue) {
     std::string report = Report();
     std::string keyLine = "\n(09 ------------------)  public KEY";
     std::string hidden = std::string(29, ' ') + "[Not displayed]"; // ends in column 79
-    EXPECT_NE(report.find(keyLine + hidden + hidden), std::string::npos) << report;
+    EXPECT_THAT(report, HasSubstr(keyLine + hidden + hidden));
     std::string scriptLine = "\n(21 ------------------)  LOGIN script";
-    EXPECT_NE(report.find(scriptLine + std::string(27, ' ') + "[Not displayed]"), std::string::npos)
-        << report;
+    EXPECT_THAT(report, HasSubstr(scriptLine + std::string(27, ' ') + "[Not displayed]"));
     EXPECT_EQ(Occurrences(report, "[Not displayed]"), 3u);
 }
 
@@ -185,7 +188,7 @@ TEST_F(AttributeReading, ShownValuesGoToTheValueDisplay) {
     size_t key = report.find("\n(09 ------------------)  public KEY");
     ASSERT_NE(key, std::string::npos) << report;
     EXPECT_EQ(report.find("\n     Value   0: ", key), report.find('\n', key + 1)) << report;
-    EXPECT_NE(report.find("MAP F:=SYS:"), std::string::npos) << report;
+    EXPECT_THAT(report, HasSubstr("MAP F:=SYS:"));
 }
 
 TEST_F(AttributeReading, ValuesInTwoResultsRepeatTheLineAndCountFromZero) {
@@ -216,7 +219,7 @@ TEST_F(AttributeReading, ValuesInTwoResultsRepeatTheLineAndCountFromZero) {
         for (size_t j = 0; j < values; ++j) {
             char label[48];
             std::snprintf(label, sizeof label, "\n     Value %3zu: ", j);
-            EXPECT_NE(part.find(label), std::string::npos) << label;
+            EXPECT_THAT(part, HasSubstr(label)) << label;
         }
         shown += values;
         at = next;
@@ -260,7 +263,7 @@ TEST_F(AttributeReading, DisplayFailureTravelsUpThroughBothReaders) {
     ASSERT_GE(screen.size(), tail.size());
     EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << screen;
     // The attributes after the failing one are not read.
-    EXPECT_EQ(Report().find("Object Class"), std::string::npos);
+    EXPECT_THAT(Report(), Not(HasSubstr("Object Class")));
 }
 
 TEST_F(AttributeReading, ClassWithoutAttributesPrintsNothing) {
@@ -276,8 +279,8 @@ TEST_F(AttributeReading, ClassThatCannotBeReadIsReportedByGetBuffer) {
     ASSERT_NE(ccode, 0);
     std::string message =
         "\nGetBuffer: Error returned from ComputeBufferSize.  (" + std::to_string(ccode) + ")";
-    EXPECT_NE(Screen().find("\nComputeBufferSize: unknown error."), std::string::npos);
-    EXPECT_NE(Screen().find(message), std::string::npos) << Screen();
+    EXPECT_THAT(Screen(), HasSubstr("\nComputeBufferSize: unknown error."));
+    EXPECT_THAT(Screen(), HasSubstr(message));
     EXPECT_EQ(Report(), "");
 }
 

@@ -1,5 +1,6 @@
 // A failing call inside a lookup or a reader: the message on the screen, the code returned and
 // the buffers given back (counted by a DSFreeBuf fault that never fires).
+#include "support/named_case.h"
 #include "support/tool/client_hooks.h"
 #include "tool/attributes/attribute_reading.h"
 #include "tool/attributes/directory_fixture.h"
@@ -23,8 +24,7 @@ constexpr std::string_view kPat = R"(objects:
         attributes: {CN: Pat, Description: [one, two]}
 )";
 
-struct FailureCase {
-    const char* name;
+struct FailureCase : NamedCase {
     const char* fault;
     std::function<int16_t(DSContextHandle)> call;
     int16_t result;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadBufferFailure("DSComputeAttrValSize"), 12},
         FailureCase{"ValueRead", "{op: DSGetAttrVal, call: 2, code: -1}", ReadPat, -1,
                     ReadBufferFailure("DSGetAttrVal"), 12}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    CaseName());
 
 } // namespace
 } // namespace treescan::testing

@@ -1,5 +1,6 @@
 #include "server_reports_fixture.h"
 
+#include "support/named_case.h"
 #include "tool/server_reports/partition_report.h"
 
 #include <gtest/gtest.h>
@@ -125,8 +126,7 @@ servers:
     EXPECT_EQ(Report(), "\n  partition info:    Secondary on CN=FS1.O=Acme");
 }
 
-struct ListingFailureCase {
-    const char* name;
+struct ListingFailureCase : NamedCase {
     const char* fault;
     const char* report;
     uint32_t buffersFreed;
@@ -158,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingFailureCase{"PartitionInfo",
                                          "{op: DSGetPartitionInfo, call: 4, code: -1}",
                                          "\n  partition info:    Read Only on CN=FS4.O=Acme", 1}),
-    [](const ::testing::TestParamInfo<ListingFailureCase>& info) { return info.param.name; });
+    CaseName());
 
-struct ReplicaTypeCase {
+struct ReplicaTypeCase : NamedCase {
     uint32_t type;
     const char* text;
 };
@@ -186,12 +186,16 @@ servers:
               std::string("\n  partition info: ") + GetParam().text + " on CN=FS1.O=Acme");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllTypes, ReplicaTypeTest,
-    ::testing::Values(ReplicaTypeCase{0, "      Master"}, ReplicaTypeCase{1, "   Secondary"},
-                      ReplicaTypeCase{2, "   Read Only"}, ReplicaTypeCase{3, "Subreference"},
-                      ReplicaTypeCase{4, "       Count"}, ReplicaTypeCase{7, "Unknown 0007"},
-                      ReplicaTypeCase{123456, "Unknown 123456"}));
+INSTANTIATE_TEST_SUITE_P(AllTypes, ReplicaTypeTest,
+                         ::testing::Values(ReplicaTypeCase{"Master", 0, "      Master"},
+                                           ReplicaTypeCase{"Secondary", 1, "   Secondary"},
+                                           ReplicaTypeCase{"ReadOnly", 2, "   Read Only"},
+                                           ReplicaTypeCase{"Subreference", 3, "Subreference"},
+                                           ReplicaTypeCase{"Count", 4, "       Count"},
+                                           ReplicaTypeCase{"Unknown0007", 7, "Unknown 0007"},
+                                           ReplicaTypeCase{"Unknown123456", 123456,
+                                                           "Unknown 123456"}),
+                         CaseName());
 
 // FS1 holds so many partitions, with long names, that its listing needs several buffers.
 class ManyPartitionsTest : public ServerReportsTest {

@@ -1,11 +1,15 @@
 #include "support/tool_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct WholeReport {
     ToolResult run;
@@ -47,7 +51,7 @@ TEST(ServerReportsWholeReport, FailuresOfTheServerReports) {
     EXPECT_EQ(Count(result.run.screen, "\nDisplayAuditStatus:  Error reading audit status."
                                        "\nDSERR: Auditing failed."),
               1u);
-    EXPECT_EQ(result.report.find("DisplayAuditStatus"), std::string::npos);
+    EXPECT_THAT(result.report, Not(HasSubstr("DisplayAuditStatus")));
 }
 
 TEST(ServerReportsWholeReport, NoFileServerInTheTree) {
@@ -57,7 +61,7 @@ TEST(ServerReportsWholeReport, NoFileServerInTheTree) {
     EXPECT_EQ(CompareWithExpected(result.report, "server_reports/no_servers.expected"), "");
     // [Root] and O=Acme are partition roots.
     EXPECT_EQ(Count(result.run.screen, "\nDisplayPartition: No file server found!"), 2u);
-    EXPECT_EQ(result.report.find("DisplayPartition"), std::string::npos);
+    EXPECT_THAT(result.report, Not(HasSubstr("DisplayPartition")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "server_reports_fixture.h"
 #include "volume_snapshot.h"
 
+#include "support/named_case.h"
 #include "tool/server_reports/volume_host.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@ namespace {
 
 using VolumeHostTest = ServerReportsTest;
 
-struct HostNamesCase {
-    const char* name;
+struct HostNamesCase : NamedCase {
     const char* volume;
     const char* hostServer;
     const char* hostResource;
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HostNamesCase{"OneHost", "CN=FS1_SYS.O=Acme", "CN=FS1.O=Acme", "SYS"},
                       // Only the first value of a host attribute is taken.
                       HostNamesCase{"TwoHosts", "CN=TWO_HOSTS.O=Acme", "CN=FS2.O=Acme", "VOL2"}),
-    [](const ::testing::TestParamInfo<HostNamesCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(VolumeHostTest, MatchesTheAttributeNamesWithoutRegardToCase) {
     std::string schema(kServerSchema);
@@ -67,7 +67,7 @@ TEST_F(VolumeHostTest, MatchesTheAttributeNamesWithoutRegardToCase) {
     EXPECT_STREQ(hostResource, "SYS");
 }
 
-struct HostNameLengthCase {
+struct HostNameLengthCase : NamedCase {
     size_t length;
     int16_t result;
     const char* screen;
@@ -100,9 +100,11 @@ TEST_P(HostNameLengthTest, TakesANameThatFitsAndRefusesALongerOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, HostNameLengthTest,
-    ::testing::Values(HostNameLengthCase{255, 0, ""},
-                      HostNameLengthCase{256, ERR_DN_TOO_LONG, "\nDSERR: DN too long."},
-                      HostNameLengthCase{600, ERR_DN_TOO_LONG, "\nDSERR: DN too long."}));
+    ::testing::Values(
+        HostNameLengthCase{"NameOf255Characters", 255, 0, ""},
+        HostNameLengthCase{"NameOf256Characters", 256, ERR_DN_TOO_LONG, "\nDSERR: DN too long."},
+        HostNameLengthCase{"NameOf600Characters", 600, ERR_DN_TOO_LONG, "\nDSERR: DN too long."}),
+    CaseName());
 
 TEST_F(VolumeHostTest, AFailingReadIsPrintedAndReturned) {
     Start(VolumeSnapshot("faults: [{op: DSRead, object: CN=FS1_SYS.O=Acme, code: -672}]\n"));
@@ -115,8 +117,7 @@ TEST_F(VolumeHostTest, AFailingReadIsPrintedAndReturned) {
     EXPECT_STREQ(hostServer, "");
 }
 
-struct ReadFailureCase {
-    const char* name;
+struct ReadFailureCase : NamedCase {
     const char* fault;
     uint32_t buffersFreed;
 };
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFailureCase{"AttrName", "{op: DSGetAttrName, code: -1}", 2},
                       ReadFailureCase{"ValueSize", "{op: DSComputeAttrValSize, code: -1}", 2},
                       ReadFailureCase{"Value", "{op: DSGetAttrVal, call: 2, code: -1}", 2}),
-    [](const ::testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(VolumeHostTest, ReadsTheServerAddressIntoStorageThatOutlivesTheRead) {
     Start(VolumeSnapshot());

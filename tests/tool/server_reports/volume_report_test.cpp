@@ -1,14 +1,19 @@
 #include "server_reports_fixture.h"
 #include "volume_snapshot.h"
 
+#include "support/named_case.h"
 #include "tool/server_reports/volume_report.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The report of FS1's volume SYS, part by part.
 const std::string kSysSegments = "\n     num segments: 2"
@@ -90,9 +95,8 @@ TEST_F(VolumeReportTest, AVolumeWithoutSegmentsOrRestrictions) {
               "\n     segment    device       offset     size"
               "\n     object ID     restriction (4k blocks)"
               "\n     <<< No space restrictions on volume >>>");
-    EXPECT_NE(report.find("\n                 removable: TRUE"), std::string::npos);
-    EXPECT_NE(report.find("\n        volumeLastModified: Wed Dec 31 19:00:00 1969\n"),
-              std::string::npos);
+    EXPECT_THAT(report, HasSubstr("\n                 removable: TRUE"));
+    EXPECT_THAT(report, HasSubstr("\n        volumeLastModified: Wed Dec 31 19:00:00 1969\n"));
 }
 
 // BIG has 25 restrictions, given 12, 12 and 1 at a time, and 42 segments, as many as the record
@@ -122,9 +126,8 @@ TEST_F(VolumeReportTest, ShowsAFullSegmentRecord) {
 
     const std::string report = Report();
     EXPECT_EQ(report.rfind("\n     num segments: 42\n", 0), 0u);
-    EXPECT_NE(report.find("\n      041      41          0           16        "),
-              std::string::npos);
-    EXPECT_EQ(report.find("\n      042 "), std::string::npos);
+    EXPECT_THAT(report, HasSubstr("\n      041      41          0           16        "));
+    EXPECT_THAT(report, Not(HasSubstr("\n      042 ")));
 }
 
 // A server that reports more segments than the record holds: the count as reported, the rows
@@ -136,13 +139,11 @@ TEST_F(VolumeReportTest, ShowsNoMoreSegmentRowsThanTheRecordHolds) {
 
     const std::string report = Report();
     EXPECT_EQ(report.rfind("\n     num segments: 45\n", 0), 0u);
-    EXPECT_NE(report.find("\n      041      41          0           16        "),
-              std::string::npos);
-    EXPECT_EQ(report.find("\n      042 "), std::string::npos);
+    EXPECT_THAT(report, HasSubstr("\n      041      41          0           16        "));
+    EXPECT_THAT(report, Not(HasSubstr("\n      042 ")));
 }
 
-struct FailingStepCase {
-    const char* name;
+struct FailingStepCase : NamedCase {
     const char* fault;
     int result;
     std::string report;
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                         kSysSegments + kSysRestrictions + kSysCounts + kSysLevel1 +
                             "\nDisplayVolume:  Error code 880F",
                         "\nDSERR: no connection to server."}),
-    [](const ::testing::TestParamInfo<FailingStepCase>& info) { return info.param.name; });
+    CaseName());
 
 // The scan fails on its second call: the entries of the first stay, the error line follows,
 // and the line that says there are no restrictions is not printed.
@@ -203,11 +204,10 @@ TEST_F(VolumeReportTest, AFailingScanCallEndsTheScan) {
     EXPECT_EQ(DisplayVolume(context_, "CN=FS1_BIG.O=Acme"), 0);
 
     const std::string report = Report();
-    EXPECT_NE(report.find("\n             12     0x4B0\nDisplayVolume:  Error code FFFF"
-                          "\n              total blocks: 0"),
-              std::string::npos);
-    EXPECT_EQ(report.find("\n             13 "), std::string::npos);
-    EXPECT_EQ(report.find("<<<"), std::string::npos);
+    EXPECT_THAT(report, HasSubstr("\n             12     0x4B0\nDisplayVolume:  Error code FFFF"
+                                  "\n              total blocks: 0"));
+    EXPECT_THAT(report, Not(HasSubstr("\n             13 ")));
+    EXPECT_THAT(report, Not(HasSubstr("<<<")));
     EXPECT_EQ(Screen(), "\nDSERR: Insufficient space.");
 }
 
@@ -221,7 +221,7 @@ TEST_F(VolumeReportTest, ReusesTheConnectionItObtained) {
 
     EXPECT_EQ(OpenConnections(), open + 1);
     EXPECT_EQ(FaultCalls(0), 1u);
-    EXPECT_EQ(Report().find("DisplayVolume"), std::string::npos);
+    EXPECT_THAT(Report(), Not(HasSubstr("DisplayVolume")));
     EXPECT_EQ(Screen(), "");
 }
 

@@ -1,11 +1,16 @@
 // Network addresses, paths, replica pointers and access control entries in the value display.
 #include "display_test_support.h"
+#include "support/named_case.h"
+
+#include <gmock/gmock.h>
 
 #include <optional>
 #include <utility>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
 
 HeldValue Address(uint32_t type, std::string_view bytes) {
     HeldValue value;
@@ -40,7 +45,7 @@ TEST_F(NetAddressDisplayTest, MultiValuedEndsInColumn80WithValueNumber) {
     EXPECT_EQ(Report(), "\n" + Blanks(52) + "C0.A8.01.02 (IP in hex) [01]");
 }
 
-struct AddressLengthCase {
+struct AddressLengthCase : NamedCase {
     size_t textLength;
     uint32_t flags;
     bool rightAligned;
@@ -64,12 +69,14 @@ TEST_P(NetAddressLengthTest, LongTextsTakeTheLabelForm) {
     EXPECT_EQ(Report(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, NetAddressLengthTest,
-                         ::testing::Values(AddressLengthCase{79, kSingle, true},
-                                           AddressLengthCase{80, kSingle, false},
-                                           AddressLengthCase{74, kMulti, true},
-                                           AddressLengthCase{75, kMulti, false},
-                                           AddressLengthCase{255, kSingle, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, NetAddressLengthTest,
+    ::testing::Values(AddressLengthCase{"SingleValue79Characters", 79, kSingle, true},
+                      AddressLengthCase{"SingleValue80Characters", 80, kSingle, false},
+                      AddressLengthCase{"MultiValue74Characters", 74, kMulti, true},
+                      AddressLengthCase{"MultiValue75Characters", 75, kMulti, false},
+                      AddressLengthCase{"SingleValue255Characters", 255, kSingle, false}),
+    CaseName());
 
 TEST_F(NetAddressDisplayTest, ZeroLengthAddressShowsPlaceholder) {
     Display(SYN_NET_ADDRESS, Address(0, ""), "Network Address", kSingle);
@@ -165,8 +172,8 @@ TEST_F(ReplicaDisplayTest, ReplicaTypes) {
         Display(SYN_REPLICA_POINTER,
                 Replica("S", types[i], 0, std::pair<uint32_t, std::string>{7, "\x01"}), "Replica",
                 kMulti, 0);
-        EXPECT_NE(Report().substr(before).find(std::string("\n          type: ") + names[i] + "\n"),
-                  std::string::npos)
+        EXPECT_THAT(Report().substr(before),
+                    HasSubstr(std::string("\n          type: ") + names[i] + "\n"))
             << types[i];
     }
 }
@@ -174,7 +181,7 @@ TEST_F(ReplicaDisplayTest, ReplicaTypes) {
 TEST_F(ReplicaDisplayTest, NegativeReplicaNumberShownUnsigned) {
     Display(SYN_REPLICA_POINTER, Replica("S", 0, -1, std::pair<uint32_t, std::string>{7, "\x01"}),
             "Replica", kMulti, 0);
-    EXPECT_NE(Report().find("\n     replica #: 4294967295\n"), std::string::npos);
+    EXPECT_THAT(Report(), HasSubstr("\n     replica #: 4294967295\n"));
 }
 
 TEST_F(ReplicaDisplayTest, NoAddressShowsPlaceholder) {
@@ -195,7 +202,7 @@ HeldValue Acl(std::string_view protectedAttr, std::string_view subject, uint32_t
     return value;
 }
 
-struct RightsCase {
+struct RightsCase : NamedCase {
     const char* protectedAttr;
     uint32_t privileges;
     const char* letters;
@@ -213,16 +220,18 @@ TEST_P(AclDisplayTest, RightsLettersInTableOrder) {
                   "\n        Trustee: CN=Admin.O=Acme" + "\n        Rights : " + c.letters);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, AclDisplayTest,
-                         ::testing::Values(RightsCase{"[entry rights]", 0x1F, "SBRDC"},
-                                           RightsCase{"[Entry Rights]", 0x12, "SC"},
-                                           RightsCase{"[Entry Rights]", 0xFFFFFFE0, ""},
-                                           RightsCase{"[SMS Rights]", 0x3F, "ADNRBS"},
-                                           RightsCase{"[SMS Rights]", 0x40, ""},
-                                           RightsCase{"[sms RIGHTS]", 0x21, "AS"},
-                                           RightsCase{"Telephone Number", 0x2F, "SRCWA"},
-                                           RightsCase{"[All Attributes Rights]", 0x09, "CA"},
-                                           RightsCase{"Surname", 0x10, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AclDisplayTest,
+    ::testing::Values(RightsCase{"EntryRightsInLowerCase", "[entry rights]", 0x1F, "SBRDC"},
+                      RightsCase{"EntryRightsSomeBits", "[Entry Rights]", 0x12, "SC"},
+                      RightsCase{"EntryRightsUnknownBitsOnly", "[Entry Rights]", 0xFFFFFFE0, ""},
+                      RightsCase{"SmsRightsAll", "[SMS Rights]", 0x3F, "ADNRBS"},
+                      RightsCase{"SmsRightsUnknownBit", "[SMS Rights]", 0x40, ""},
+                      RightsCase{"SmsRightsInMixedCase", "[sms RIGHTS]", 0x21, "AS"},
+                      RightsCase{"AttributeRights", "Telephone Number", 0x2F, "SRCWA"},
+                      RightsCase{"AllAttributesRights", "[All Attributes Rights]", 0x09, "CA"},
+                      RightsCase{"AttributeRightsUnknownBit", "Surname", 0x10, ""}),
+    CaseName());
 
 } // namespace
 } // namespace treescan::testing

@@ -2,12 +2,16 @@
 // multi-valued, compared byte for byte with its expected file.
 #include "support/tool_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 ToolResult RunFromValuesObject(const std::string& fixture, const std::string& report) {
     // The line feed after the key "1" goes with the key; the next line is the starting object.
@@ -22,8 +26,8 @@ TEST(AllSyntaxesReport, MatchesTheExpectedFile) {
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(CompareWithExpected(ReadFile(report), "values/all_syntaxes.expected"), "");
     // Nothing of the values goes to the screen while the report goes to a file.
-    EXPECT_EQ(result.screen.find("DisplayAttribute"), std::string::npos);
-    EXPECT_EQ(result.screen.find("PrintTimeMap"), std::string::npos);
+    EXPECT_THAT(result.screen, Not(HasSubstr("DisplayAttribute")));
+    EXPECT_THAT(result.screen, Not(HasSubstr("PrintTimeMap")));
 }
 
 // A stream whose read fails ends its display with a message on the screen; the report goes on
@@ -33,13 +37,10 @@ TEST(AllSyntaxesReport, FailedStreamReadEndsOnlyThatValue) {
     ToolResult result = RunFromValuesObject("stream_read_fails.yaml", report);
     EXPECT_EQ(result.exitCode, 0) << result.screen << result.errors;
     EXPECT_EQ(result.errors, "");
-    EXPECT_NE(result.screen.find("\nDisplayAttribute: Error reading stream. (9)"),
-              std::string::npos)
-        << result.screen;
+    EXPECT_THAT(result.screen, HasSubstr("\nDisplayAttribute: Error reading stream. (9)"));
     std::string text = ReadFile(report);
-    EXPECT_NE(text.find("(21 Sv----------------)  Script\r\n      ==> \r\n(27 "), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Total Leaf Objects             1"), std::string::npos);
+    EXPECT_THAT(text, HasSubstr("(21 Sv----------------)  Script\r\n      ==> \r\n(27 "));
+    EXPECT_THAT(text, HasSubstr("Total Leaf Objects             1"));
 }
 
 } // namespace

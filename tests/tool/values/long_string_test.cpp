@@ -1,4 +1,5 @@
 // Wrapping of long texts between margins, as the value display uses it (margins 15 and 10).
+#include "support/named_case.h"
 #include "tool/values/long_values.h"
 #include "value_test_support.h"
 
@@ -11,8 +12,7 @@ std::string Line(const std::string& text) {
     return "\n" + kMargin + text;
 }
 
-struct WrapCase {
-    const char* name;
+struct WrapCase : NamedCase {
     std::string text;
     std::string expected;
 };
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"LeadingBlank", " " + k60, Line("") + Line(std::string(55, 'x')) + Line("xxxxx")},
         // The last piece is written whole, blanks and all, once it fits.
         WrapCase{"ShortTailWithBlanks", k55 + "b c d", Line(k55) + Line("b c d")}),
-    [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 class LongStringLimitsTest : public ValueOutputTest {};
 

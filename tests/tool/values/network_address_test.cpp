@@ -1,4 +1,5 @@
 // Network addresses as text, by address type; short addresses are never read past their end.
+#include "support/named_case.h"
 #include "tool/values/network_address.h"
 #include "value_test_support.h"
 
@@ -7,8 +8,7 @@
 namespace treescan::testing {
 namespace {
 
-struct AddressCase {
-    const char* name;
+struct AddressCase : NamedCase {
     uint32_t type;
     std::string bytes;
     std::string expected;
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"ZeroLengthIpx", 0, "", "[zero length address]", -8},
         AddressCase{"ZeroLengthAppleTalk", 5, "", "[zero length address]", -8},
         AddressCase{"ZeroLengthUnknown", 9, "", "[zero length address]", -8}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Addresses shorter than their layout show the digits they have; missing groups stay empty.
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "00010-00020 Ether   (AppleTalk)"},
         AddressCase{"AppleTalkCountPastEnd", 5, Bytes({0, 0x0A, 0, 0x14, 0, 3, 5, 0x41, 0x42}),
                     "00010-00020 Ether  4142 (AppleTalk)"}),
-    [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(NetworkAddressLimits, LongUnknownTypeShowsFirst120Bytes) {
     ExactBytes bytes(std::string(200, '\x5A'));

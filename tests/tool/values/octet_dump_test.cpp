@@ -1,4 +1,5 @@
 // Hexadecimal and character dumps of octet strings (margin 10, as the value display uses).
+#include "support/named_case.h"
 #include "tool/values/long_values.h"
 #include "value_test_support.h"
 
@@ -7,8 +8,7 @@ namespace {
 
 const std::string kMargin = Blanks(10);
 
-struct DumpCase {
-    const char* name;
+struct DumpCase : NamedCase {
     std::string bytes;
     std::string expected;
 };
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n" + kMargin + "41 00 7F 20   A.. \n" + kMargin},
         DumpCase{"PrintableLimits", std::string("\x1F\x20\x7E\x80\xFF", 5),
                  "\n" + kMargin + "1F 20 7E 80 FF   . ~..\n" + kMargin}),
-    [](const ::testing::TestParamInfo<DumpCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 class OctetDumpLimitsTest : public ValueOutputTest {};
 

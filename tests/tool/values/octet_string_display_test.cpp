@@ -1,11 +1,17 @@
 // Octet string values: plain dumps, login time maps, printer configurations and bindery
 // properties, chosen by the attribute's name.
 #include "display_test_support.h"
+#include "support/named_case.h"
+
+#include <gmock/gmock.h>
 
 #include <cstring>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kDumpMargin = Blanks(10);
 
@@ -100,11 +106,10 @@ TEST_F(OctetStringDisplayTest, LongerPrinterConfigurationUsesFirst1072Bytes) {
     Display(SYN_OCTET_STRING, OctetValue(ConfigBytes(SerialConfig()) + "extra bytes"),
             "Printer Configuration", kSingle);
     EXPECT_TRUE(Report().starts_with(kSerialZeroCommon + "\n        COM port: 2"));
-    EXPECT_EQ(Report().find("extra"), std::string::npos);
+    EXPECT_THAT(Report(), Not(HasSubstr("extra")));
 }
 
-struct BinderyCase {
-    const char* name;
+struct BinderyCase : NamedCase {
     std::string bytes;
     std::string propertyName;
 };
@@ -138,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BinderyCase{"ZeroAtByteFive", std::string("\1\2\3\4\5\0Z", 7), ""},
                       BinderyCase{"NameCutAt256", std::string(5, '\0') + std::string(295, 'N'),
                                   std::string(256, 'N')}),
-    [](const ::testing::TestParamInfo<BinderyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(OctetStringDisplayTest, EmptyBinderyPropertyShowsEmptyNameAndPlaceholder) {
     Display(SYN_OCTET_STRING, OctetValue(""), "Bindery Property", kMulti, 1);

@@ -1,12 +1,17 @@
 // Printer configuration records, field by field with every code in words.
+#include "support/named_case.h"
 #include "tool/values/printer_config.h"
 #include "value_test_support.h"
+
+#include <gmock/gmock.h>
 
 #include <cstring>
 #include <functional>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
 
 NetPS_PConfig ZeroedConfig(uint16_t printerType) {
     NetPS_PConfig config;
@@ -15,8 +20,7 @@ NetPS_PConfig ZeroedConfig(uint16_t printerType) {
     return config;
 }
 
-struct ConfigCase {
-    const char* name;
+struct ConfigCase : NamedCase {
     uint16_t printerType;
     std::function<void(NetPS_PConfig&)> fill;
     std::string expected; // everything after the printer type's text
@@ -201,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kZeroPrinterCommon + "\n\t    host name: " + std::string(256, 'h') +
                        "\n\t host printer: lp0",
                    "Unix Printer"}),
-    [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 class PrinterConfigCommonTest : public ValueOutputTest {
   protected:
@@ -239,8 +243,8 @@ TEST_F(PrinterConfigCommonTest, ServiceModes) {
     for (uint16_t mode = 0; mode < 4; ++mode) {
         NetPS_PConfig config = ZeroedConfig(65535);
         config.serviceMode = mode;
-        EXPECT_NE(Printed(config).find(std::string("\n    service mode: ") + modes[mode] + "\n"),
-                  std::string::npos)
+        EXPECT_THAT(Printed(config),
+                    HasSubstr(std::string("\n    service mode: ") + modes[mode] + "\n"))
             << mode;
     }
 }
@@ -253,15 +257,15 @@ TEST_F(PrinterConfigCommonTest, EveryBaudRate) {
     for (uint16_t code = 0; code < 8; ++code) {
         NetPS_PConfig config = ZeroedConfig(2);
         config.type.serial.baudRate = code;
-        EXPECT_NE(Printed(config).find(std::string("\n       baud rate: ") + serial[code] + "\n"),
-                  std::string::npos)
+        EXPECT_THAT(Printed(config),
+                    HasSubstr(std::string("\n       baud rate: ") + serial[code] + "\n"))
             << code;
     }
     for (uint16_t code = 0; code < 19; ++code) {
         NetPS_PConfig config = ZeroedConfig(6);
         config.type.aio.baudRate = code;
-        EXPECT_NE(Printed(config).find(std::string("\n       baud rate: ") + aio[code] + "\n"),
-                  std::string::npos)
+        EXPECT_THAT(Printed(config),
+                    HasSubstr(std::string("\n       baud rate: ") + aio[code] + "\n"))
             << code;
     }
 }
@@ -284,8 +288,7 @@ TEST_F(PrinterConfigCommonTest, EveryHardwareType) {
     for (const auto& [code, text] : hardware) {
         NetPS_PConfig config = ZeroedConfig(6);
         config.type.aio.hardwareType = code;
-        EXPECT_NE(Printed(config).find(std::string("\n   hardware type: ") + text + "\n"),
-                  std::string::npos)
+        EXPECT_THAT(Printed(config), HasSubstr(std::string("\n   hardware type: ") + text + "\n"))
             << code;
     }
 }

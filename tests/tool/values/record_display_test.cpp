@@ -1,5 +1,6 @@
 // Values laid out on lines of their own, by syntax.
 #include "display_test_support.h"
+#include "support/named_case.h"
 
 #include <functional>
 
@@ -9,8 +10,7 @@ namespace {
 const std::string kLongMargin = Blanks(15);
 const std::string kDumpMargin = Blanks(10);
 
-struct LayoutCase {
-    const char* name;
+struct LayoutCase : NamedCase {
     uint32_t syntax;
     std::function<HeldValue()> value;
     uint32_t flags;
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Id255", 255, [] { return TextValue(std::string(56, 'c')); }, kMulti, 0,
                    "\n     Value   0:\n" + kLongMargin + std::string(55, 'c') + "\n" + kLongMargin +
                        "c"}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace treescan::testing

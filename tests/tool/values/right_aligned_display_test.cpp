@@ -1,5 +1,6 @@
 // Values written on the attribute's header line, right-aligned so the first ends in column 79.
 #include "display_test_support.h"
+#include "support/named_case.h"
 
 #include <functional>
 
@@ -10,8 +11,7 @@ namespace {
 // a multi-valued one's 26, followed by " [nn]".
 constexpr std::string_view kName = "Account Balance Minimum";
 
-struct AlignedCase {
-    const char* name;
+struct AlignedCase : NamedCase {
     uint32_t syntax;
     std::function<HeldValue()> value;
     uint32_t flags;
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Blanks(19) + "001 01:01:01"},
         AlignedCase{"IntervalMulti", SYN_INTERVAL, [] { return Number(691200); }, kMulti,
                     Blanks(14) + "008 00:00:00 [00]"}),
-    [](const ::testing::TestParamInfo<AlignedCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(DisplayAttributeTest, FurtherValuesFollowOnTheSameLine) {
     EXPECT_EQ(Display(SYN_TEL_NUMBER, TextValue("555 1234"), kName, kMulti, 0), 0);
@@ -101,7 +101,7 @@ TEST_F(DisplayAttributeTest, ValueNumbersHaveAtLeastTwoDigits) {
 }
 
 // Names too long for the line leave no padding: the value follows the name directly.
-struct LongNameCase {
+struct LongNameCase : NamedCase {
     size_t nameLength;
     uint32_t flags;
     std::string expected;
@@ -117,12 +117,15 @@ TEST_P(LongNameTest, WidthNeverBelowZero) {
     EXPECT_EQ(Report(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, LongNameTest,
-    ::testing::Values(LongNameCase{48, kMulti, "5 [00]"}, LongNameCase{49, kMulti, "5 [00]"},
-                      LongNameCase{60, kMulti, "5 [00]"}, LongNameCase{50, kSingle, "   5"},
-                      LongNameCase{53, kSingle, "5"}, LongNameCase{54, kSingle, "5"},
-                      LongNameCase{200, kSingle, "5"}));
+INSTANTIATE_TEST_SUITE_P(Widths, LongNameTest,
+                         ::testing::Values(LongNameCase{"MultiValueName48", 48, kMulti, "5 [00]"},
+                                           LongNameCase{"MultiValueName49", 49, kMulti, "5 [00]"},
+                                           LongNameCase{"MultiValueName60", 60, kMulti, "5 [00]"},
+                                           LongNameCase{"SingleValueName50", 50, kSingle, "   5"},
+                                           LongNameCase{"SingleValueName53", 53, kSingle, "5"},
+                                           LongNameCase{"SingleValueName54", 54, kSingle, "5"},
+                                           LongNameCase{"SingleValueName200", 200, kSingle, "5"}),
+                         CaseName());
 
 } // namespace
 } // namespace treescan::testing

@@ -1,5 +1,6 @@
 // Stream values (login scripts): read through the directory's stream handle, line by line.
 #include "display_test_support.h"
+#include "support/named_case.h"
 #include "support/tool/client_hooks.h"
 #include "tool/values/attribute_forms.h"
 
@@ -22,8 +23,7 @@ int OpenContent(std::string_view content) {
     return fd;
 }
 
-struct StreamCase {
-    const char* name;
+struct StreamCase : NamedCase {
     std::string content;
     std::string expected;
 };
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"ZeroByteEndsTheRead",
                    std::string("ab\0", 3) + std::string(252, 'z') + std::string(10, 'y'),
                    kLine + "ab" + std::string(10, 'y')}),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 class StreamTextFailureTest : public ValueOutputTest {};
 

@@ -1,4 +1,5 @@
 // The login time map as a week grid of half-hour slots (margin 15, as the value display uses).
+#include "support/named_case.h"
 #include "tool/values/long_values.h"
 #include "value_test_support.h"
 
@@ -57,7 +58,7 @@ TEST_F(TimeMapTest, OnlyBitZeroIsSaturdayFourPm) {
     EXPECT_EQ(Report(), Grid(rows));
 }
 
-struct SlotCase {
+struct SlotCase : NamedCase {
     int bit;
     int day;
     int slot;
@@ -75,12 +76,14 @@ TEST_P(TimeMapSlotTest, MapBitLandsInItsSlot) {
     EXPECT_EQ(Report(), Grid(rows));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bits, TimeMapSlotTest,
-                         ::testing::Values(SlotCase{16, 0, 0}, SlotCase{17, 0, 1},
-                                           SlotCase{63, 0, 47}, SlotCase{64, 1, 0},
-                                           SlotCase{303, 5, 47}, SlotCase{304, 6, 0},
-                                           SlotCase{335, 6, 31}, SlotCase{0, 6, 32},
-                                           SlotCase{15, 6, 47}));
+INSTANTIATE_TEST_SUITE_P(
+    Bits, TimeMapSlotTest,
+    ::testing::Values(SlotCase{"MapBit16", 16, 0, 0}, SlotCase{"MapBit17", 17, 0, 1},
+                      SlotCase{"MapBit63", 63, 0, 47}, SlotCase{"MapBit64", 64, 1, 0},
+                      SlotCase{"MapBit303", 303, 5, 47}, SlotCase{"MapBit304", 304, 6, 0},
+                      SlotCase{"MapBit335", 335, 6, 31}, SlotCase{"MapBit0", 0, 6, 32},
+                      SlotCase{"MapBit15", 15, 6, 47}),
+    CaseName());
 
 TEST_F(TimeMapTest, WrongLengthWritesOnlyConsoleMessage) {
     for (size_t length : {41u, 43u}) {

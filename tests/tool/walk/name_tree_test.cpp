@@ -1,18 +1,21 @@
 #include "tool/walk/name_tree.h"
 
 #include "platform/client_sdk.h"
+#include "support/named_case.h"
 #include "tool/common/names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+using treescan::testing::CaseName;
+using treescan::testing::NamedCase;
 
 class NameTree : public ::testing::Test {
   protected:
@@ -55,8 +58,7 @@ class NameTree : public ::testing::Test {
     Tree_T* tree_ = nullptr;
 };
 
-struct OrderCase {
-    const char* what;
+struct OrderCase : NamedCase {
     std::vector<std::string> added;
     std::vector<std::string> read;
 };
@@ -83,16 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CN=A", "CN=a", "CN=A", "CN=B"}},
         OrderCase{
             "example of the walk", {"CN=B.O=Org", "CN=A.O=Org"}, {"CN=A.O=Org", "CN=B.O=Org"}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseName());
 
-struct ShapeCase {
-    const char* name;
+struct ShapeCase : NamedCase {
     std::vector<std::string> added;
 };
 
@@ -135,8 +130,7 @@ TEST_P(NameTreeShape, NamesAddedBetweenReadsKeepTheOrder) {
     EXPECT_EQ(rest.back(), "Z");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, NameTreeShape, ::testing::ValuesIn(kShapes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, NameTreeShape, ::testing::ValuesIn(kShapes), CaseName());
 
 TEST_F(NameTree, EmptyTreeReadsAsEmptyText) {
     char name[8] = "junk";

@@ -3,12 +3,16 @@
 #include "platform/console.h"
 #include "tool/attributes/directory_fixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr std::string_view kHeaderSchema = R"(schema:
   base: none
@@ -80,14 +84,13 @@ TEST_F(ObjectHeader, LeafPartitionRootInSummerTimeGetsNoAuditLine) {
     StartWith();
     DisplayObject(context_, "CN=Summer.O=Org");
     std::string report = Report();
-    EXPECT_NE(report.find("\n   last modified: Mon Jul 04 12:05:09 1994"), std::string::npos)
-        << report;
-    EXPECT_NE(report.find("\n       partition: CN=Summer.O=Org"), std::string::npos) << report;
-    EXPECT_NE(report.find("\n    object flags: -P-"), std::string::npos) << report;
-    EXPECT_EQ(report.find("audited"), std::string::npos) << report;
+    EXPECT_THAT(report, HasSubstr("\n   last modified: Mon Jul 04 12:05:09 1994"));
+    EXPECT_THAT(report, HasSubstr("\n       partition: CN=Summer.O=Org"));
+    EXPECT_THAT(report, HasSubstr("\n    object flags: -P-"));
+    EXPECT_THAT(report, Not(HasSubstr("audited")));
     // The file-server list is empty: the partition report says so on the screen.
-    EXPECT_NE(Screen().find("\nDisplayPartition: No file server found!"), std::string::npos);
-    EXPECT_EQ(Screen().find("DisplayAuditStatus"), std::string::npos) << Screen();
+    EXPECT_THAT(Screen(), HasSubstr("\nDisplayPartition: No file server found!"));
+    EXPECT_THAT(Screen(), Not(HasSubstr("DisplayAuditStatus")));
 }
 
 TEST_F(ObjectHeader, ContainerPartitionRoot) {
@@ -96,12 +99,9 @@ TEST_F(ObjectHeader, ContainerPartitionRoot) {
     std::string report = Report();
     EXPECT_EQ(report.rfind(kStars + "\nCONTAINER OBJECT: O=Org\n    subordinates: 4", 0), 0u)
         << report;
-    EXPECT_NE(report.find("\n    object flags: -PC\n     class flags: CE------"), std::string::npos)
-        << report;
+    EXPECT_THAT(report, HasSubstr("\n    object flags: -PC\n     class flags: CE------"));
     // No server answers for the audit status: the failure shows on the screen only.
-    EXPECT_NE(Screen().find("\nDisplayAuditStatus:  Error reading audit status."),
-              std::string::npos)
-        << Screen();
+    EXPECT_THAT(Screen(), HasSubstr("\nDisplayAuditStatus:  Error reading audit status."));
     EXPECT_EQ(totalContainer, 1u);
     EXPECT_EQ(totalLeaf, 0u);
 }
@@ -110,11 +110,10 @@ TEST_F(ObjectHeader, AliasIsShownAsItself) {
     StartWith();
     DisplayObject(context_, "CN=Link.O=Org");
     std::string report = Report();
-    EXPECT_NE(report.find("\n     LEAF OBJECT: CN=Link.O=Org"), std::string::npos) << report;
-    EXPECT_NE(report.find("\n      base class: Alias\n    object flags: A--\n     class flags: "
-                          "--------"),
-              std::string::npos)
-        << report;
+    EXPECT_THAT(report, HasSubstr("\n     LEAF OBJECT: CN=Link.O=Org"));
+    EXPECT_THAT(report,
+                HasSubstr("\n      base class: Alias\n    object flags: A--\n     class flags: "
+                          "--------"));
 }
 
 TEST_F(ObjectHeader, VolumeClassMatchesIgnoringCase) {
@@ -130,9 +129,7 @@ TEST_F(ObjectHeader, VolumeClassMatchesIgnoringCase) {
 TEST_F(ObjectHeader, UnreadableClassFlagsShowAsUnknown) {
     StartWith("faults:\n  - {op: DSReadClassDef, class: Person, code: -625}\n");
     DisplayObject(context_, "CN=Winter.O=Org");
-    EXPECT_NE(Report().find("\n     class flags: " + std::string(8, '?') + kRule),
-              std::string::npos)
-        << Report();
+    EXPECT_THAT(Report(), HasSubstr("\n     class flags: " + std::string(8, '?') + kRule));
     EXPECT_EQ(Screen(), ".\nComputeBufferSize: unknown error.\nDSERR: Transport failure.");
     EXPECT_EQ(totalLeaf, 1u);
 }

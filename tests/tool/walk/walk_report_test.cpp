@@ -1,4 +1,5 @@
 // Whole reports of small fixture trees, compared byte for byte with their expected files.
+#include "support/named_case.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,7 @@ struct ScreenText {
     size_t times; // how often it shows on the screen
 };
 
-struct ReportCase {
-    const char* name;    // test name and expected file walk/<name>.expected
+struct ReportCase : NamedCase {
     const char* fixture; // walk/<fixture>.yaml
     std::string start;   // the starting object as typed
     int exitCode;
@@ -75,8 +75,7 @@ TEST_P(WalkReport, MatchesTheExpectedFile) {
                                                                      << result.screen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, WalkReport, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, WalkReport, ::testing::ValuesIn(kCases), CaseName());
 
 } // namespace
 } // namespace treescan::testing

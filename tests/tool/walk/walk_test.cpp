@@ -2,12 +2,16 @@
 
 #include "tool/attributes/directory_fixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace treescan::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class Walk : public DirectoryTest {};
 
@@ -25,13 +29,11 @@ TEST_F(Walk, SubordinateWhoseFullNameIsTooLongIsLeftOutWithAMessage) {
     showNoVal = 0;
     EXPECT_EQ(ListObjects(context_, "O=Org."), 0);
     std::string report = Report();
-    EXPECT_NE(report.find("\n     LEAF OBJECT: CN=S.O=Org"), std::string::npos) << report;
-    EXPECT_EQ(report.find(longName), std::string::npos);
+    EXPECT_THAT(report, HasSubstr("\n     LEAF OBJECT: CN=S.O=Org"));
+    EXPECT_THAT(report, Not(HasSubstr(longName)));
     EXPECT_EQ(totalLeaf, 1u);
-    EXPECT_NE(Screen().find("\nListObjects: Full name of " + longName +
-                            " too long. (-353)\nDSERR: DN too long."),
-              std::string::npos)
-        << Screen();
+    EXPECT_THAT(Screen(), HasSubstr("\nListObjects: Full name of " + longName +
+                                    " too long. (-353)\nDSERR: DN too long."));
 }
 
 } // namespace
