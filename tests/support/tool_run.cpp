@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -132,6 +133,18 @@ std::string KeysForReportFile(const std::string& reportPath) {
     return "5" + reportPath + "\nC";
 }
 
+ReportRun RunWithReportFile(const std::string& snapshot, const std::string& keys) {
+    const std::string directory = MakeTempDir();
+    const std::string reportPath = directory + "/report.txt";
+    ReportRun result;
+    result.run = RunTreescan(keys + KeysForReportFile(reportPath),
+                             {{"DS_DIRECTORY", FixturePath(snapshot)}});
+    result.report = ReadFile(reportPath);
+    std::remove(reportPath.c_str());
+    rmdir(directory.c_str());
+    return result;
+}
+
 std::string FixturePath(const std::string& name) {
     return std::string(TREESCAN_SOURCE_DIR) + "/tests/fixtures/" + name;
 }
@@ -148,6 +161,13 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+size_t Occurrences(std::string_view text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 std::string CompareWithExpected(const std::string& actual, const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace treescan::testing {
@@ -23,6 +24,15 @@ ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::str
 // Keys that send the report into reportPath and continue: "5", the file name, "C".
 std::string KeysForReportFile(const std::string& reportPath);
 
+struct ReportRun {
+    ToolResult run;
+    std::string report; // the report file as written (CR LF line ends)
+};
+
+// Runs build/treescan over the snapshot tests/fixtures/<snapshot>: keys (the options), then the
+// report into a file of a fresh directory, then "C".
+ReportRun RunWithReportFile(const std::string& snapshot, const std::string& keys);
+
 // Path of a file under tests/fixtures.
 std::string FixturePath(const std::string& name);
 
@@ -30,6 +40,9 @@ std::string FixturePath(const std::string& name);
 std::string MakeTempDir();
 
 std::string ReadFile(const std::string& path);
+
+// How often part occurs in text, overlapping occurrences counted.
+size_t Occurrences(std::string_view text, std::string_view part);
 
 // Compares actual with the expected file tests/fixtures/<name>, byte for byte. With
 // TREESCAN_UPDATE_EXPECTED=1 in the environment the expected file is rewritten instead.

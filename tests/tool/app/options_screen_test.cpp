@@ -18,6 +18,7 @@ using ::testing::HasSubstr;
 using treescan::console::MemoryScreen;
 using treescan::console::UseMemoryScreen;
 using treescan::testing::CompareWithExpected;
+using treescan::testing::Occurrences;
 
 constexpr int kLightGreyOnBlack = 0x07;
 constexpr int kBlackOnLightGrey = 0x70;
@@ -35,12 +36,6 @@ class OptionsScreen : public ::testing::Test {
         screen_->SetAttribute(startAttribute);
         UseMemoryScreen(screen_.get());
         return TreescanRun();
-    }
-    static size_t Count(const std::string& text, const std::string& part) {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
     }
     std::unique_ptr<MemoryScreen> screen_;
 };
@@ -135,13 +130,13 @@ TEST_F(OptionsScreen, SwitchingAFileOffForgetsItsName) {
 TEST_F(OptionsScreen, InvalidKeysRedrawOnlyThePrompt) {
     EXPECT_EQ(Run("7X\n!Q"), 0);
     EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_quit.screen"), "");
-    EXPECT_EQ(Count(screen_->Written(), "1) Object at which to begin search"), 1u);
-    EXPECT_EQ(Count(screen_->Written(), "Option: "), 4u);
+    EXPECT_EQ(Occurrences(screen_->Written(), "1) Object at which to begin search"), 1u);
+    EXPECT_EQ(Occurrences(screen_->Written(), "Option: "), 4u);
 }
 
 TEST_F(OptionsScreen, ValidKeysRedrawTheBlock) {
     EXPECT_EQ(Run("234Q"), 0);
-    EXPECT_EQ(Count(screen_->Written(), "1) Object at which to begin search"), 4u);
+    EXPECT_EQ(Occurrences(screen_->Written(), "1) Object at which to begin search"), 4u);
 }
 
 TEST_F(OptionsScreen, TypedTextIsBoundedByItsField) {

@@ -17,6 +17,7 @@ using treescan::testing::CompareWithExpected;
 using treescan::testing::FixturePath;
 using treescan::testing::KeysForReportFile;
 using treescan::testing::MakeTempDir;
+using treescan::testing::Occurrences;
 using treescan::testing::ReadFile;
 using treescan::testing::RunTreescan;
 using treescan::testing::ToolResult;
@@ -28,13 +29,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 bool Exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
-}
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 class Run : public ::testing::Test {
@@ -83,7 +77,8 @@ TEST_F(Run, ACompleteRunIntoAFile) {
          at = fileTotals.find('\n', at + 2))
         fileTotals.replace(at, 1, "\r\n");
     EXPECT_TRUE(EndsWith(report, fileTotals)) << report.substr(report.size() - 200);
-    EXPECT_EQ(Count(report, "\n"), Count(report, "\r\n")) << "every line ends with CR LF";
+    EXPECT_EQ(Occurrences(report, "\n"), Occurrences(report, "\r\n"))
+        << "every line ends with CR LF";
     // No legend and no wait on the screen; the totals once more at the end.
     EXPECT_THAT(result.screen, Not(HasSubstr("abbreviations")));
     EXPECT_THAT(result.screen, Not(HasSubstr("Press any key")));
@@ -99,7 +94,7 @@ TEST_F(Run, ACompleteRunOnTheScreen) {
     ASSERT_NE(wait, std::string::npos);
     EXPECT_LT(legend, wait);
     EXPECT_THAT(result.screen, HasSubstr("LEAF OBJECT: CN=Ann.O=App"));
-    EXPECT_EQ(Count(result.screen, "Total objects"), 1u);
+    EXPECT_EQ(Occurrences(result.screen, "Total objects"), 1u);
     EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree)) << result.screen;
 }
 

@@ -1,5 +1,6 @@
 #include "tool/attributes/attribute_reading.h"
 
+#include "support/tool_run.h"
 #include "tool/attributes/directory_fixture.h"
 
 #include <gmock/gmock.h>
@@ -74,13 +75,6 @@ std::string NameOf(const std::string& line) {
     std::string name = line.substr(25);
     size_t blank = name.find("   ");
     return blank == std::string::npos ? name : name.substr(0, blank);
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 class AttributeReading : public DirectoryTest {
