@@ -1,20 +1,33 @@
 #include "console/memory_screen.h"
 #include "support/tool/report_capture.h"
+#include "support/tool_run.h"
 #include "tool/dserrors/dserrors.h"
 #include "tool/dserrors/error_table.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdint>
 #include <string>
 
 namespace {
 
-TEST(ErrorTable, HoldsEachOf298CodesOnce) {
-    ASSERT_EQ(errorTableSize, 298u);
-    std::set<int> codes;
+// The lookup returns the first entry of a code, so a second entry of the same code could never be
+// shown.
+TEST(ErrorTable, EveryEntryIsFoundByItsCode) {
     for (size_t i = 0; i < errorTableSize; ++i)
-        EXPECT_TRUE(codes.insert(errorTable[i].code).second) << errorTable[i].code;
+        EXPECT_EQ(ErrorMessage(errorTable[i].code), errorTable[i].text) << errorTable[i].code;
+}
+
+// The message of every code that has one, as one "code text" line each, compared with its
+// expected file: an entry lost, added or changed shows there.
+TEST(ErrorMessage, EveryCodeWithAMessage) {
+    std::string lines;
+    for (int code = INT16_MIN; code <= INT16_MAX; ++code) {
+        const char* text = ErrorMessage(static_cast<int16_t>(code));
+        if (text != nullptr)
+            lines += std::to_string(code) + " " + text + "\n";
+    }
+    EXPECT_EQ(treescan::testing::CompareWithExpected(lines, "dserrors/messages.expected"), "");
 }
 
 TEST(ErrorTable, EveryMessageIsASentence) {
@@ -30,34 +43,20 @@ bool InRange(int code, int low, int high) {
     return code >= low && code <= high;
 }
 
-TEST(ErrorTable, CountsPerRange) {
-    struct Range {
-        const char* name;
-        bool (*holds)(int);
-        size_t count;
+TEST(ErrorMessage, EveryCodeWithAMessageLiesInOneOfTheSixRanges) {
+    auto inRanges = [](int c) {
+        return c == -1 || InRange(c, -255, -119)                           // file server, bindery
+               || InRange(c, -354, -301)                                   // client library
+               || InRange(c, -501, -490)                                   // Unicode rule tables
+               || InRange(c, -699, -601)                                   // directory
+               || c == -2 || c == -3 || c == -7 || c == -8 || c == -9      // the tool's own
+               || InRange(c, -30720, -30703) || InRange(c, -30672, -30630) // requester
+               || c == -30465;
     };
-    const Range ranges[] = {
-        {"file server and bindery", [](int c) { return c == -1 || InRange(c, -255, -119); }, 100},
-        {"client library", [](int c) { return InRange(c, -354, -301); }, 50},
-        {"Unicode rule tables", [](int c) { return InRange(c, -501, -490); }, 8},
-        {"directory", [](int c) { return InRange(c, -699, -601); }, 73},
-        {"tool's own", [](int c) { return c == -2 || c == -3 || c == -7 || c == -8 || c == -9; },
-         5},
-        {"requester",
-         [](int c) {
-             return InRange(c, -30720, -30703) || InRange(c, -30672, -30630) || c == -30465;
-         },
-         62},
-    };
-    size_t covered = 0;
-    for (const Range& range : ranges) {
-        size_t count = 0;
-        for (size_t i = 0; i < errorTableSize; ++i)
-            count += range.holds(errorTable[i].code) ? 1 : 0;
-        EXPECT_EQ(count, range.count) << range.name;
-        covered += count;
+    for (int code = INT16_MIN; code <= INT16_MAX; ++code) {
+        if (ErrorMessage(static_cast<int16_t>(code)) != nullptr)
+            EXPECT_TRUE(inRanges(code)) << code;
     }
-    EXPECT_EQ(covered, errorTableSize) << "a code outside the six ranges";
 }
 
 TEST(ErrorMessage, SpotChecks) {
