@@ -54,8 +54,8 @@ TEST(ErrorMessage, EveryCodeWithAMessageLiesInOneOfTheSixRanges) {
                || c == -30465;
     };
     for (int code = INT16_MIN; code <= INT16_MAX; ++code) {
-        if (ErrorMessage(static_cast<int16_t>(code)) != nullptr)
-            EXPECT_TRUE(inRanges(code)) << code;
+        const bool hasMessage = ErrorMessage(static_cast<int16_t>(code)) != nullptr;
+        EXPECT_TRUE(!hasMessage || inRanges(code)) << code;
     }
 }
 
