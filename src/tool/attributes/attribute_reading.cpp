@@ -29,7 +29,7 @@ constexpr int PLACEHOLDER_FIELD = 54;
 // The object whose values ReadBuffer shows.
 struct Value_Target_T {
     DSContextHandle context;
-    const char* DSobject;
+    const char* fullName;
 };
 
 bool InPropertyList(std::string_view name) {
@@ -54,8 +54,8 @@ void PrintAttributeLine(uint32_t syntax, const char* flags, const char* name) {
     varprint("\n(%02u %s)  %s", static_cast<unsigned>(syntax), flags, name);
 }
 
-// Reads every pass of one attribute of DSname: its line, then its values or "[No value]".
-int16_t ReadAttribute(DSContextHandle context, const char* DSname, const char* name, Buf_T* inBuf,
+// Reads every pass of one attribute of fullName: its line, then its values or "[No value]".
+int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char* name, Buf_T* inBuf,
                       Buf_T* readBuf) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
     do {
@@ -69,11 +69,11 @@ int16_t ReadAttribute(DSContextHandle context, const char* DSname, const char* n
             FormatUnknownFlags(ATTRIBUTE_FLAG_LETTERS, flags, sizeof flags);
         }
         int16_t ccode =
-            DSRead(context, DSname, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
+            DSRead(context, fullName, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
         if (ccode == 0 || (ccode == ERR_NO_SUCH_ATTRIBUTE && showNoVal != 0)) {
             PrintAttributeLine(syntax, flags, name);
             if (ccode == 0) {
-                ccode = ReadBuffer(context, DSname, readBuf);
+                ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
                     ConsolePrintf("\nGetBuffer: Error returned from routine ReadBuffer. (%d)",
                                   ccode);
@@ -95,8 +95,8 @@ int16_t ReadAttribute(DSContextHandle context, const char* DSname, const char* n
 }
 
 // Prints the attributes named in the sorted property-name buffer, propCount names.
-int16_t ReadAttributes(DSContextHandle context, const char* DSname, int16_t propCount, Buf_T* inBuf,
-                       Buf_T* readBuf) {
+int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t propCount,
+                       Buf_T* inBuf, Buf_T* readBuf) {
     const char* next = propBuf;
     for (int16_t i = 0; i < propCount && next < propEnd; ++i) {
         size_t length = strnlen(next, static_cast<size_t>(propEnd - next));
@@ -115,7 +115,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* DSname, int16_t prop
             ConsolePrintf("\nGetBuffer: Error in DSPutAttrName. (%d)", ccode);
             return ccode;
         }
-        ccode = ReadAttribute(context, DSname, name, inBuf, readBuf);
+        ccode = ReadAttribute(context, fullName, name, inBuf, readBuf);
         if (ccode != 0)
             return ccode;
     }
@@ -123,7 +123,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* DSname, int16_t prop
 }
 
 // Reads, sorts and prints the attributes once the property-name buffer is held.
-int16_t ListAttributes(DSContextHandle context, const char* DSname, const char* objectClass) {
+int16_t ListAttributes(DSContextHandle context, const char* fullName, const char* objectClass) {
     int16_t propCount = 0;
     int16_t ccode = ReadProperty(context, objectClass, &propCount);
     if (ccode != 0) {
@@ -135,13 +135,13 @@ int16_t ListAttributes(DSContextHandle context, const char* DSname, const char* 
     ccode = AllocBufPair("GetBuffer", "readBuf", &readBuf, "inBuf", &inBuf, nullptr);
     if (ccode != 0)
         return ccode;
-    ccode = ReadAttributes(context, DSname, propCount, inBuf, readBuf);
+    ccode = ReadAttributes(context, fullName, propCount, inBuf, readBuf);
     FreeBufPair(readBuf, inBuf);
     return ccode;
 }
 } // namespace
 
-int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objectClass) {
+int16_t GetBuffer(DSContextHandle context, const char* fullName, const char* objectClass) {
     int16_t numBuffer = 0;
     uint16_t bufferSize = 0;
     uint32_t classFlags = 0;
@@ -163,7 +163,7 @@ int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objec
     } else {
         propPtr = propBuf;
         propEnd = propBuf + bufferSize;
-        ccode = ListAttributes(context, DSname, objectClass);
+        ccode = ListAttributes(context, fullName, objectClass);
     }
 
     std::free(propBuf);
@@ -173,9 +173,9 @@ int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objec
     return ccode;
 }
 
-int16_t ReadProperty(DSContextHandle context, const char* DSobject, int16_t* propCnt) {
+int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* propCnt) {
     int16_t propCount = 0;
-    int16_t ccode = ReadClassDef(context, DSobject, &propCount);
+    int16_t ccode = ReadClassDef(context, className, &propCount);
     if (ccode != 0) {
         PrintError(ccode);
         return ccode;
@@ -231,15 +231,15 @@ int16_t ShowValue(const char* attrName, uint32_t valueIndex, uint32_t syntax, vo
     uint32_t attrFlags = 0;
     GetSyntaxID(object->context, attrName, &displaySyntax, &attrFlags);
     int16_t shown = DisplayAttribute(object->context, static_cast<int16_t>(valueIndex),
-                                     displaySyntax, value, object->DSobject, attrName, attrFlags);
+                                     displaySyntax, value, object->fullName, attrName, attrFlags);
     if (shown != 0)
         ConsolePrintf("\nReadBuffer: Error returned from DisplayAttribute. (%d)", shown);
     return shown;
 }
 } // namespace
 
-int16_t ReadBuffer(DSContextHandle context, const char* DSobject, Buf_T* buf) {
-    Value_Target_T object = {context, DSobject};
+int16_t ReadBuffer(DSContextHandle context, const char* fullName, Buf_T* buf) {
+    Value_Target_T object = {context, fullName};
     int16_t ccode = TakeBufferValues(context, buf, "ReadBuffer", ShowValue, &object);
     if (ccode != 0)
         PrintError(ccode);

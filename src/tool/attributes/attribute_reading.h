@@ -9,6 +9,6 @@ extern char* propPtr;
 // One past the last byte of the property-name buffer: ReadClassDef never writes beyond it.
 extern char* propEnd;
 
-int16_t GetBuffer(DSContextHandle context, const char* DSname, const char* objectClass);
-int16_t ReadProperty(DSContextHandle context, const char* DSobject, int16_t* propCnt);
-int16_t ReadBuffer(DSContextHandle context, const char* DSobject, Buf_T* buf);
+int16_t GetBuffer(DSContextHandle context, const char* fullName, const char* objectClass);
+int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* propCnt);
+int16_t ReadBuffer(DSContextHandle context, const char* fullName, Buf_T* buf);

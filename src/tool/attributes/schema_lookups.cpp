@@ -22,8 +22,8 @@ bool IsAttributeList(int list) {
 }
 } // namespace
 
-int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxID,
-                    uint32_t* aFlags) {
+int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syntaxID,
+                    uint32_t* attrFlags) {
     Buf_T* inBuf = nullptr;
     Buf_T* outBuf = nullptr;
     int failed = 0;
@@ -39,7 +39,7 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
     if (ccode != 0) {
         ConsolePrintf("\nGetSyntaxID: Error initializing inBuf. (%d)", ccode);
     } else {
-        ccode = DSPutAttrName(context, inBuf, attr);
+        ccode = DSPutAttrName(context, inBuf, attrName);
         if (ccode < 0)
             ConsolePrintf("\nGetSyntaxID: Error in DSPutAttrName. (%d)", ccode);
         else
@@ -57,8 +57,8 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
         uint32_t totalAttr = 0;
         DSGetAttrCount(context, outBuf, &totalAttr);
         for (uint32_t i = 0; i < totalAttr; ++i) {
-            char attrName[MAX_SCHEMA_NAME_CHARS + 1] = "";
-            int16_t defCode = DSGetAttrDef(context, outBuf, attrName, &attrInfo);
+            char definedName[MAX_SCHEMA_NAME_CHARS + 1] = "";
+            int16_t defCode = DSGetAttrDef(context, outBuf, definedName, &attrInfo);
             if (defCode < 0) {
                 ConsolePrintf("\nGetSyntaxID: Error in DSGetAttrDef. (%d)", defCode);
                 ccode = defCode;
@@ -67,7 +67,7 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
         }
         if (ccode == 0 && iterHandle == NO_MORE_ITERATIONS) {
             *syntaxID = attrInfo.attrSyntaxID;
-            *aFlags = attrInfo.attrFlags;
+            *attrFlags = attrInfo.attrFlags;
             break;
         }
     }
@@ -78,7 +78,7 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attr, uint32_t* syntaxI
     return ccode;
 }
 
-int16_t GetObjectClass(DSContextHandle context, const char* DSname, char* objectClass) {
+int16_t GetObjectClass(DSContextHandle context, const char* fullName, char* objectClass) {
     Buf_T* readBuf = nullptr;
     Buf_T* inBuf = nullptr;
     int16_t ccode = AllocBufPair("GetObjectClass", "readBuf", &readBuf, "inBuf", &inBuf, nullptr);
@@ -98,7 +98,7 @@ int16_t GetObjectClass(DSContextHandle context, const char* DSname, char* object
 
     int32_t iterHandle = NO_MORE_ITERATIONS;
     while (ccode == 0) {
-        ccode = DSRead(context, DSname, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
+        ccode = DSRead(context, fullName, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
         if (ccode != 0) {
             ConsolePrintf("\nGetObjectClass: Error in DSRead. (%d)", ccode);
             break;
@@ -146,7 +146,7 @@ namespace {
 // takeItem (a non-zero code from it ends the read). classFlags receives the flags of the last
 // definition taken.
 template <typename TakeItem>
-int16_t ReadClassItems(DSContextHandle context, const char* DSobject, uint32_t infoType,
+int16_t ReadClassItems(DSContextHandle context, const char* className, uint32_t infoType,
                        uint32_t* classFlags, TakeItem takeItem) {
     Buf_T* outBuf = nullptr;
     Buf_T* inBuf = nullptr;
@@ -155,7 +155,7 @@ int16_t ReadClassItems(DSContextHandle context, const char* DSobject, uint32_t i
         return ccode;
     ccode = DSInitBuf(context, DSV_READ, inBuf);
     if (ccode == 0)
-        ccode = DSPutAttrName(context, inBuf, DSobject);
+        ccode = DSPutAttrName(context, inBuf, className);
 
     int32_t iterHandle = NO_MORE_ITERATIONS;
     while (ccode == 0) {
@@ -192,11 +192,11 @@ int16_t ReadClassItems(DSContextHandle context, const char* DSobject, uint32_t i
 }
 } // namespace
 
-int16_t ReadClassDef(DSContextHandle context, const char* DSobject, int16_t* count) {
+int16_t ReadClassDef(DSContextHandle context, const char* className, int16_t* count) {
     int16_t counter = 0;
     uint32_t classFlags = 0;
     int16_t ccode =
-        ReadClassItems(context, DSobject, DS_EXPANDED_CLASS_DEFS, &classFlags,
+        ReadClassItems(context, className, DS_EXPANDED_CLASS_DEFS, &classFlags,
                        [&](std::string_view item) -> int16_t {
                            size_t bytes = item.size() + 1;
                            // The buffer was sized by ComputeBufferSize; an answer that has grown
@@ -217,13 +217,13 @@ int16_t ReadClassDef(DSContextHandle context, const char* DSobject, int16_t* cou
     return ccode;
 }
 
-int16_t ComputeBufferSize(DSContextHandle context, const char* DSobject, int16_t* totalItems,
-                          uint16_t* bufferSize, uint32_t* cFlags, int16_t recurse) {
+int16_t ComputeBufferSize(DSContextHandle context, const char* className, int16_t* totalItems,
+                          uint16_t* bufferSize, uint32_t* classFlags, int16_t recurse) {
     int16_t items = 0;
     uint16_t bytes = 0;
-    uint32_t classFlags = 0;
-    int16_t ccode = ReadClassItems(context, DSobject, static_cast<uint32_t>(int32_t{recurse}),
-                                   &classFlags, [&](std::string_view item) -> int16_t {
+    uint32_t flags = 0;
+    int16_t ccode = ReadClassItems(context, className, static_cast<uint32_t>(int32_t{recurse}),
+                                   &flags, [&](std::string_view item) -> int16_t {
                                        bytes = static_cast<uint16_t>(bytes + item.size() + 1);
                                        ++items;
                                        return 0;
@@ -235,6 +235,6 @@ int16_t ComputeBufferSize(DSContextHandle context, const char* DSobject, int16_t
     }
     *totalItems = items;
     *bufferSize = bytes;
-    *cFlags = classFlags;
+    *classFlags = flags;
     return 0;
 }

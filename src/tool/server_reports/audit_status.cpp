@@ -4,12 +4,12 @@
 #include "tool/dserrors/dserrors.h"
 #include "tool/report/report_output.h"
 
-int DisplayAuditStatus(DSContextHandle context, const char* DSobject) {
+int DisplayAuditStatus(DSContextHandle context, const char* fullName) {
     NetConnHandle conHandle = 0;
     uint32_t objectID = 0;
     NetContainerAuditStatus dsStatus{};
 
-    DSCCODE ccode = DSAuditGetObjectID(context, DSobject, &conHandle, &objectID);
+    DSCCODE ccode = DSAuditGetObjectID(context, fullName, &conHandle, &objectID);
     if (ccode == 0)
         ccode = DSGetContainerAuditStats(conHandle, objectID, &dsStatus,
                                          static_cast<uint16_t>(sizeof dsStatus));

@@ -3,4 +3,4 @@
 
 #include "platform/client_sdk.h"
 
-int DisplayAuditStatus(DSContextHandle context, const char* DSobject);
+int DisplayAuditStatus(DSContextHandle context, const char* fullName);

@@ -43,7 +43,7 @@ std::string_view BufferText(const char* buffer, size_t size) {
 
 } // namespace
 
-int DisplayPartition(DSContextHandle context, const char* dnName) {
+int DisplayPartition(DSContextHandle context, const char* fullName) {
     // The client may fill up to MAX_DN_BYTES when it hands back a name, so the names it returns
     // get that much room; nothing of a long name is cut, and the comparison sees it whole.
     char serverName[MAX_DN_BYTES];
@@ -57,7 +57,7 @@ int DisplayPartition(DSContextHandle context, const char* dnName) {
         ConsolePrintf("\nDisplayPartition: No file server found!");
         return ERR_NO_FILE_SERVER;
     }
-    const std::string_view matchName(dnName);
+    const std::string_view matchName(fullName);
 
     DSCCODE ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &outBuf);
     if (ccode == 0) {

@@ -5,4 +5,4 @@
 
 constexpr int16_t ERR_NO_FILE_SERVER = -15;
 
-int DisplayPartition(DSContextHandle context, const char* dnName);
+int DisplayPartition(DSContextHandle context, const char* fullName);

@@ -11,10 +11,10 @@ namespace {
 
 constexpr size_t HOST_NAME_BYTES = 256; // the caller's hostServer and hostResource buffers
 
-// Reads the named attributes of DSObject and hands every value to take, buffer by buffer. Both
+// Reads the named attributes of fullName and hands every value to take, buffer by buffer. Both
 // DS buffers and every value's memory are given back before it returns; a failure's code is
 // printed through PrintError and returned.
-DSCCODE ReadAttributeValues(DSContextHandle context, const char* DSObject,
+DSCCODE ReadAttributeValues(DSContextHandle context, const char* fullName,
                             const char* const* matchNames, size_t nameCount, TakeValue_T take,
                             void* target) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
@@ -29,7 +29,7 @@ DSCCODE ReadAttributeValues(DSContextHandle context, const char* DSObject,
     for (size_t n = 0; ccode == 0 && n < nameCount; ++n)
         ccode = DSPutAttrName(context, inBuf, matchNames[n]);
     while (ccode == 0) {
-        ccode = DSRead(context, DSObject, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
+        ccode = DSRead(context, fullName, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
         if (ccode == 0)
             ccode = TakeBufferValues(context, readBuf, nullptr, take, target);
         if (iterHandle == NO_MORE_ITERATIONS)
@@ -92,16 +92,16 @@ DSCCODE TakeServerAddress(const char* /*attrName*/, uint32_t valueIndex, uint32_
 
 } // namespace
 
-int GetPhysicalVolume(DSContextHandle context, const char* DSObject, char* hostServer,
+int GetPhysicalVolume(DSContextHandle context, const char* fullName, char* hostServer,
                       char* hostResource) {
     static const char* const matchNames[] = {"Host Server", "Host Resource Name"};
     Host_Names_T names = {hostServer, hostResource};
-    return ReadAttributeValues(context, DSObject, matchNames, 2, TakeHostName, &names);
+    return ReadAttributeValues(context, fullName, matchNames, 2, TakeHostName, &names);
 }
 
-int GetServerAddress(DSContextHandle context, const char* DSObject, Net_Address_T* serverAddress) {
+int GetServerAddress(DSContextHandle context, const char* fullName, Net_Address_T* serverAddress) {
     static const char* const matchNames[] = {"Network Address"};
-    return ReadAttributeValues(context, DSObject, matchNames, 1, TakeServerAddress, serverAddress);
+    return ReadAttributeValues(context, fullName, matchNames, 1, TakeServerAddress, serverAddress);
 }
 
 int EstablishServerConnection(Net_Address_T serverAddress, NetConnHandle* conHandle) {

@@ -104,14 +104,14 @@ bool GetVolumeLevel(NetConnHandle handle, uint16_t volNumber, uint32_t level,
 
 } // namespace
 
-int DisplayVolume(DSContextHandle context, const char* DSObject) {
+int DisplayVolume(DSContextHandle context, const char* fullName) {
     char serverObject[256] = "";
     char hostResource[256] = "";
     Net_Address_T serverAddress = {0, 0, nullptr};
     NetConnHandle handle = 0;
     uint16_t volNumber = 0;
 
-    int ccode = GetPhysicalVolume(context, DSObject, serverObject, hostResource);
+    int ccode = GetPhysicalVolume(context, fullName, serverObject, hostResource);
     if (ccode != 0)
         return ccode;
     ccode = GetServerAddress(context, serverObject, &serverAddress);

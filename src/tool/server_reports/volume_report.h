@@ -3,4 +3,4 @@
 
 #include "platform/client_sdk.h"
 
-int DisplayVolume(DSContextHandle context, const char* DSObject);
+int DisplayVolume(DSContextHandle context, const char* fullName);

@@ -86,7 +86,7 @@ void PrintTimeRightAligned(uint32_t seconds, int16_t count, const char* attrName
 } // namespace
 
 int16_t DisplayAttribute(DSContextHandle context, int16_t count, uint32_t syntax, void* ptr,
-                         const char* objectName, const char* attrName, uint32_t attrFlags) {
+                         const char* fullName, const char* attrName, uint32_t attrFlags) {
     char text[kValueText];
     int16_t ccode = 0;
     switch (syntax) {
@@ -152,7 +152,7 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t count, uint32_t syntax
                               attrName, attrFlags);
         break;
     case SYN_STREAM:
-        ccode = DisplayStream(context, objectName, attrName);
+        ccode = DisplayStream(context, fullName, attrName);
         break;
     case SYN_COUNTER:
         std::snprintf(text, sizeof text, "%ld",

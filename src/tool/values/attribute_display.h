@@ -4,4 +4,4 @@
 #include "platform/client_sdk.h"
 
 int16_t DisplayAttribute(DSContextHandle context, int16_t count, uint32_t syntax, void* ptr,
-                         const char* objectName, const char* attrName, uint32_t attrFlags);
+                         const char* fullName, const char* attrName, uint32_t attrFlags);

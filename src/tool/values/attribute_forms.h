@@ -20,7 +20,7 @@ void DisplayObjectACL(int16_t count, const Object_ACL_T* value);
 
 // Opens the attribute's stream and shows its text; returns the code of a failed open (after
 // its console message), else 0.
-int16_t DisplayStream(DSContextHandle context, const char* objectName, const char* attrName);
+int16_t DisplayStream(DSContextHandle context, const char* fullName, const char* attrName);
 
 // Shows the text read from an open stream, line by line, until its end; a failed read ends the
 // text with a console message. The handle stays open.

@@ -82,9 +82,9 @@ void PrintStreamText(int fileHandle) {
     }
 }
 
-int16_t DisplayStream(DSContextHandle context, const char* objectName, const char* attrName) {
+int16_t DisplayStream(DSContextHandle context, const char* fullName, const char* attrName) {
     int fileHandle = -1;
-    DSCCODE ccode = DSOpenStream(context, objectName, attrName, DS_READ_STREAM, &fileHandle);
+    DSCCODE ccode = DSOpenStream(context, fullName, attrName, DS_READ_STREAM, &fileHandle);
     if (ccode != 0) {
         ConsolePrintf("\nDisplayAttribute: Error opening stream. (%d)", ccode);
         return ccode;

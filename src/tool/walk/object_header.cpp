@@ -29,25 +29,25 @@ void ShowProgress(void) {
 }
 } // namespace
 
-int16_t DisplayObject(DSContextHandle context, const char* DSobject) {
+int16_t DisplayObject(DSContextHandle context, const char* fullName) {
     if (printToFile != 0)
         ShowProgress();
 
-    char dnName[MAX_DN_BYTES] = "";
+    char distinguishedName[MAX_DN_BYTES] = "";
     Object_Info_T objectInfo{};
-    int16_t ccode = DSReadObjectInfo(context, DSobject, dnName, &objectInfo);
+    int16_t ccode = DSReadObjectInfo(context, fullName, distinguishedName, &objectInfo);
     if (ccode != 0) {
         ConsolePrintf("\nDisplayObject: Error from DSReadObjectInfo. (%d)", ccode);
         return ccode;
     }
     char partitionRoot[MAX_DN_BYTES] = "";
-    ccode = DSGetPartitionRoot(context, DSobject, partitionRoot);
+    ccode = DSGetPartitionRoot(context, fullName, partitionRoot);
     if (ccode != 0) {
         ConsolePrintf("\nDisplayObject: Error from DSGetPartitionRoot. (%d)", ccode);
         return ccode;
     }
     // The client fills these; keep every text terminated within its buffer.
-    dnName[sizeof dnName - 1] = '\0';
+    distinguishedName[sizeof distinguishedName - 1] = '\0';
     partitionRoot[sizeof partitionRoot - 1] = '\0';
     objectInfo.baseClass[sizeof objectInfo.baseClass - 1] = '\0';
 
@@ -64,13 +64,13 @@ int16_t DisplayObject(DSContextHandle context, const char* DSobject) {
 
     varprint("\f\n%s", kAsterisks);
     if ((objectInfo.objectFlags & DS_CONTAINER_ENTRY) != 0) {
-        varprint("\nCONTAINER OBJECT: %s", dnName);
+        varprint("\nCONTAINER OBJECT: %s", distinguishedName);
         varprint("\n    subordinates: %lu",
                  static_cast<unsigned long>(objectInfo.subordinateCount));
-        ccode = static_cast<int16_t>(DisplayAuditStatus(context, DSobject));
+        ccode = static_cast<int16_t>(DisplayAuditStatus(context, fullName));
         ++totalContainer;
     } else {
-        varprint("\n     LEAF OBJECT: %s", dnName);
+        varprint("\n     LEAF OBJECT: %s", distinguishedName);
         ++totalLeaf;
     }
 
@@ -86,12 +86,12 @@ int16_t DisplayObject(DSContextHandle context, const char* DSobject) {
     varprint("\n     class flags: %s", classLetters);
 
     if ((objectInfo.objectFlags & DS_PARTITION_ROOT) != 0)
-        ccode = static_cast<int16_t>(DisplayPartition(context, dnName));
+        ccode = static_cast<int16_t>(DisplayPartition(context, distinguishedName));
     varprint("\n%s", kHyphens);
 
     if (NamesEqualIgnoringCase(objectInfo.baseClass, "Volume")) {
         varprint("\n       NON-DS VOLUME INFORMATION");
-        ccode = static_cast<int16_t>(DisplayVolume(context, dnName));
+        ccode = static_cast<int16_t>(DisplayVolume(context, distinguishedName));
         varprint("\n%s", kHyphens);
     }
     return ccode;

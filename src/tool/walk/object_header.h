@@ -3,4 +3,4 @@
 
 #include "platform/client_sdk.h"
 
-int16_t DisplayObject(DSContextHandle context, const char* DSobject);
+int16_t DisplayObject(DSContextHandle context, const char* fullName);

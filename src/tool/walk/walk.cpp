@@ -25,12 +25,12 @@ constexpr size_t NAME_BYTES = MAX_DN_CHARS + 1;
 constexpr size_t HEADING_BYTES = 24 + NAME_BYTES;
 
 // Header, class and attributes of one object.
-int16_t ReportObject(DSContextHandle context, const char* dName) {
+int16_t ReportObject(DSContextHandle context, const char* fullName) {
     char objectClass[NAME_BYTES] = "";
-    DisplayObject(context, dName);
-    int16_t ccode = GetObjectClass(context, dName, objectClass);
+    DisplayObject(context, fullName);
+    int16_t ccode = GetObjectClass(context, fullName, objectClass);
     if (ccode == 0)
-        ccode = GetBuffer(context, dName, objectClass);
+        ccode = GetBuffer(context, fullName, objectClass);
     return ccode;
 }
 
@@ -41,36 +41,36 @@ void PrintHeading(const char* format, const char* name) {
 }
 
 // Sorts one portion's entries into the two trees by their full names.
-int16_t SortPortion(DSContextHandle context, const char* baseObject, Buf_T* outBuf, uint32_t count,
+int16_t SortPortion(DSContextHandle context, const char* listedName, Buf_T* outBuf, uint32_t count,
                     Tree_T** leafTree, Tree_T** containerTree) {
-    bool belowRoot = NamesEqualIgnoringCase(baseObject, "[ROOT]");
+    bool belowRoot = NamesEqualIgnoringCase(listedName, "[ROOT]");
     for (uint32_t i = 0; i < count; ++i) {
         // The client may fill up to MAX_DN_BYTES when it hands back a name.
-        char objectName[MAX_DN_BYTES] = "";
+        char relativeName[MAX_DN_BYTES] = "";
         uint32_t attrCount = 0;
         Object_Info_T objectInfo{};
-        int16_t ccode = DSGetObjectName(context, outBuf, objectName, &attrCount, &objectInfo);
+        int16_t ccode = DSGetObjectName(context, outBuf, relativeName, &attrCount, &objectInfo);
         if (ccode != 0) {
             ConsolePrintf("\nListObjects: Error in DSGetObjectName. (%d)", ccode);
             return ccode;
         }
-        objectName[sizeof objectName - 1] = '\0';
-        char dName[NAME_BYTES];
-        int length = belowRoot
-                         ? std::snprintf(dName, sizeof dName, "%s", objectName)
-                         : std::snprintf(dName, sizeof dName, "%s.%s", objectName, baseObject);
-        if (length < 0 || static_cast<size_t>(length) >= sizeof dName) {
+        relativeName[sizeof relativeName - 1] = '\0';
+        char fullName[NAME_BYTES];
+        int length =
+            belowRoot ? std::snprintf(fullName, sizeof fullName, "%s", relativeName)
+                      : std::snprintf(fullName, sizeof fullName, "%s.%s", relativeName, listedName);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof fullName) {
             // A cut name would name another object: leave this one out and say so.
-            ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", objectName,
+            ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", relativeName,
                           ERR_DN_TOO_LONG);
             PrintError(ERR_DN_TOO_LONG);
             continue;
         }
         Tree_T** tree =
             (objectInfo.objectFlags & DS_CONTAINER_ENTRY) != 0 ? containerTree : leafTree;
-        ccode = AddTreeNode(tree, dName, static_cast<uint32_t>(length) + 1);
+        ccode = AddTreeNode(tree, fullName, static_cast<uint32_t>(length) + 1);
         if (ccode != 0) {
-            ConsolePrintf("\nListObjects: Error adding %s to a name tree. (%d)", dName, ccode);
+            ConsolePrintf("\nListObjects: Error adding %s to a name tree. (%d)", fullName, ccode);
             return ccode;
         }
     }
@@ -84,23 +84,23 @@ int16_t ReportLeaves(DSContextHandle context, Tree_T** leafTree) {
     if (*leafTree == nullptr)
         PrintCentered(kNone);
     while (*leafTree != nullptr) {
-        char dName[NAME_BYTES];
-        ReadTree(leafTree, dName);
-        int16_t ccode = ReportObject(context, dName);
+        char fullName[NAME_BYTES];
+        ReadTree(leafTree, fullName);
+        int16_t ccode = ReportObject(context, fullName);
         if (ccode != 0)
             return ccode;
     }
     return 0;
 }
 
-// Steps through the listing of baseObject; the caller gives the buffer back and the trees.
+// Steps through the listing of listedName; the caller gives the buffer back and the trees.
 // Sets finished when the object has no subordinates and nothing more is to be printed.
-int16_t ListPortions(DSContextHandle context, const char* baseObject, Buf_T* outBuf,
+int16_t ListPortions(DSContextHandle context, const char* listedName, Buf_T* outBuf,
                      Tree_T** leafTree, Tree_T** containerTree, bool* finished) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
     bool firstPortion = true;
     do {
-        int16_t ccode = DSList(context, baseObject, &iterHandle, outBuf);
+        int16_t ccode = DSList(context, listedName, &iterHandle, outBuf);
         if (ccode != 0)
             return ccode;
         uint32_t count = 0;
@@ -109,19 +109,19 @@ int16_t ListPortions(DSContextHandle context, const char* baseObject, Buf_T* out
             return ccode;
         if (firstPortion) {
             firstPortion = false;
-            char dName[NAME_BYTES];
-            int length = std::snprintf(dName, sizeof dName, "%s", baseObject);
-            if (length < 0 || static_cast<size_t>(length) >= sizeof dName) {
-                ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", baseObject,
+            char fullName[NAME_BYTES];
+            int length = std::snprintf(fullName, sizeof fullName, "%s", listedName);
+            if (length < 0 || static_cast<size_t>(length) >= sizeof fullName) {
+                ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", listedName,
                               ERR_DN_TOO_LONG);
                 return ERR_DN_TOO_LONG;
             }
-            ccode = ReportObject(context, dName);
+            ccode = ReportObject(context, fullName);
             if (ccode != 0)
                 return ccode;
             varprint("\n");
             varprint("\n%s", kAsterisks);
-            PrintHeading("TREESCAN OF OBJECTS IN: %s", baseObject);
+            PrintHeading("TREESCAN OF OBJECTS IN: %s", listedName);
             varprint("\n%s", kHyphens);
             if (count == 0) {
                 PrintCentered(">>>>> NONE <<<<<\n");
@@ -129,7 +129,7 @@ int16_t ListPortions(DSContextHandle context, const char* baseObject, Buf_T* out
                 return 0;
             }
         }
-        ccode = SortPortion(context, baseObject, outBuf, count, leafTree, containerTree);
+        ccode = SortPortion(context, listedName, outBuf, count, leafTree, containerTree);
         if (ccode == 0)
             ccode = ReportLeaves(context, leafTree);
         if (ccode != 0)
@@ -139,7 +139,7 @@ int16_t ListPortions(DSContextHandle context, const char* baseObject, Buf_T* out
 }
 } // namespace
 
-int16_t ListObjects(DSContextHandle context, const char* baseObject) {
+int16_t ListObjects(DSContextHandle context, const char* listedName) {
     Tree_T* leafTree = nullptr;
     Tree_T* containerTree = nullptr;
     Buf_T* outBuf = nullptr;
@@ -151,7 +151,7 @@ int16_t ListObjects(DSContextHandle context, const char* baseObject) {
     }
 
     bool finished = false;
-    ccode = ListPortions(context, baseObject, outBuf, &leafTree, &containerTree, &finished);
+    ccode = ListPortions(context, listedName, outBuf, &leafTree, &containerTree, &finished);
     DSFreeBuf(outBuf);
     if (ccode != 0) {
         DestroyTree(&leafTree);
@@ -168,9 +168,9 @@ int16_t ListObjects(DSContextHandle context, const char* baseObject) {
     if (containerTree == nullptr)
         PrintCentered(kNone);
     while (containerTree != nullptr) {
-        char dName[NAME_BYTES];
-        ReadTree(&containerTree, dName);
-        int16_t subCode = ListObjects(context, dName);
+        char fullName[NAME_BYTES];
+        ReadTree(&containerTree, fullName);
+        int16_t subCode = ListObjects(context, fullName);
         if (subCode != 0) {
             ConsolePrintf("\nListObjects: Error from recursive call.  Continuing execution.");
             PrintError(subCode);
@@ -178,7 +178,7 @@ int16_t ListObjects(DSContextHandle context, const char* baseObject) {
     }
 
     varprint("\n%s", kHyphens);
-    PrintHeading("END SCAN OF: %s", baseObject);
+    PrintHeading("END SCAN OF: %s", listedName);
     varprint("\n%s", kAsterisks);
     return 0;
 }

@@ -3,4 +3,4 @@
 
 #include "platform/client_sdk.h"
 
-int16_t ListObjects(DSContextHandle context, const char* baseObject);
+int16_t ListObjects(DSContextHandle context, const char* fullName);
