@@ -44,8 +44,8 @@ void FreeServerList(void) {
     serverList = nullptr;
 }
 
-// The file-server list and the walk (steps 7 to 9 of the directory phase). Returns the failure
-// code to hold, or 0.
+// Builds the file-server list, walks the tree from baseObject, and frees the property and
+// file-server lists. Returns the failure code to hold, or 0.
 int16_t WalkTree(DSContextHandle context) {
     int16_t ccode = BuildServerList(context);
     if (ccode != 0) {
@@ -62,8 +62,8 @@ int16_t WalkTree(DSContextHandle context) {
     return ccode;
 }
 
-// Steps 3 to 10: one context with the name context "[Root]", aliases not dereferenced and typed
-// names, and the walk in it. Returns the failure code to hold, or 0.
+// Creates one context with the name context "[Root]", aliases not dereferenced and typed names,
+// walks the tree in it and frees it. Returns the failure code to hold, or 0.
 int16_t ReportTree(void) {
     DSContextHandle context = DSCreateContext();
     if (context == static_cast<DSContextHandle>(static_cast<int32_t>(ERR_CONTEXT_CREATION)))

@@ -1,6 +1,10 @@
-// The program run: options screen, property list, report file, legend, client set-up, walk,
-// release and totals. Returns the exit code.
+// The program run and the set-up of the client's Unicode tables.
 #pragma once
 
+// TreescanRun: options screen, property list, report file, legend, client set-up, file-server
+// list, walk, release and totals. Failures of the set-up and the walk show as
+// "Main: Error returned from ..." on the screen. Returns the exit code.
 int TreescanRun(void);
+// Sets up the client's Unicode tables for the workstation's country and code page. Returns the
+// client's code.
 int InitUnicode(void);

@@ -3,5 +3,6 @@
 
 #include "platform/client_sdk.h"
 
+// One report line per field of the level's record.
 void PrintVolumeLevel1(const VOLUME_INFO_BY_LEVEL_DEF* volInfo1);
 void PrintVolumeLevel2(const VOLUME_INFO_BY_LEVEL_DEF2* volInfo2);

@@ -13,6 +13,7 @@ void PrintRightAligned(const char* text, int16_t count, const char* attrName, ui
 void DisplayOctetString(int16_t count, const Octet_String_T* value, const char* attrName,
                         uint32_t attrFlags);
 
+// One value of the syntax each is named for, numbered count.
 void DisplayNetAddress(int16_t count, const Net_Address_T* value, uint32_t attrFlags);
 void DisplayReplicaPointer(int16_t count, const Replica_Pointer_T* value);
 void DisplayPath(int16_t count, const Path_T* value);

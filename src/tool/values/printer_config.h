@@ -3,4 +3,5 @@
 
 #include "platform/client_sdk.h"
 
+// Prints the configuration's fields, each code in words. Always returns 0.
 int PrintPrinterConfig(const NetPS_PConfig& pConfig);

@@ -3,4 +3,6 @@
 
 #include "platform/client_sdk.h"
 
+// BuildServerList: searches the tree for every "File Server" object and appends each name to
+// the list at firstServer. Returns 0 or the code of the failure, after its message.
 int16_t BuildServerList(DSContextHandle context);

@@ -41,9 +41,9 @@ void PrintHeading(const char* format, const char* name) {
 }
 
 // Sorts one portion's entries into the two trees by their full names.
-int16_t SortPortion(DSContextHandle context, const char* listedName, Buf_T* outBuf, uint32_t count,
-                    Tree_T** leafTree, Tree_T** containerTree) {
-    bool belowRoot = NamesEqualIgnoringCase(listedName, "[ROOT]");
+int16_t SortPortion(DSContextHandle context, const char* containerName, Buf_T* outBuf,
+                    uint32_t count, Tree_T** leafTree, Tree_T** containerTree) {
+    bool belowRoot = NamesEqualIgnoringCase(containerName, "[ROOT]");
     for (uint32_t i = 0; i < count; ++i) {
         // The client may fill up to MAX_DN_BYTES when it hands back a name.
         char relativeName[MAX_DN_BYTES] = "";
@@ -56,9 +56,9 @@ int16_t SortPortion(DSContextHandle context, const char* listedName, Buf_T* outB
         }
         relativeName[sizeof relativeName - 1] = '\0';
         char fullName[NAME_BYTES];
-        int length =
-            belowRoot ? std::snprintf(fullName, sizeof fullName, "%s", relativeName)
-                      : std::snprintf(fullName, sizeof fullName, "%s.%s", relativeName, listedName);
+        int length = belowRoot ? std::snprintf(fullName, sizeof fullName, "%s", relativeName)
+                               : std::snprintf(fullName, sizeof fullName, "%s.%s", relativeName,
+                                               containerName);
         if (length < 0 || static_cast<size_t>(length) >= sizeof fullName) {
             // A cut name would name another object: leave this one out and say so.
             ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", relativeName,
@@ -93,14 +93,14 @@ int16_t ReportLeaves(DSContextHandle context, Tree_T** leafTree) {
     return 0;
 }
 
-// Steps through the listing of listedName; the caller gives the buffer back and the trees.
+// Steps through the listing of fullName; the caller gives the buffer back and the trees.
 // Sets finished when the object has no subordinates and nothing more is to be printed.
-int16_t ListPortions(DSContextHandle context, const char* listedName, Buf_T* outBuf,
+int16_t ListPortions(DSContextHandle context, const char* fullName, Buf_T* outBuf,
                      Tree_T** leafTree, Tree_T** containerTree, bool* finished) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
     bool firstPortion = true;
     do {
-        int16_t ccode = DSList(context, listedName, &iterHandle, outBuf);
+        int16_t ccode = DSList(context, fullName, &iterHandle, outBuf);
         if (ccode != 0)
             return ccode;
         uint32_t count = 0;
@@ -109,19 +109,19 @@ int16_t ListPortions(DSContextHandle context, const char* listedName, Buf_T* out
             return ccode;
         if (firstPortion) {
             firstPortion = false;
-            char fullName[NAME_BYTES];
-            int length = std::snprintf(fullName, sizeof fullName, "%s", listedName);
-            if (length < 0 || static_cast<size_t>(length) >= sizeof fullName) {
-                ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", listedName,
+            char checkedName[NAME_BYTES];
+            int length = std::snprintf(checkedName, sizeof checkedName, "%s", fullName);
+            if (length < 0 || static_cast<size_t>(length) >= sizeof checkedName) {
+                ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", fullName,
                               ERR_DN_TOO_LONG);
                 return ERR_DN_TOO_LONG;
             }
-            ccode = ReportObject(context, fullName);
+            ccode = ReportObject(context, checkedName);
             if (ccode != 0)
                 return ccode;
             varprint("\n");
             varprint("\n%s", kAsterisks);
-            PrintHeading("TREESCAN OF OBJECTS IN: %s", listedName);
+            PrintHeading("TREESCAN OF OBJECTS IN: %s", fullName);
             varprint("\n%s", kHyphens);
             if (count == 0) {
                 PrintCentered(">>>>> NONE <<<<<\n");
@@ -129,7 +129,7 @@ int16_t ListPortions(DSContextHandle context, const char* listedName, Buf_T* out
                 return 0;
             }
         }
-        ccode = SortPortion(context, listedName, outBuf, count, leafTree, containerTree);
+        ccode = SortPortion(context, fullName, outBuf, count, leafTree, containerTree);
         if (ccode == 0)
             ccode = ReportLeaves(context, leafTree);
         if (ccode != 0)
@@ -139,7 +139,7 @@ int16_t ListPortions(DSContextHandle context, const char* listedName, Buf_T* out
 }
 } // namespace
 
-int16_t ListObjects(DSContextHandle context, const char* listedName) {
+int16_t ListObjects(DSContextHandle context, const char* fullName) {
     Tree_T* leafTree = nullptr;
     Tree_T* containerTree = nullptr;
     Buf_T* outBuf = nullptr;
@@ -151,7 +151,7 @@ int16_t ListObjects(DSContextHandle context, const char* listedName) {
     }
 
     bool finished = false;
-    ccode = ListPortions(context, listedName, outBuf, &leafTree, &containerTree, &finished);
+    ccode = ListPortions(context, fullName, outBuf, &leafTree, &containerTree, &finished);
     DSFreeBuf(outBuf);
     if (ccode != 0) {
         DestroyTree(&leafTree);
@@ -168,9 +168,9 @@ int16_t ListObjects(DSContextHandle context, const char* listedName) {
     if (containerTree == nullptr)
         PrintCentered(kNone);
     while (containerTree != nullptr) {
-        char fullName[NAME_BYTES];
-        ReadTree(&containerTree, fullName);
-        int16_t subCode = ListObjects(context, fullName);
+        char containerName[NAME_BYTES];
+        ReadTree(&containerTree, containerName);
+        int16_t subCode = ListObjects(context, containerName);
         if (subCode != 0) {
             ConsolePrintf("\nListObjects: Error from recursive call.  Continuing execution.");
             PrintError(subCode);
@@ -178,7 +178,7 @@ int16_t ListObjects(DSContextHandle context, const char* listedName) {
     }
 
     varprint("\n%s", kHyphens);
-    PrintHeading("END SCAN OF: %s", listedName);
+    PrintHeading("END SCAN OF: %s", fullName);
     varprint("\n%s", kAsterisks);
     return 0;
 }
