@@ -1,7 +1,7 @@
 #include "tool/attributes/attribute_reading.h"
 
+#include "support/tool/directory_fixture.h"
 #include "support/tool_run.h"
-#include "tool/attributes/directory_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the buffers given back (counted by a DSFreeBuf fault that never fires).
 #include "support/named_case.h"
 #include "support/tool/client_hooks.h"
+#include "support/tool/directory_fixture.h"
 #include "tool/attributes/attribute_reading.h"
-#include "tool/attributes/directory_fixture.h"
 #include "tool/attributes/schema_lookups.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tool/attributes/schema_lookups.h"
 
+#include "support/tool/directory_fixture.h"
 #include "tool/attributes/attribute_reading.h"
-#include "tool/attributes/directory_fixture.h"
 
 #include <gtest/gtest.h>
 

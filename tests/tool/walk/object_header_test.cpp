@@ -1,7 +1,7 @@
 #include "tool/walk/object_header.h"
 
 #include "platform/console.h"
-#include "tool/attributes/directory_fixture.h"
+#include "support/tool/directory_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tool/walk/server_list.h"
 
-#include "tool/attributes/directory_fixture.h"
+#include "support/tool/directory_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tool/walk/walk.h"
 
-#include "tool/attributes/directory_fixture.h"
+#include "support/tool/directory_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
