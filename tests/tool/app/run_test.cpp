@@ -1,4 +1,5 @@
 // Whole runs of the program: keys on standard input, the screen as plain text on standard output.
+#include "support/named_case.h"
 #include "support/tool_run.h"
 
 #include <gmock/gmock.h>
@@ -13,10 +14,12 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+using treescan::testing::CaseName;
 using treescan::testing::CompareWithExpected;
 using treescan::testing::FixturePath;
 using treescan::testing::KeysForReportFile;
 using treescan::testing::MakeTempDir;
+using treescan::testing::NamedCase;
 using treescan::testing::Occurrences;
 using treescan::testing::ReadFile;
 using treescan::testing::RunTreescan;
@@ -104,48 +107,57 @@ TEST_F(Run, LowerCaseContinue) {
     EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree));
 }
 
+struct DirectoryFailureCase : NamedCase {
+    const char* snapshot;
+    const char* screenEnd;
+    const char* expectedReport;
+};
+
+class DirectoryPhaseFailure : public Run,
+                              public ::testing::WithParamInterface<DirectoryFailureCase> {};
+
 // A failure in the directory phase: its lines on the screen, the report file's end, exit code 1.
-TEST_F(Run, FailuresOfTheDirectoryPhase) {
-    struct Case {
-        const char* snapshot;
-        const char* screenEnd;
-        const char* expectedReport;
-    };
-    const Case cases[] = {
-        {"app/missing.yaml",
-         "Option: CMain: Error returned from NetCallsInit. (-319)"
-         "\nDSERR: System error.\nProgram Terminate.",
-         "app/legend.report"},
-        {"app/unicode_fault.yaml",
-         "\nMain: Error returned from InitUnicode. (-348)"
-         "\nDSERR: Unicode file not found.\nProgram Terminate.",
-         "app/legend.report"},
-        {"app/context_fault.yaml",
-         "Option: C\nDSERR: Failure to create context..\nProgram Terminate.",
-         "app/legend_and_zero_totals.report"},
-        {"app/name_context_fault.yaml", "Option: C\nDSERR: Bad context.\nProgram Terminate.",
-         "app/legend_and_zero_totals.report"},
-        {"app/flags_get_fault.yaml", "Option: C\nDSERR: Bad context.\nProgram Terminate.",
-         "app/legend_and_zero_totals.report"},
-        {"app/flags_set_fault.yaml", "Option: C\nDSERR: Invalid handle.\nProgram Terminate.",
-         "app/legend_and_zero_totals.report"},
-        {"app/server_list_fault.yaml",
-         "\nMain: Error returned from BuildServerList. (-625)"
-         "\nDSERR: Transport failure.\nProgram Terminate.",
-         "app/legend_and_zero_totals.report"},
-        {"app/walk_fault.yaml",
-         "\nMain: Error returned from ListObjects. (-672)\nDSERR: No access.\nProgram Terminate.",
-         "app/legend_and_zero_totals.report"},
-    };
-    for (const Case& c : cases) {
-        std::remove(report_.c_str());
-        ToolResult result = RunWithReportFile(FixturePath(c.snapshot));
-        EXPECT_EQ(result.exitCode, 1) << c.snapshot;
-        EXPECT_TRUE(EndsWith(result.screen, c.screenEnd)) << c.snapshot << "\n" << result.screen;
-        EXPECT_THAT(result.screen, Not(HasSubstr("Total objects"))) << c.snapshot;
-        EXPECT_EQ(CompareWithExpected(ReadFile(report_), c.expectedReport), "") << c.snapshot;
-    }
+TEST_P(DirectoryPhaseFailure, EndsTheRunWithItsMessage) {
+    const DirectoryFailureCase& c = GetParam();
+    ToolResult result = RunWithReportFile(FixturePath(c.snapshot));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(EndsWith(result.screen, c.screenEnd)) << result.screen;
+    EXPECT_THAT(result.screen, Not(HasSubstr("Total objects")));
+    EXPECT_EQ(CompareWithExpected(ReadFile(report_), c.expectedReport), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DirectoryPhaseFailure,
+    ::testing::Values(
+        DirectoryFailureCase{"MissingSnapshot", "app/missing.yaml",
+                             "Option: CMain: Error returned from NetCallsInit. (-319)"
+                             "\nDSERR: System error.\nProgram Terminate.",
+                             "app/legend.report"},
+        DirectoryFailureCase{"UnicodeTables", "app/unicode_fault.yaml",
+                             "\nMain: Error returned from InitUnicode. (-348)"
+                             "\nDSERR: Unicode file not found.\nProgram Terminate.",
+                             "app/legend.report"},
+        DirectoryFailureCase{"ContextCreation", "app/context_fault.yaml",
+                             "Option: C\nDSERR: Failure to create context..\nProgram Terminate.",
+                             "app/legend_and_zero_totals.report"},
+        DirectoryFailureCase{"NameContext", "app/name_context_fault.yaml",
+                             "Option: C\nDSERR: Bad context.\nProgram Terminate.",
+                             "app/legend_and_zero_totals.report"},
+        DirectoryFailureCase{"ContextFlagsRead", "app/flags_get_fault.yaml",
+                             "Option: C\nDSERR: Bad context.\nProgram Terminate.",
+                             "app/legend_and_zero_totals.report"},
+        DirectoryFailureCase{"ContextFlagsSet", "app/flags_set_fault.yaml",
+                             "Option: C\nDSERR: Invalid handle.\nProgram Terminate.",
+                             "app/legend_and_zero_totals.report"},
+        DirectoryFailureCase{"ServerList", "app/server_list_fault.yaml",
+                             "\nMain: Error returned from BuildServerList. (-625)"
+                             "\nDSERR: Transport failure.\nProgram Terminate.",
+                             "app/legend_and_zero_totals.report"},
+        DirectoryFailureCase{"Walk", "app/walk_fault.yaml",
+                             "\nMain: Error returned from ListObjects. (-672)\nDSERR: No "
+                             "access.\nProgram Terminate.",
+                             "app/legend_and_zero_totals.report"}),
+    CaseName());
 
 TEST_F(Run, TheClientSaysWhyASnapshotCannotBeRead) {
     ToolResult result = RunWithReportFile(FixturePath("app/missing.yaml"));
