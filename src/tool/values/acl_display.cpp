@@ -37,8 +37,8 @@ Rights_Table_T RightsTable(const char* protectedAttrName) {
 
 } // namespace
 
-void DisplayObjectACL(int16_t count, const Object_ACL_T* value) {
-    varprint("\n     Value %3d: ", count);
+void DisplayObjectACL(int16_t valueNumber, const Object_ACL_T* value) {
+    varprint("\n     Value %3d: ", valueNumber);
     varprint("\n        Trustor: %s", value->protectedAttrName);
     varprint("\n        Trustee: %s", value->subjectName);
     Rights_Table_T table = RightsTable(value->protectedAttrName);

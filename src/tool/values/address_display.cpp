@@ -17,7 +17,7 @@ const char* ReplicaTypeText(int32_t replicaType) {
 }
 } // namespace
 
-void DisplayNetAddress(int16_t count, const Net_Address_T* value, uint32_t attrFlags) {
+void DisplayNetAddress(int16_t valueNumber, const Net_Address_T* value, uint32_t attrFlags) {
     char text[kAddressText];
     FormatNetworkAddress(value, text);
     size_t length = std::strlen(text);
@@ -28,14 +28,14 @@ void DisplayNetAddress(int16_t count, const Net_Address_T* value, uint32_t attrF
             varprint("\n     Value : %s", text);
     } else {
         if (length < 75)
-            varprint("\n%*s [%02d]", 75, text, count);
+            varprint("\n%*s [%02d]", 75, text, valueNumber);
         else
-            varprint("\n     Value %02d: %s", count, text);
+            varprint("\n     Value %02d: %s", valueNumber, text);
     }
 }
 
-void DisplayReplicaPointer(int16_t count, const Replica_Pointer_T* value) {
-    varprint("\n     Value %3d: ", count);
+void DisplayReplicaPointer(int16_t valueNumber, const Replica_Pointer_T* value) {
+    varprint("\n     Value %3d: ", valueNumber);
     varprint("\n        server: %s", value->serverName);
     varprint("\n          type: ");
     const char* typeText = ReplicaTypeText(value->replicaType);

@@ -12,8 +12,8 @@ namespace {
 
 constexpr size_t kValueText = 257;
 
-void DisplayUnknown(int16_t count, const Unknown_Attr_T* value) {
-    varprint("\n     Value %3d: (Unknown Attribute)", count);
+void DisplayUnknown(int16_t valueNumber, const Unknown_Attr_T* value) {
+    varprint("\n     Value %3d: (Unknown Attribute)", valueNumber);
     varprint("\n        Name  : %s", value->attrName);
     varprint("\n        Syntax: %lu", static_cast<unsigned long>(value->syntaxID));
     varprint("\n        Value : ");
@@ -21,30 +21,30 @@ void DisplayUnknown(int16_t count, const Unknown_Attr_T* value) {
 }
 
 // A chain whose only element holds no text is the empty list.
-void DisplayCaseIgnoreList(int16_t count, const CI_List_T* item) {
+void DisplayCaseIgnoreList(int16_t valueNumber, const CI_List_T* item) {
     if (item == nullptr || (item->s == nullptr && item->next == nullptr)) {
-        varprint("\nVal %3d Itm %2d: <Empty list>", count, 0);
+        varprint("\nVal %3d Itm %2d: <Empty list>", valueNumber, 0);
         return;
     }
     for (int number = 0; item != nullptr; item = item->next, ++number) {
-        varprint("\nVal %3d Itm %2d: ", count, number);
+        varprint("\nVal %3d Itm %2d: ", valueNumber, number);
         PrintLongString(15, 10, item->s);
     }
 }
 
 // A chain whose only element has no data is the empty list, which shows nothing.
-void DisplayOctetList(int16_t count, const Octet_List_T* element) {
+void DisplayOctetList(int16_t valueNumber, const Octet_List_T* element) {
     if (element == nullptr ||
         (element->data == nullptr && element->length == 0 && element->next == nullptr))
         return;
     for (int number = 0; element != nullptr; element = element->next, ++number) {
-        varprint("\n     Value %3d, Octet %3d ", count, number);
+        varprint("\n     Value %3d, Octet %3d ", valueNumber, number);
         PrintLongOctet(10, element->length, element->data);
     }
 }
 
-void DisplayEMailAddress(int16_t count, const EMail_Address_T* value) {
-    varprint("\n     Value %3d: %s (", count, value->address);
+void DisplayEMailAddress(int16_t valueNumber, const EMail_Address_T* value) {
+    varprint("\n     Value %3d: %s (", valueNumber, value->address);
     if (value->type == 1)
         varprint("SMF70)");
     else if (value->type == 0)
@@ -53,102 +53,103 @@ void DisplayEMailAddress(int16_t count, const EMail_Address_T* value) {
         varprint("Unknown type %lu)", static_cast<unsigned long>(value->type));
 }
 
-void DisplayPostalAddress(int16_t count, const Postal_Address_T* value) {
-    varprint("\n     Value %3d: ", count);
+void DisplayPostalAddress(int16_t valueNumber, const Postal_Address_T* value) {
+    varprint("\n     Value %3d: ", valueNumber);
     for (int line = 0; line < 6; ++line)
         varprint("\n   line %02d   >  %s", line, (*value)[line]);
 }
 
-void DisplayTypedName(int16_t count, const Typed_Name_T* value) {
+void DisplayTypedName(int16_t valueNumber, const Typed_Name_T* value) {
     char interval[kValueText];
     FormatInterval(value->interval, interval);
-    varprint("\n     Value %3d  : ", count);
+    varprint("\n     Value %3d  : ", valueNumber);
     varprint("\n          object: %s", value->objectName);
     varprint("\n      type level: %lu", static_cast<unsigned long>(value->level));
     varprint("\n        interval: %s", interval);
 }
 
-void DisplayBackLink(int16_t count, const Back_Link_T* value, uint32_t attrFlags) {
+void DisplayBackLink(int16_t valueNumber, const Back_Link_T* value, uint32_t attrFlags) {
     long remoteID = static_cast<int32_t>(value->remoteID);
     if (attrFlags & DS_SINGLE_VALUED_ATTR)
         varprint("\n     Value : ID: %ld NAME: %s", remoteID, value->objectName);
     else
-        varprint("\n     Value %3d: ID: %ld NAME: %s", count, remoteID, value->objectName);
+        varprint("\n     Value %3d: ID: %ld NAME: %s", valueNumber, remoteID, value->objectName);
 }
 
-void PrintTimeRightAligned(uint32_t seconds, int16_t count, const char* attrName,
+void PrintTimeRightAligned(uint32_t seconds, int16_t valueNumber, const char* attrName,
                            uint32_t attrFlags) {
     char text[kValueText];
     FormatTimeText(seconds, text, sizeof text);
-    PrintRightAligned(text, count, attrName, attrFlags);
+    PrintRightAligned(text, valueNumber, attrName, attrFlags);
 }
 
 } // namespace
 
-int16_t DisplayAttribute(DSContextHandle context, int16_t count, uint32_t syntax, void* ptr,
+int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t syntax, void* ptr,
                          const char* fullName, const char* attrName, uint32_t attrFlags) {
     char text[kValueText];
     int16_t ccode = 0;
     switch (syntax) {
     case SYN_UNKNOWN:
-        DisplayUnknown(count, static_cast<const Unknown_Attr_T*>(ptr));
+        DisplayUnknown(valueNumber, static_cast<const Unknown_Attr_T*>(ptr));
         break;
     case SYN_DIST_NAME:
-        varprint("\n     Value %3d: %s", count, static_cast<const char*>(ptr));
+        varprint("\n     Value %3d: %s", valueNumber, static_cast<const char*>(ptr));
         break;
     case SYN_CE_STRING:
     case SYN_CI_STRING:
     case SYN_PR_STRING:
     case SYN_NU_STRING:
-        varprint("\n     Value %3d: ", count);
+        varprint("\n     Value %3d: ", valueNumber);
         PrintLongString(15, 10, static_cast<const char*>(ptr));
         break;
     case SYN_CI_LIST:
-        DisplayCaseIgnoreList(count, static_cast<const CI_List_T*>(ptr));
+        DisplayCaseIgnoreList(valueNumber, static_cast<const CI_List_T*>(ptr));
         break;
     case SYN_BOOLEAN:
-        PrintRightAligned(*static_cast<const Boolean_T*>(ptr) != 0 ? "TRUE" : "FALSE", count,
+        PrintRightAligned(*static_cast<const Boolean_T*>(ptr) != 0 ? "TRUE" : "FALSE", valueNumber,
                           attrName, attrFlags);
         break;
     case SYN_INTEGER:
         std::snprintf(
             text, sizeof text, "%lu",
             static_cast<unsigned long>(static_cast<uint32_t>(*static_cast<const Integer_T*>(ptr))));
-        PrintRightAligned(text, count, attrName, attrFlags);
+        PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     case SYN_OCTET_STRING:
-        DisplayOctetString(count, static_cast<const Octet_String_T*>(ptr), attrName, attrFlags);
+        DisplayOctetString(valueNumber, static_cast<const Octet_String_T*>(ptr), attrName,
+                           attrFlags);
         break;
     case SYN_TEL_NUMBER:
-        PrintRightAligned(static_cast<const char*>(ptr), count, attrName, attrFlags);
+        PrintRightAligned(static_cast<const char*>(ptr), valueNumber, attrName, attrFlags);
         break;
     case SYN_FAX_NUMBER:
-        PrintRightAligned(static_cast<const Fax_Number_T*>(ptr)->telephoneNumber, count, attrName,
-                          attrFlags);
+        PrintRightAligned(static_cast<const Fax_Number_T*>(ptr)->telephoneNumber, valueNumber,
+                          attrName, attrFlags);
         break;
     case SYN_NET_ADDRESS:
-        DisplayNetAddress(count, static_cast<const Net_Address_T*>(ptr), attrFlags);
+        DisplayNetAddress(valueNumber, static_cast<const Net_Address_T*>(ptr), attrFlags);
         break;
     case SYN_OCTET_LIST:
-        DisplayOctetList(count, static_cast<const Octet_List_T*>(ptr));
+        DisplayOctetList(valueNumber, static_cast<const Octet_List_T*>(ptr));
         break;
     case SYN_EMAIL_ADDRESS:
-        DisplayEMailAddress(count, static_cast<const EMail_Address_T*>(ptr));
+        DisplayEMailAddress(valueNumber, static_cast<const EMail_Address_T*>(ptr));
         break;
     case SYN_PATH:
-        DisplayPath(count, static_cast<const Path_T*>(ptr));
+        DisplayPath(valueNumber, static_cast<const Path_T*>(ptr));
         break;
     case SYN_REPLICA_POINTER:
-        DisplayReplicaPointer(count, static_cast<const Replica_Pointer_T*>(ptr));
+        DisplayReplicaPointer(valueNumber, static_cast<const Replica_Pointer_T*>(ptr));
         break;
     case SYN_OBJECT_ACL:
-        DisplayObjectACL(count, static_cast<const Object_ACL_T*>(ptr));
+        DisplayObjectACL(valueNumber, static_cast<const Object_ACL_T*>(ptr));
         break;
     case SYN_PO_ADDRESS:
-        DisplayPostalAddress(count, static_cast<const Postal_Address_T*>(ptr));
+        DisplayPostalAddress(valueNumber, static_cast<const Postal_Address_T*>(ptr));
         break;
     case SYN_TIMESTAMP:
-        PrintTimeRightAligned(static_cast<const DS_TimeStamp_T*>(ptr)->wholeSeconds, count,
+        PrintTimeRightAligned(static_cast<const DS_TimeStamp_T*>(ptr)->wholeSeconds, valueNumber,
                               attrName, attrFlags);
         break;
     case SYN_STREAM:
@@ -157,29 +158,29 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t count, uint32_t syntax
     case SYN_COUNTER:
         std::snprintf(text, sizeof text, "%ld",
                       static_cast<long>(static_cast<int32_t>(*static_cast<const Counter_T*>(ptr))));
-        PrintRightAligned(text, count, attrName, attrFlags);
+        PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     case SYN_BACK_LINK:
-        DisplayBackLink(count, static_cast<const Back_Link_T*>(ptr), attrFlags);
+        DisplayBackLink(valueNumber, static_cast<const Back_Link_T*>(ptr), attrFlags);
         break;
     case SYN_TIME:
-        PrintTimeRightAligned(*static_cast<const Time_T*>(ptr), count, attrName, attrFlags);
+        PrintTimeRightAligned(*static_cast<const Time_T*>(ptr), valueNumber, attrName, attrFlags);
         break;
     case SYN_TYPED_NAME:
-        DisplayTypedName(count, static_cast<const Typed_Name_T*>(ptr));
+        DisplayTypedName(valueNumber, static_cast<const Typed_Name_T*>(ptr));
         break;
     case SYN_HOLD: {
         const Hold_T* hold = static_cast<const Hold_T*>(ptr);
-        varprint("\n     Value %3d: %s  for ", count, hold->objectName);
+        varprint("\n     Value %3d: %s  for ", valueNumber, hold->objectName);
         varprint("%ld", static_cast<long>(static_cast<int32_t>(hold->amount)));
         break;
     }
     case SYN_INTERVAL:
         FormatInterval(*static_cast<const Interval_T*>(ptr), text);
-        PrintRightAligned(text, count, attrName, attrFlags);
+        PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     default: // Class Name (20) and every ID the tool does not know: shown as text
-        varprint("\n     Value %3d:", count);
+        varprint("\n     Value %3d:", valueNumber);
         PrintLongString(15, 10, static_cast<const char*>(ptr));
         break;
     }

@@ -6,18 +6,19 @@
 
 // The value text on the attribute's header line, right-aligned so that the first value ends in
 // column 79; a multi-valued attribute adds " [nn]" with the value number.
-void PrintRightAligned(const char* text, int16_t count, const char* attrName, uint32_t attrFlags);
+void PrintRightAligned(const char* text, int16_t valueNumber, const char* attrName,
+                       uint32_t attrFlags);
 
 // An octet string: a time map, a printer configuration, a bindery property or a plain dump,
 // by the attribute's name.
-void DisplayOctetString(int16_t count, const Octet_String_T* value, const char* attrName,
+void DisplayOctetString(int16_t valueNumber, const Octet_String_T* value, const char* attrName,
                         uint32_t attrFlags);
 
-// One value of the syntax each is named for, numbered count.
-void DisplayNetAddress(int16_t count, const Net_Address_T* value, uint32_t attrFlags);
-void DisplayReplicaPointer(int16_t count, const Replica_Pointer_T* value);
-void DisplayPath(int16_t count, const Path_T* value);
-void DisplayObjectACL(int16_t count, const Object_ACL_T* value);
+// One value of the syntax each is named for, numbered valueNumber.
+void DisplayNetAddress(int16_t valueNumber, const Net_Address_T* value, uint32_t attrFlags);
+void DisplayReplicaPointer(int16_t valueNumber, const Replica_Pointer_T* value);
+void DisplayPath(int16_t valueNumber, const Path_T* value);
+void DisplayObjectACL(int16_t valueNumber, const Object_ACL_T* value);
 
 // Opens the attribute's stream and shows its text; returns the code of a failed open (after
 // its console message), else 0.

@@ -13,9 +13,9 @@ constexpr int kMaxMargin = 79;
 constexpr uint32_t kTimeMapBytes = 42;
 constexpr int kSlotsPerDay = 48;
 
-// LM blanks, at most 79 (a negative margin counts as none).
-void BuildMargin(int16_t LM, char (&margin)[kMaxMargin + 1]) {
-    int blanks = LM < 0 ? 0 : (LM > kMaxMargin ? kMaxMargin : LM);
+// leftMargin blanks, at most 79 (a negative margin counts as none).
+void BuildMargin(int16_t leftMargin, char (&margin)[kMaxMargin + 1]) {
+    int blanks = leftMargin < 0 ? 0 : (leftMargin > kMaxMargin ? kMaxMargin : leftMargin);
     std::memset(margin, ' ', static_cast<size_t>(blanks));
     margin[blanks] = '\0';
 }
@@ -33,8 +33,8 @@ void WriteTextPiece(const char* text, size_t length) {
 
 } // namespace
 
-int16_t PrintLongString(int16_t LM, int16_t RM, const char* source) {
-    int width = kLineColumns - LM - RM;
+int16_t PrintLongString(int16_t leftMargin, int16_t rightMargin, const char* source) {
+    int width = kLineColumns - leftMargin - rightMargin;
     if (width < 1)
         return -9;
     size_t length = source == nullptr ? 0 : std::strlen(source);
@@ -49,7 +49,7 @@ int16_t PrintLongString(int16_t LM, int16_t RM, const char* source) {
     }
 
     char margin[kMaxMargin + 1];
-    BuildMargin(LM, margin);
+    BuildMargin(leftMargin, margin);
     size_t position = 0;
     while (position < length) {
         size_t remaining = length - position;
@@ -72,19 +72,19 @@ int16_t PrintLongString(int16_t LM, int16_t RM, const char* source) {
     return 0;
 }
 
-int16_t PrintLongOctet(int16_t LM, uint32_t len, const uint8_t* source) {
-    if (len == 0) {
+int16_t PrintLongOctet(int16_t leftMargin, uint32_t byteCount, const uint8_t* source) {
+    if (byteCount == 0) {
         varprint("[Empty string]");
         return -8;
     }
     char margin[kMaxMargin + 1];
-    BuildMargin(LM, margin);
+    BuildMargin(leftMargin, margin);
     varprint("\n%s", margin);
 
     char textColumn[18]; // 16 characters, the blank after the 8th, terminator
     size_t textLength = 0;
     int inLine = 0;
-    for (uint32_t i = 0; i < len; ++i) {
+    for (uint32_t i = 0; i < byteCount; ++i) {
         uint8_t byte = source[i];
         varprint("%02X ", byte);
         textColumn[textLength++] = (byte >= 0x20 && byte <= 0x7E) ? static_cast<char>(byte) : '.';
@@ -93,7 +93,7 @@ int16_t PrintLongOctet(int16_t LM, uint32_t len, const uint8_t* source) {
             varprint("  ");
             textColumn[textLength++] = ' ';
         }
-        if (inLine == 16 || i + 1 == len) {
+        if (inLine == 16 || i + 1 == byteCount) {
             textColumn[textLength] = '\0';
             varprint("  %s\n%s", textColumn, margin);
             textLength = 0;
@@ -103,16 +103,16 @@ int16_t PrintLongOctet(int16_t LM, uint32_t len, const uint8_t* source) {
     return 0;
 }
 
-int16_t PrintTimeMap(int16_t LM, uint32_t len, const uint8_t* source) {
+int16_t PrintTimeMap(int16_t leftMargin, uint32_t byteCount, const uint8_t* source) {
     static const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char kHourLine[] = "     1      AM           1 1 1        PM         1 1 ";
     static const char kDigitLine[] = "     2 1 2 3 4 5 6 7 8 9 0 1 2 1 2 3 4 5 6 7 8 9 0 1 ";
 
-    if (len == 0) {
+    if (byteCount == 0) {
         varprint("     [Empty string]");
         return -8;
     }
-    if (len != kTimeMapBytes) {
+    if (byteCount != kTimeMapBytes) {
         ConsolePrintf("\n[An invalid octet string was passed to PrintTimeMap]");
         return -7;
     }
@@ -125,7 +125,7 @@ int16_t PrintTimeMap(int16_t LM, uint32_t len, const uint8_t* source) {
     }
 
     char margin[kMaxMargin + 1];
-    BuildMargin(LM, margin);
+    BuildMargin(leftMargin, margin);
     varprint("\n%s%s", margin, kHourLine);
     varprint("\n%s%s", margin, kDigitLine);
     for (int day = 0; day < 7; ++day) {

@@ -39,10 +39,10 @@ void PrintBinderyPropertyName(const Octet_String_T* value) {
 
 } // namespace
 
-void DisplayOctetString(int16_t count, const Octet_String_T* value, const char* attrName,
+void DisplayOctetString(int16_t valueNumber, const Octet_String_T* value, const char* attrName,
                         uint32_t attrFlags) {
     if (!(attrFlags & DS_SINGLE_VALUED_ATTR))
-        varprint("\n     Value %3d: ", count);
+        varprint("\n     Value %3d: ", valueNumber);
     if (NamesEqualIgnoringCase(attrName, "Login Allowed Time Map")) {
         PrintTimeMap(15, value->length, value->data);
         return;

@@ -3,12 +3,12 @@
 #include "tool/report/report_output.h"
 #include "tool/values/value_text.h"
 
-void DisplayPath(int16_t count, const Path_T* value) {
+void DisplayPath(int16_t valueNumber, const Path_T* value) {
     static const char* const kNameSpaces[] = {"DOS", "MAC", "NFS", "FTAM", "OS/2"};
     char buffer[257];
     Value_Text_T text;
     StartValueText(&text, buffer, sizeof buffer);
-    AppendValueText(&text, "\n     Value %3d: %s:%s", count, value->volumeName, value->path);
+    AppendValueText(&text, "\n     Value %3d: %s:%s", valueNumber, value->volumeName, value->path);
     AppendValueText(&text, "  (");
     if (value->nameSpaceType < 5)
         AppendValueText(&text, "%s", kNameSpaces[value->nameSpaceType]);

@@ -13,9 +13,10 @@ int FieldWidth(int columns, const char* attrName) {
 }
 } // namespace
 
-void PrintRightAligned(const char* text, int16_t count, const char* attrName, uint32_t attrFlags) {
+void PrintRightAligned(const char* text, int16_t valueNumber, const char* attrName,
+                       uint32_t attrFlags) {
     if (attrFlags & DS_SINGLE_VALUED_ATTR)
         varprint("%*s", FieldWidth(54, attrName), text);
     else
-        varprint("%*s [%02d]", FieldWidth(49, attrName), text, count);
+        varprint("%*s [%02d]", FieldWidth(49, attrName), text, valueNumber);
 }
