@@ -85,103 +85,104 @@ void PrintTimeRightAligned(uint32_t seconds, int16_t valueNumber, const char* at
 
 } // namespace
 
-int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t syntax, void* ptr,
+int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t syntax, void* value,
                          const char* fullName, const char* attrName, uint32_t attrFlags) {
     char text[kValueText];
     int16_t ccode = 0;
     switch (syntax) {
     case SYN_UNKNOWN:
-        DisplayUnknown(valueNumber, static_cast<const Unknown_Attr_T*>(ptr));
+        DisplayUnknown(valueNumber, static_cast<const Unknown_Attr_T*>(value));
         break;
     case SYN_DIST_NAME:
-        varprint("\n     Value %3d: %s", valueNumber, static_cast<const char*>(ptr));
+        varprint("\n     Value %3d: %s", valueNumber, static_cast<const char*>(value));
         break;
     case SYN_CE_STRING:
     case SYN_CI_STRING:
     case SYN_PR_STRING:
     case SYN_NU_STRING:
         varprint("\n     Value %3d: ", valueNumber);
-        PrintLongString(15, 10, static_cast<const char*>(ptr));
+        PrintLongString(15, 10, static_cast<const char*>(value));
         break;
     case SYN_CI_LIST:
-        DisplayCaseIgnoreList(valueNumber, static_cast<const CI_List_T*>(ptr));
+        DisplayCaseIgnoreList(valueNumber, static_cast<const CI_List_T*>(value));
         break;
     case SYN_BOOLEAN:
-        PrintRightAligned(*static_cast<const Boolean_T*>(ptr) != 0 ? "TRUE" : "FALSE", valueNumber,
-                          attrName, attrFlags);
+        PrintRightAligned(*static_cast<const Boolean_T*>(value) != 0 ? "TRUE" : "FALSE",
+                          valueNumber, attrName, attrFlags);
         break;
     case SYN_INTEGER:
-        std::snprintf(
-            text, sizeof text, "%lu",
-            static_cast<unsigned long>(static_cast<uint32_t>(*static_cast<const Integer_T*>(ptr))));
+        std::snprintf(text, sizeof text, "%lu",
+                      static_cast<unsigned long>(
+                          static_cast<uint32_t>(*static_cast<const Integer_T*>(value))));
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     case SYN_OCTET_STRING:
-        DisplayOctetString(valueNumber, static_cast<const Octet_String_T*>(ptr), attrName,
+        DisplayOctetString(valueNumber, static_cast<const Octet_String_T*>(value), attrName,
                            attrFlags);
         break;
     case SYN_TEL_NUMBER:
-        PrintRightAligned(static_cast<const char*>(ptr), valueNumber, attrName, attrFlags);
+        PrintRightAligned(static_cast<const char*>(value), valueNumber, attrName, attrFlags);
         break;
     case SYN_FAX_NUMBER:
-        PrintRightAligned(static_cast<const Fax_Number_T*>(ptr)->telephoneNumber, valueNumber,
+        PrintRightAligned(static_cast<const Fax_Number_T*>(value)->telephoneNumber, valueNumber,
                           attrName, attrFlags);
         break;
     case SYN_NET_ADDRESS:
-        DisplayNetAddress(valueNumber, static_cast<const Net_Address_T*>(ptr), attrFlags);
+        DisplayNetAddress(valueNumber, static_cast<const Net_Address_T*>(value), attrFlags);
         break;
     case SYN_OCTET_LIST:
-        DisplayOctetList(valueNumber, static_cast<const Octet_List_T*>(ptr));
+        DisplayOctetList(valueNumber, static_cast<const Octet_List_T*>(value));
         break;
     case SYN_EMAIL_ADDRESS:
-        DisplayEMailAddress(valueNumber, static_cast<const EMail_Address_T*>(ptr));
+        DisplayEMailAddress(valueNumber, static_cast<const EMail_Address_T*>(value));
         break;
     case SYN_PATH:
-        DisplayPath(valueNumber, static_cast<const Path_T*>(ptr));
+        DisplayPath(valueNumber, static_cast<const Path_T*>(value));
         break;
     case SYN_REPLICA_POINTER:
-        DisplayReplicaPointer(valueNumber, static_cast<const Replica_Pointer_T*>(ptr));
+        DisplayReplicaPointer(valueNumber, static_cast<const Replica_Pointer_T*>(value));
         break;
     case SYN_OBJECT_ACL:
-        DisplayObjectACL(valueNumber, static_cast<const Object_ACL_T*>(ptr));
+        DisplayObjectACL(valueNumber, static_cast<const Object_ACL_T*>(value));
         break;
     case SYN_PO_ADDRESS:
-        DisplayPostalAddress(valueNumber, static_cast<const Postal_Address_T*>(ptr));
+        DisplayPostalAddress(valueNumber, static_cast<const Postal_Address_T*>(value));
         break;
     case SYN_TIMESTAMP:
-        PrintTimeRightAligned(static_cast<const DS_TimeStamp_T*>(ptr)->wholeSeconds, valueNumber,
+        PrintTimeRightAligned(static_cast<const DS_TimeStamp_T*>(value)->wholeSeconds, valueNumber,
                               attrName, attrFlags);
         break;
     case SYN_STREAM:
         ccode = DisplayStream(context, fullName, attrName);
         break;
     case SYN_COUNTER:
-        std::snprintf(text, sizeof text, "%ld",
-                      static_cast<long>(static_cast<int32_t>(*static_cast<const Counter_T*>(ptr))));
+        std::snprintf(
+            text, sizeof text, "%ld",
+            static_cast<long>(static_cast<int32_t>(*static_cast<const Counter_T*>(value))));
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     case SYN_BACK_LINK:
-        DisplayBackLink(valueNumber, static_cast<const Back_Link_T*>(ptr), attrFlags);
+        DisplayBackLink(valueNumber, static_cast<const Back_Link_T*>(value), attrFlags);
         break;
     case SYN_TIME:
-        PrintTimeRightAligned(*static_cast<const Time_T*>(ptr), valueNumber, attrName, attrFlags);
+        PrintTimeRightAligned(*static_cast<const Time_T*>(value), valueNumber, attrName, attrFlags);
         break;
     case SYN_TYPED_NAME:
-        DisplayTypedName(valueNumber, static_cast<const Typed_Name_T*>(ptr));
+        DisplayTypedName(valueNumber, static_cast<const Typed_Name_T*>(value));
         break;
     case SYN_HOLD: {
-        const Hold_T* hold = static_cast<const Hold_T*>(ptr);
+        const Hold_T* hold = static_cast<const Hold_T*>(value);
         varprint("\n     Value %3d: %s  for ", valueNumber, hold->objectName);
         varprint("%ld", static_cast<long>(static_cast<int32_t>(hold->amount)));
         break;
     }
     case SYN_INTERVAL:
-        FormatInterval(*static_cast<const Interval_T*>(ptr), text);
+        FormatInterval(*static_cast<const Interval_T*>(value), text);
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     default: // Class Name (20) and every ID the tool does not know: shown as text
         varprint("\n     Value %3d:", valueNumber);
-        PrintLongString(15, 10, static_cast<const char*>(ptr));
+        PrintLongString(15, 10, static_cast<const char*>(value));
         break;
     }
     if (ccode != 0)
