@@ -20,9 +20,9 @@ struct WholeReportCase : NamedCase {
     const char* snapshot; // under tests/fixtures
     std::string keys;     // the options typed before the report file is chosen and the run starts
     const char* expected; // the expected report file under tests/fixtures
-    int exitCode;
-    std::vector<TextCount> screen;
-    std::vector<TextCount> report;
+    int exitCode = 0;
+    std::vector<TextCount> screen = {}; // texts on the screen and how often each shows
+    std::vector<TextCount> report = {}; // texts in the report file and how often each shows
 };
 
 // "4" leaves out attributes without a value, which keeps the reports compact.
@@ -42,86 +42,59 @@ const std::string kNoAccessTwice = "\nDSERR: No access.\nListObjects: Error from
 
 const WholeReportCase kCases[] = {
     // The walk: order, headings, starting objects, failures of the listing.
-    {{"walk_order"}, "walk/org.yaml", WalkFrom("O=Org"), "walk/order.expected", 0, {}, {}},
+    {{"walk_order"}, "walk/org.yaml", WalkFrom("O=Org"), "walk/order.expected"},
     {{"walk_containers_only"},
      "walk/org.yaml",
      WalkFrom("O=Boxes"),
-     "walk/containers_only.expected",
-     0,
-     {},
-     {}},
-    {{"walk_leaf_start"},
-     "walk/org.yaml",
-     WalkFrom("CN=A.O=Org"),
-     "walk/leaf_start.expected",
-     0,
-     {},
-     {}},
+     "walk/containers_only.expected"},
+    {{"walk_leaf_start"}, "walk/org.yaml", WalkFrom("CN=A.O=Org"), "walk/leaf_start.expected"},
     {{"walk_root_typed"},
      "walk/small.yaml",
      WalkFrom("[root]"),
      "walk/root_typed.expected",
      0,
-     {{kNoFileServer, 1}},
-     {}},
+     {{kNoFileServer, 1}}},
     {{"walk_empty_start"},
      "walk/small.yaml",
      WalkFrom(""),
      "walk/empty_start.expected",
      0,
-     {{kNoFileServer, 1}},
-     {}},
-    {{"walk_big_container"},
-     "walk/big.yaml",
-     WalkFrom("O=Big"),
-     "walk/big_container.expected",
-     0,
-     {},
-     {}},
+     {{kNoFileServer, 1}}},
+    {{"walk_big_container"}, "walk/big.yaml", WalkFrom("O=Big"), "walk/big_container.expected"},
     {{"walk_unlistable"},
      "walk/unlistable.yaml",
      WalkFrom("O=Org"),
      "walk/unlistable.expected",
      0,
-     {{kNoAccessTwice, 1}, {"\nDSERR: ", 2}},
-     {}},
+     {{kNoAccessTwice, 1}, {"\nDSERR: ", 2}}},
     {{"walk_classless"},
      "walk/classless.yaml",
      WalkFrom("O=Org"),
      "walk/classless.expected",
      0,
      {{"\nGetObjectClass: Error in DSRead. (-672)\nDSERR: No access." + kNoAccessTwice, 1},
-      {"\nDSERR: ", 3}},
-     {}},
+      {"\nDSERR: ", 3}}},
     {{"walk_many_servers"},
      "walk/many_servers.yaml",
      WalkFrom("O=Org"),
-     "walk/many_servers.expected",
-     0,
-     {},
-     {}},
+     "walk/many_servers.expected"},
     {{"walk_search_fails"},
      "walk/search_fails.yaml",
      WalkFrom("O=Org"),
      "walk/search_fails.expected",
      1,
-     {{"\nDSERR: Transport failure.\nMain: Error returned from BuildServerList. (-625)", 1}},
-     {}},
+     {{"\nDSERR: Transport failure.\nMain: Error returned from BuildServerList. (-625)", 1}}},
     {{"walk_no_servers"},
      "walk/no_servers.yaml",
      WalkFrom("O=Org"),
      "walk/no_servers.expected",
      0,
-     {{kNoFileServer, 2}},
-     {}},
+     {{kNoFileServer, 2}}},
     // The server reports: replicas, audit status and volumes.
     {{"server_reports"},
      "server_reports/servers.yaml",
      kNoEmptyAttributes,
-     "server_reports/servers.expected",
-     0,
-     {},
-     {}},
+     "server_reports/servers.expected"},
     // The audit failure shows on the screen only; the volume report's error lines go into the
     // file; FS2's connection is obtained once (a second DSGetConnectionSlot would fail).
     {{"server_reports_faults"},
@@ -146,8 +119,7 @@ const WholeReportCase kCases[] = {
      StartAt("CN=Values.O=Acme"),
      "values/all_syntaxes.expected",
      0,
-     {{"DisplayAttribute", 0}, {"PrintTimeMap", 0}},
-     {}},
+     {{"DisplayAttribute", 0}, {"PrintTimeMap", 0}}},
 };
 
 class WholeReport : public ::testing::TestWithParam<WholeReportCase> {};
