@@ -2,12 +2,12 @@
 // escape sequences. What the screen shows and the cursor are followed through everything written,
 // with the terminal's own width and height (asked again after each change of size), so WhereX and
 // WhereY stay true on a terminal of any size and the screen can be drawn again after another
-// program has used the terminal. Until the first clear or cursor move the cursor is taken to be at
-// column 1, row 1. Bytes that would steer the terminal (control characters other than "\n", "\r",
-// "\t",
-// "\b", "\f", "\v" and "\a", and DEL) are shown as "?", so text from outside cannot send escape
-// sequences; UTF-8 sequences count as one column each. The attribute in force at start is the
-// terminal's own default (SGR 0): setting the whole attribute back to it restores that default.
+// program has used the terminal. Until the first clear or cursor move the cursor is taken to be
+// at column 1, row 1. Bytes that would steer the terminal (control characters other than "\n",
+// "\r", "\t", "\b", "\f", "\v" and "\a", and DEL) are shown as "?", so text from outside cannot
+// send escape sequences; UTF-8 sequences count as one column each. The attribute in force at start
+// is the terminal's own default (SGR 0): setting the whole attribute back to it restores that
+// default, and cells in that attribute are drawn again in it.
 #pragma once
 
 #include "console/screen.h"
