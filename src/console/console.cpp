@@ -142,8 +142,9 @@ void ConsoleTextAttr(int attribute) {
 }
 
 bool ConsoleKeyWaiting(void) {
-    CurrentScreen().Flush();
-    return CurrentKeyboard().KeyWaiting();
+    Screen& screen = CurrentScreen();
+    screen.Flush();
+    return CurrentKeyboard().KeyWaiting(screen);
 }
 
 int ConsoleGetKeyEcho(void) {

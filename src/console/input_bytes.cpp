@@ -30,13 +30,14 @@ int InputBytes::Next() {
     return buffer_[begin_++];
 }
 
-bool InputBytes::ReadyWithin(int timeoutMs) {
+bool InputBytes::ReadyWithin(int timeoutMs, int wakeFd) {
     if (begin_ != end_ || ended_)
         return true;
-    struct pollfd wait {
-        fd_, POLLIN, 0
-    };
-    return poll(&wait, 1, timeoutMs) > 0; // readable, hung up or failed: Next() will not wait
+    struct pollfd wait[] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    int got = poll(wait, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    if (got < 0)
+        return errno != EINTR;              // a failed look: Next() reads and finds out
+    return got > 0 && wait[0].revents != 0; // readable, hung up or failed: Next() will not wait
 }
 
 } // namespace treescan::console

@@ -14,12 +14,13 @@ class InputBytes final : public KeySource {
 
     int Next() override;
     bool Ready() override { return ReadyWithin(kReadyWaitMs); }
-    // True when a byte or the end is there, waiting at most timeoutMs for one.
-    bool ReadyWithin(int timeoutMs);
+    // True when a byte or the end is there, waiting at most timeoutMs for one (-1: no limit);
+    // false also as soon as wakeFd (unless -1) is readable or a signal breaks off the wait.
+    bool ReadyWithin(int timeoutMs, int wakeFd = -1);
 
-  private:
     static constexpr int kReadyWaitMs = 20; // a polling loop sleeps this long per look
 
+  private:
     std::array<unsigned char, 512> buffer_{};
     int fd_;
     size_t begin_ = 0;

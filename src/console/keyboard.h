@@ -1,5 +1,6 @@
 // Where the console's keys come from: a terminal, or a stream of bytes (a pipe, a file, the keys
-// of the in-memory screen). Echo goes to the screen given.
+// of the in-memory screen). Echo goes to the screen given; a keyboard that shares its terminal
+// with the screen also draws the screen again there when the terminal was used by others.
 #pragma once
 
 #include "console/screen.h"
@@ -13,7 +14,7 @@ class Keyboard {
     virtual ~Keyboard() = default;
 
     // True while a key waits and once the input has ended; waits briefly when none is there.
-    virtual bool KeyWaiting() = 0;
+    virtual bool KeyWaiting(Screen& screen) = 0;
     // One key, echoed; CONSOLE_END_OF_INPUT once the input has ended.
     virtual int GetKeyEcho(Screen& screen) = 0;
     // One line into buffer (at most its size - 1 characters, terminated; the rest of a longer

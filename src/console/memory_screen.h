@@ -5,9 +5,8 @@
 // with the key).
 #pragma once
 
-#include "console/cursor_tracker.h"
+#include "console/screen_model.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -36,23 +35,19 @@ class MemoryScreen {
     void Clear();
     void ClearToEndOfRow();
     void GotoXY(int column, int row);
-    int X() const { return cursor_.X(); }
-    int Y() const { return cursor_.Y(); }
+    int X() const { return model_.Cursor().X(); }
+    int Y() const { return model_.Cursor().Y(); }
     void SetAttribute(int attribute) { attribute_ = attribute; }
     int CurrentAttribute() const { return attribute_; }
     bool KeyWaiting() const { return true; } // a key, or the end of the input
     int NextKey();                           // CONSOLE_END_OF_INPUT at the end
 
   private:
-    void Scroll();
-
-    std::array<std::array<char, kWidth>, kHeight> cells_{};
-    std::array<std::array<unsigned char, kWidth>, kHeight> attributes_{};
+    int attribute_ = 0x07;
+    ScreenModel model_{kWidth, kHeight, attribute_};
     std::string keys_;
     size_t nextKey_ = 0;
     std::string written_;
-    CursorTracker cursor_{kWidth, kHeight};
-    int attribute_ = 0x07;
 };
 
 // Routes the console to screen (null: back to standard output).

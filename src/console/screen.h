@@ -25,6 +25,8 @@ class Screen {
     virtual void SetBackground(int color) = 0;
     virtual void SetAttribute(int attribute) = 0;
 
+    // Shows again what the screen shows, after another program has drawn on the device.
+    virtual void Redraw() {}
     // Sends what is pending to the device.
     virtual void Flush() {}
     // The program ends: leaves the device ready for whoever uses it next.

@@ -41,7 +41,7 @@ void StreamKeyboard::DropLineEndAfterKey() {
     PutBack(first);
 }
 
-bool StreamKeyboard::KeyWaiting() {
+bool StreamKeyboard::KeyWaiting(Screen&) {
     if (!putBack_.empty())
         return true;
     if (!source_->Ready())

@@ -15,7 +15,7 @@ class StreamKeyboard final : public Keyboard {
   public:
     explicit StreamKeyboard(std::unique_ptr<KeySource> source) : source_(std::move(source)) {}
 
-    bool KeyWaiting() override;
+    bool KeyWaiting(Screen& screen) override;
     int GetKeyEcho(Screen& screen) override;
     bool ReadLine(std::span<char> buffer, Screen& screen) override;
 

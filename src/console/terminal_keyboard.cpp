@@ -1,5 +1,6 @@
 #include "console/terminal_keyboard.h"
 
+#include "console/terminal_session.h"
 #include "platform/console.h"
 
 namespace treescan::console {
@@ -22,6 +23,25 @@ void Echo(Screen& screen, int key) {
 
 } // namespace
 
+bool TerminalKeyboard::Await(Screen& screen, int timeoutMs) {
+    for (;;) {
+        bool ready = input_.ReadyWithin(timeoutMs, terminal_session::ContinuedFd());
+        if (terminal_session::TakeContinued()) {
+            screen.Redraw();
+            screen.Flush();
+        } else if (!ready && timeoutMs >= 0) {
+            return false;
+        }
+        if (ready)
+            return true;
+    }
+}
+
+int TerminalKeyboard::Next(Screen& screen) {
+    Await(screen, -1);
+    return input_.Next();
+}
+
 void TerminalKeyboard::SkipEscapeSequence() {
     if (!input_.ReadyWithin(kSequenceWaitMs))
         return;
@@ -37,7 +57,7 @@ void TerminalKeyboard::SkipEscapeSequence() {
 }
 
 int TerminalKeyboard::GetKeyEcho(Screen& screen) {
-    int key = input_.Next();
+    int key = Next(screen);
     if (key == kEscape)
         SkipEscapeSequence();
     else if (Printable(key))
@@ -53,7 +73,7 @@ bool TerminalKeyboard::ReadLine(std::span<char> buffer, Screen& screen) {
     size_t kept = 0;
     bool any = false;
     for (;;) {
-        int key = input_.Next();
+        int key = Next(screen);
         if (key == CONSOLE_END_OF_INPUT)
             break;
         any = true;

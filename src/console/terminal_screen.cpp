@@ -54,6 +54,10 @@ std::string ControlSequence(std::initializer_list<int> numbers, char final) {
     return sequence;
 }
 
+std::string CursorSequence(const CursorTracker& cursor) {
+    return ControlSequence({cursor.Y(), cursor.X()}, 'H');
+}
+
 } // namespace
 
 TerminalScreen::TerminalScreen(std::FILE* out) : out_(out) {
@@ -63,13 +67,13 @@ TerminalScreen::TerminalScreen(std::FILE* out) : out_(out) {
 void TerminalScreen::FollowSize() {
     struct winsize size {};
     if (ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
-        cursor_.Resize(size.ws_col, size.ws_row);
+        model_.Resize(size.ws_col, size.ws_row, kNormalAttribute);
 }
 
-CursorTracker& TerminalScreen::Cursor() {
+ScreenModel& TerminalScreen::Model() {
     if (terminal_session::TakeResize())
         FollowSize();
-    return cursor_;
+    return model_;
 }
 
 void TerminalScreen::Send(std::string_view sequence) {
@@ -77,7 +81,7 @@ void TerminalScreen::Send(std::string_view sequence) {
 }
 
 void TerminalScreen::Write(std::string_view text) {
-    CursorTracker& cursor = Cursor();
+    ScreenModel& model = Model();
     std::string shown;
     shown.reserve(text.size() + 8);
     for (char c : text) {
@@ -87,38 +91,41 @@ void TerminalScreen::Write(std::string_view text) {
         if (byte == '\n')
             shown += '\r'; // whatever the terminal's output modes, "\n" starts the next row
         shown += static_cast<char>(byte);
-        if (!ContinuesUtf8(byte))
-            cursor.Put(byte);
+        if (ContinuesUtf8(byte))
+            model.Continue(byte);
+        else
+            model.Put(byte, attribute_);
     }
     Send(shown);
 }
 
 void TerminalScreen::Clear() {
     Send("\x1b[H\x1b[2J");
-    cursor_.MoveTo(1, 1);
+    Model().Clear(attribute_);
 }
 
 void TerminalScreen::ClearToEndOfRow() {
     Send("\x1b[K");
+    Model().ClearToEndOfRow(attribute_);
 }
 
 void TerminalScreen::GotoXY(int column, int row) {
-    CursorTracker& cursor = Cursor();
-    cursor.MoveTo(column, row);
-    Send(ControlSequence({cursor.Y(), cursor.X()}, 'H'));
+    ScreenModel& model = Model();
+    model.MoveTo(column, row);
+    Send(CursorSequence(model.Cursor()));
 }
 
 int TerminalScreen::X() {
-    return Cursor().X();
+    return Model().Cursor().X();
 }
 int TerminalScreen::Y() {
-    return Cursor().Y();
+    return Model().Cursor().Y();
 }
 int TerminalScreen::Width() {
-    return Cursor().Width();
+    return Model().Width();
 }
 int TerminalScreen::Height() {
-    return Cursor().Height();
+    return Model().Height();
 }
 
 void TerminalScreen::SetForeground(int color) {
@@ -131,19 +138,40 @@ void TerminalScreen::SetBackground(int color) {
     Send(ControlSequence({BackgroundCode(color)}, 'm'));
 }
 
+std::string TerminalScreen::AttributeSequence(int attribute) {
+    if (attribute == kNormalAttribute)
+        return "\x1b[0m";
+    return ControlSequence({0, ForegroundCode(attribute & 0x0F), BackgroundCode(attribute >> 4)},
+                           'm');
+}
+
 void TerminalScreen::SetAttribute(int attribute) {
     attribute_ = attribute & 0xFF;
-    if (attribute_ == kNormalAttribute) {
-        Send("\x1b[0m");
-        return;
+    Send(AttributeSequence(attribute_));
+}
+
+void TerminalScreen::Redraw() {
+    ScreenModel& model = Model();
+    std::string shown;
+    int drawn = -1;
+    for (int row = 1; row <= model.Height(); ++row) {
+        shown += ControlSequence({row, 1}, 'H');
+        for (int column = 1; column <= model.Width(); ++column) {
+            int attribute = model.Attribute(column, row);
+            if (attribute != drawn)
+                shown += AttributeSequence(attribute);
+            drawn = attribute;
+            shown += model.Glyph(column, row);
+        }
     }
-    Send(ControlSequence({0, ForegroundCode(attribute_ & 0x0F), BackgroundCode(attribute_ >> 4)},
-                         'm'));
+    shown += AttributeSequence(attribute_);
+    shown += CursorSequence(model.Cursor());
+    Send(shown);
 }
 
 void TerminalScreen::Finish() {
     // The prompt of whoever takes over starts on a line of its own.
-    if (cursor_.X() != 1)
+    if (model_.Cursor().X() != 1)
         Send("\r\n");
     Flush();
 }

@@ -1,15 +1,17 @@
 // The console's screen on a real terminal (standard output is a terminal), driven with ANSI/VT
-// escape sequences. The cursor is followed through everything written, with the terminal's own
-// width and height (asked again after each change of size), so WhereX and WhereY stay true on a
-// terminal of any size. Until the first clear or cursor move the cursor is taken to be at column
-// 1, row 1. Bytes that would steer the terminal (control characters other than "\n", "\r", "\t",
-// "\b", "\f", "\v" and "\a", and DEL) are shown as "?", so text from outside cannot send escape
-// sequences; UTF-8 sequences count as one column each. The attribute in force at start is the
-// terminal's own default (SGR 0): setting the whole attribute back to it restores that default.
+// escape sequences. What the screen shows and the cursor are followed through everything written,
+// with the terminal's own width and height (asked again after each change of size), so WhereX and
+// WhereY stay true on a terminal of any size and the screen can be drawn again after another
+// program has used the terminal. Until the first clear or cursor move the cursor is taken to be
+// at column 1, row 1. Bytes that would steer the terminal (control characters other than "\n",
+// "\r", "\t", "\b", "\f", "\v" and "\a", and DEL) are shown as "?", so text from outside cannot
+// send escape sequences; UTF-8 sequences count as one column each. The attribute in force at start
+// is the terminal's own default (SGR 0): setting the whole attribute back to it restores that
+// default, and cells in that attribute are drawn again in it.
 #pragma once
 
-#include "console/cursor_tracker.h"
 #include "console/screen.h"
+#include "console/screen_model.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +37,8 @@ class TerminalScreen final : public Screen {
     void SetBackground(int color) override;
     void SetAttribute(int attribute) override;
 
+    // Draws every cell again, then puts back the cursor and the attribute in force.
+    void Redraw() override;
     void Flush() override { std::fflush(out_); }
     void Finish() override;
 
@@ -42,14 +46,16 @@ class TerminalScreen final : public Screen {
     // What the default colours are called on the console.
     static constexpr int kNormalAttribute = 0x07;
 
+    // The escape sequence that sets attribute (SGR 0 for the normal attribute).
+    static std::string AttributeSequence(int attribute);
     void FollowSize();
-    // The cursor, on the terminal's present size.
-    CursorTracker& Cursor();
+    // What the screen shows, on the terminal's present size.
+    ScreenModel& Model();
     void Send(std::string_view sequence);
 
     std::FILE* out_;
-    CursorTracker cursor_{80, 25};
     int attribute_ = kNormalAttribute;
+    ScreenModel model_{80, 25, kNormalAttribute};
 };
 
 } // namespace treescan::console

@@ -1,6 +1,9 @@
 // Leaves the terminal as it was found on every way out of the program: a normal end, exit()
 // from anywhere, and the signals that end a program (Ctrl-C included; the handler puts the
-// terminal back and then lets the signal take its course).
+// terminal back and then lets the signal take its course). A stop (Ctrl-Z, or a read or a
+// change of modes from the background) also puts the terminal back before the program stops;
+// when the program is continued in the foreground it takes the terminal again, in key mode,
+// and says so (TakeContinued), so the screen can be drawn again.
 #pragma once
 
 namespace treescan::console::terminal_session {
@@ -15,5 +18,11 @@ void EnterKeyMode(int fd);
 
 // True once after each change of the terminal's size.
 bool TakeResize();
+
+// Readable once the program has taken the terminal again after a stop; -1 when no terminal is
+// guarded. A wait for keys watches it too, so the screen is drawn again at once.
+int ContinuedFd();
+// True once after the program has taken the terminal again (it may have been drawn on meanwhile).
+bool TakeContinued();
 
 } // namespace treescan::console::terminal_session

@@ -53,11 +53,11 @@ class TerminalKeyboardTest : public ::testing::Test {
 
 TEST_F(TerminalKeyboardTest, KeysComeOneByOneAndAreEchoed) {
     Type("5q");
-    EXPECT_TRUE(keyboard_->KeyWaiting());
+    EXPECT_TRUE(keyboard_->KeyWaiting(echo_));
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), '5');
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), 'q');
     EXPECT_EQ(screen_.Row(1).substr(0, 3), "5q ");
-    EXPECT_FALSE(keyboard_->KeyWaiting()); // nothing typed: it waits briefly, then says so
+    EXPECT_FALSE(keyboard_->KeyWaiting(echo_)); // nothing typed: it waits briefly, then says so
 }
 
 TEST_F(TerminalKeyboardTest, ACursorKeyIsOneKeyWithoutEcho) {
@@ -101,7 +101,7 @@ TEST_F(TerminalKeyboardTest, AHangUpEndsTheInput) {
     master_ = open("/dev/null", O_RDONLY); // keeps TearDown simple
     EXPECT_EQ(Line(), "");
     EXPECT_EQ(keyboard_->GetKeyEcho(echo_), CONSOLE_END_OF_INPUT);
-    EXPECT_TRUE(keyboard_->KeyWaiting());
+    EXPECT_TRUE(keyboard_->KeyWaiting(echo_));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "console/terminal_screen.h"
 #include "platform/console.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,9 @@
 
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using treescan::console::TerminalScreen;
 
 class TerminalScreenTest : public ::testing::Test {
@@ -105,6 +109,32 @@ TEST_F(TerminalScreenTest, FinishingStartsAFreshLine) {
     Sent();
     screen_.Finish();
     EXPECT_EQ(Sent(), "\r\n");
+}
+
+TEST_F(TerminalScreenTest, RedrawingShowsEveryCellAgainThenPutsBackCursorAndAttribute) {
+    screen_.Clear();
+    screen_.GotoXY(1, 2);
+    screen_.SetAttribute(0x70);
+    screen_.Write("ab\xc3\xa4"); // the last character in UTF-8
+    screen_.SetAttribute(screen_.NormalAttribute());
+    screen_.Write("c");
+    screen_.GotoXY(80, 25);
+    screen_.Write("z");
+    screen_.GotoXY(1, 3);
+    screen_.Write("gone");
+    screen_.GotoXY(1, 3);
+    screen_.ClearToEndOfRow();
+    screen_.GotoXY(5, 2);
+    screen_.SetForeground(RED);
+    Sent();
+
+    screen_.Redraw();
+    const std::string drawn = Sent();
+    const std::string blankRow(80, ' ');
+    EXPECT_THAT(drawn, StartsWith("\x1b[1;1H\x1b[0m" + blankRow + "\x1b[2;1H"));
+    EXPECT_THAT(drawn, HasSubstr("\x1b[2;1H\x1b[0;30;47mab\xc3\xa4\x1b[0mc" + std::string(76, ' ') +
+                                 "\x1b[3;1H" + blankRow + "\x1b[4;1H"));
+    EXPECT_THAT(drawn, EndsWith("\x1b[25;1H" + std::string(79, ' ') + "z\x1b[0;31;40m\x1b[2;5H"));
 }
 
 TEST(TerminalScreenSize, FollowsTheTerminalsOwnSize) {
