@@ -129,6 +129,42 @@ TEST_F(SlapdServerTest, PagedSearchDeliversEveryChildInSeveralPages) {
     EXPECT_THAT(dns, ::testing::Contains("cn=Member 12,ou=Many,dc=example,dc=com"));
 }
 
+std::vector<std::string> RootDseValues(LDAP* ld, const char* attribute) {
+    char* attrs[] = {const_cast<char*>(attribute), nullptr};
+    LDAPMessage* raw = nullptr;
+    EXPECT_EQ(ldap_search_ext_s(ld, "", LDAP_SCOPE_BASE, "(objectClass=*)", attrs, 0, nullptr,
+                                nullptr, nullptr, 0, &raw),
+              LDAP_SUCCESS);
+    Message result(raw);
+    std::vector<std::string> values;
+    berval** found = ldap_get_values_len(ld, ldap_first_entry(ld, raw), attribute);
+    for (size_t i = 0; found != nullptr && found[i] != nullptr; ++i)
+        values.emplace_back(found[i]->bv_val, found[i]->bv_len);
+    ldap_value_free_len(found);
+    return values;
+}
+
+TEST(SlapdServerOptions, SizeLimitAndSecondDatabase) {
+    SlapdOptions options;
+    options.database.ldif = {kFixtures / "base.ldif", kFixtures / "many.ldif"};
+    options.extraDatabases.push_back({"o=Second", {kFixtures / "second.ldif"}, {}});
+    options.sizeLimit = 3;
+    SlapdServer server(options);
+    Connection ld = Connect(server.Uri());
+    EXPECT_THAT(RootDseValues(ld.get(), "namingContexts"),
+                ElementsAre("dc=example,dc=com", "o=Second"));
+    LDAPMessage* raw = nullptr;
+    EXPECT_EQ(ldap_search_ext_s(ld.get(), "ou=Many,dc=example,dc=com", LDAP_SCOPE_ONELEVEL,
+                                "(objectClass=*)", nullptr, 0, nullptr, nullptr, nullptr, 0, &raw),
+              LDAP_SIZELIMIT_EXCEEDED);
+    Message limited(raw);
+    EXPECT_EQ(ldap_search_ext_s(ld.get(), "o=Second", LDAP_SCOPE_ONELEVEL, "(objectClass=*)",
+                                nullptr, 0, nullptr, nullptr, nullptr, 0, &raw),
+              LDAP_SUCCESS);
+    Message second(raw);
+    EXPECT_THAT(EntryDns(ld.get(), raw), ElementsAre("ou=Branch,o=Second"));
+}
+
 TEST(SlapdServerLifetime, StopsItsServerAndRemovesItsDirectory) {
     std::filesystem::path dir;
     std::string uri;
