@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <ldap.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,39 @@ TEST(SlapdServerOptions, SizeLimitAndSecondDatabase) {
               LDAP_SUCCESS);
     Message second(raw);
     EXPECT_THAT(EntryDns(ld.get(), raw), ElementsAre("ou=Branch,o=Second"));
+}
+
+// A self-signed certificate for 127.0.0.1 made with openssl into dir; false when openssl is
+// not there.
+bool MakeCertificate(const std::filesystem::path& dir) {
+    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                          (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
+                          "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(SlapdServerOptions, ListensOnLdapsWithTheGivenCertificate) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "treescan-tls-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path dir = pattern;
+    if (!MakeCertificate(dir)) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    }
+    SlapdOptions options;
+    options.tls = SlapdTls{dir / "cert.pem", dir / "key.pem", dir / "cert.pem"};
+    {
+        SlapdServer server(options);
+        ASSERT_THAT(server.LdapsUri(), ::testing::StartsWith("ldaps://127.0.0.1:"));
+        Connection ld = Connect(server.LdapsUri());
+        std::string ca = (dir / "cert.pem").string();
+        ASSERT_EQ(ldap_set_option(ld.get(), LDAP_OPT_X_TLS_CACERTFILE, ca.c_str()), LDAP_SUCCESS);
+        int newContext = 0;
+        ASSERT_EQ(ldap_set_option(ld.get(), LDAP_OPT_X_TLS_NEWCTX, &newContext), LDAP_SUCCESS);
+        EXPECT_THAT(RootDseValues(ld.get(), "namingContexts"), ElementsAre("dc=example,dc=com"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SlapdServerLifetime, StopsItsServerAndRemovesItsDirectory) {
