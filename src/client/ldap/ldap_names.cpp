@@ -1,0 +1,375 @@
+#include "client/ldap/ldap_names.h"
+
+#include "client/directory_model.h"
+
+#include <ldap.h>
+
+#include <memory>
+
+namespace treescan::client::ldap {
+
+namespace {
+
+constexpr std::string_view kRoot = "[Root]";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+struct DnFree {
+    void operator()(LDAPDN dn) const { ldap_dnfree(dn); }
+};
+using DnHandle = std::unique_ptr<LDAPRDN, DnFree>;
+
+struct MemFree {
+    void operator()(char* text) const { ldap_memfree(text); }
+};
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// An attribute descriptor (a letter, then letters, digits and hyphens) or a numeric OID.
+bool IsAttributeType(std::string_view type) {
+    if (type.empty())
+        return false;
+    if (IsAlpha(type[0])) {
+        for (char c : type) {
+            if (!IsAlpha(c) && !IsDigit(c) && c != '-')
+                return false;
+        }
+        return true;
+    }
+    bool digitBefore = false;
+    for (char c : type) {
+        if (IsDigit(c)) {
+            digitBefore = true;
+        } else if (c == '.' && digitBefore) {
+            digitBefore = false;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore;
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+void AppendHexByte(std::string& out, unsigned char c) {
+    out += kHexDigits[c >> 4];
+    out += kHexDigits[c & 0xF];
+}
+
+void AppendNameValue(std::string& out, const Ava& ava) {
+    if (ava.binary) {
+        out += '#';
+        for (unsigned char c : ava.value)
+            AppendHexByte(out, c);
+        return;
+    }
+    for (size_t i = 0; i < ava.value.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(ava.value[i]);
+        if (c == '.' || c == '=' || c == '+' || c == '\\' || (c == '#' && i == 0)) {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (IsControl(c)) {
+            out += '\\';
+            AppendHexByte(out, c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+// Splits text at every unescaped separator; escapes stay in the pieces.
+std::vector<std::string_view> SplitUnescaped(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == separator) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::optional<std::string> DecodeHexValue(std::string_view hex) {
+    if (hex.empty() || hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = HexValue(hex[i]);
+        int low = HexValue(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high << 4 | low);
+    }
+    return bytes;
+}
+
+// The value of a name's AVA with its escapes decoded: "\" and two hex digits is that byte,
+// "\" and another character is that character.
+std::optional<std::string> DecodeNameValue(std::string_view text) {
+    std::string value;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            value += text[i];
+            continue;
+        }
+        if (i + 1 == text.size())
+            return std::nullopt;
+        if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            value += static_cast<char>(HexValue(text[i + 1]) << 4 | HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            value += text[++i];
+        }
+    }
+    return value;
+}
+
+std::optional<Ava> ParseNameAva(std::string_view text) {
+    std::vector<std::string_view> sides = SplitUnescaped(text, '=');
+    if (sides.size() < 2)
+        return std::nullopt;
+    // Only the first "=" separates; later unescaped ones belong to the value.
+    std::string_view type = sides[0];
+    std::string_view valueText = text.substr(type.size() + 1);
+    if (!IsAttributeType(type))
+        return std::nullopt;
+    Ava ava{std::string(type), {}, false};
+    if (!valueText.empty() && valueText[0] == '#') {
+        std::optional<std::string> bytes = DecodeHexValue(valueText.substr(1));
+        if (!bytes)
+            return std::nullopt;
+        ava.value = std::move(*bytes);
+        ava.binary = true;
+        return ava;
+    }
+    std::optional<std::string> value = DecodeNameValue(valueText);
+    if (!value)
+        return std::nullopt;
+    ava.value = std::move(*value);
+    return ava;
+}
+
+// Naming contexts match an RDN whatever the case of its types and values.
+bool SameRdn(const Rdn& a, const Rdn& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].binary != b[i].binary || !NamesEqual(a[i].type, b[i].type) ||
+            !NamesEqual(a[i].value, b[i].value))
+            return false;
+    }
+    return true;
+}
+
+bool IsRootName(std::string_view name) {
+    return name.empty() || NamesEqual(name, kRoot);
+}
+
+// name without one trailing unescaped ".".
+std::string_view WithoutTrailingDot(std::string_view name) {
+    if (name.empty() || name.back() != '.')
+        return name;
+    size_t backslashes = 0;
+    for (size_t i = name.size() - 1; i > 0 && name[i - 1] == '\\'; --i)
+        ++backslashes;
+    return backslashes % 2 == 0 ? name.substr(0, name.size() - 1) : name;
+}
+
+} // namespace
+
+std::optional<DnParts> ParseDn(std::string_view dn) {
+    std::string text(dn);
+    if (text.find('\0') != std::string::npos)
+        return std::nullopt;
+    LDAPDN raw = nullptr;
+    if (ldap_str2dn(text.c_str(), &raw, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS)
+        return std::nullopt;
+    DnHandle parsed(raw);
+    DnParts parts;
+    for (size_t i = 0; raw != nullptr && raw[i] != nullptr; ++i) {
+        Rdn& rdn = parts.emplace_back();
+        for (size_t j = 0; raw[i][j] != nullptr; ++j) {
+            const LDAPAVA& ava = *raw[i][j];
+            rdn.push_back({std::string(ava.la_attr.bv_val, ava.la_attr.bv_len),
+                           std::string(ava.la_value.bv_val, ava.la_value.bv_len),
+                           (ava.la_flags & LDAP_AVA_BINARY) != 0});
+        }
+    }
+    return parts;
+}
+
+std::optional<std::string> FormatDn(const DnParts& parts) {
+    if (parts.empty())
+        return std::string();
+    // ldap_dn2str reads the structure only, so it can point into parts.
+    std::vector<std::vector<LDAPAVA>> avas(parts.size());
+    std::vector<std::vector<LDAPAVA*>> rdns(parts.size());
+    std::vector<LDAPRDN> dn;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (const Ava& ava : parts[i]) {
+            if (!IsAttributeType(ava.type))
+                return std::nullopt;
+            unsigned flags = ava.binary ? LDAP_AVA_BINARY : LDAP_AVA_STRING;
+            for (unsigned char c : ava.value) {
+                if (!ava.binary && (IsControl(c) || c >= 0x80))
+                    flags |= LDAP_AVA_NONPRINTABLE;
+            }
+            LDAPAVA& entry = avas[i].emplace_back();
+            entry.la_attr = {ava.type.size(), const_cast<char*>(ava.type.data())};
+            entry.la_value = {ava.value.size(), const_cast<char*>(ava.value.data())};
+            entry.la_flags = flags;
+            entry.la_private = nullptr;
+        }
+        for (LDAPAVA& entry : avas[i])
+            rdns[i].push_back(&entry);
+        rdns[i].push_back(nullptr);
+        dn.push_back(rdns[i].data());
+    }
+    dn.push_back(nullptr);
+    char* raw = nullptr;
+    if (ldap_dn2str(dn.data(), &raw, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS || raw == nullptr)
+        return std::nullopt;
+    std::unique_ptr<char, MemFree> text(raw);
+    return std::string(raw);
+}
+
+std::optional<DnParts> ParseFullName(std::string_view fullName) {
+    DnParts parts;
+    if (fullName.empty())
+        return std::nullopt;
+    for (std::string_view component : SplitUnescaped(fullName, '.')) {
+        Rdn& rdn = parts.emplace_back();
+        for (std::string_view avaText : SplitUnescaped(component, '+')) {
+            std::optional<Ava> ava = ParseNameAva(avaText);
+            if (!ava)
+                return std::nullopt;
+            rdn.push_back(std::move(*ava));
+        }
+    }
+    return parts;
+}
+
+std::string FormatFullName(std::span<const Rdn> parts) {
+    if (parts.empty())
+        return std::string(kRoot);
+    std::string name;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            name += '.';
+        for (size_t j = 0; j < parts[i].size(); ++j) {
+            if (j > 0)
+                name += '+';
+            name += parts[i][j].type;
+            name += '=';
+            AppendNameValue(name, parts[i][j]);
+        }
+    }
+    return name;
+}
+
+std::optional<NameMapper> NameMapper::Create(std::span<const std::string> namingContexts,
+                                             std::string& error) {
+    NameMapper mapper;
+    for (const std::string& context : namingContexts) {
+        std::optional<DnParts> parts = ParseDn(context);
+        if (!parts || parts->empty()) {
+            error = "naming context \"" + context + "\" is not a DN";
+            return std::nullopt;
+        }
+        mapper.contexts_.push_back(context);
+        mapper.contextParts_.push_back(std::move(*parts));
+    }
+    return mapper;
+}
+
+std::optional<size_t> NameMapper::ContextOf(std::span<const Rdn> parts) const {
+    std::optional<size_t> best;
+    for (size_t c = 0; c < contextParts_.size(); ++c) {
+        const DnParts& context = contextParts_[c];
+        if (context.size() > parts.size() ||
+            (best && contextParts_[*best].size() >= context.size()))
+            continue;
+        size_t offset = parts.size() - context.size();
+        bool match = true;
+        for (size_t i = 0; i < context.size() && match; ++i)
+            match = SameRdn(parts[offset + i], context[i]);
+        if (match)
+            best = c;
+    }
+    return best;
+}
+
+DSCCODE NameMapper::ToFullName(std::string_view dn, std::string& fullName) const {
+    std::optional<DnParts> parts = ParseDn(dn);
+    if (!parts)
+        return ERR_INVALID_OBJECT_NAME;
+    if (!parts->empty() && !ContextOf(*parts))
+        return ERR_NO_SUCH_ENTRY;
+    std::string name = FormatFullName(*parts);
+    if (name.size() > MAX_DN_CHARS)
+        return ERR_DN_TOO_LONG;
+    fullName = std::move(name);
+    return 0;
+}
+
+DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* context) const {
+    if (fullName.size() > MAX_DN_CHARS)
+        return ERR_DN_TOO_LONG;
+    if (IsRootName(fullName)) {
+        dn.clear();
+        return 0;
+    }
+    std::optional<DnParts> parts = ParseFullName(WithoutTrailingDot(fullName));
+    if (!parts)
+        return ERR_INVALID_OBJECT_NAME;
+    std::optional<size_t> found = ContextOf(*parts);
+    if (!found)
+        return ERR_NO_SUCH_ENTRY;
+    std::optional<std::string> text = FormatDn(*parts);
+    if (!text || !ParseDn(*text))
+        return ERR_INVALID_OBJECT_NAME;
+    dn = std::move(*text);
+    if (context != nullptr)
+        *context = *found;
+    return 0;
+}
+
+DSCCODE NameMapper::ChildRdn(std::string_view dn, std::string& rdn) const {
+    std::optional<DnParts> parts = ParseDn(dn);
+    if (!parts)
+        return ERR_INVALID_OBJECT_NAME;
+    if (parts->empty())
+        return ERR_NO_SUCH_ENTRY; // the root is nobody's child
+    std::optional<size_t> context = ContextOf(*parts);
+    if (!context)
+        return ERR_NO_SUCH_ENTRY;
+    bool isContext = contextParts_[*context].size() == parts->size();
+    std::string name =
+        FormatFullName(std::span<const Rdn>(*parts).first(isContext ? parts->size() : 1));
+    if (name.size() > MAX_DN_CHARS)
+        return ERR_DN_TOO_LONG;
+    rdn = std::move(name);
+    return 0;
+}
+
+} // namespace treescan::client::ldap

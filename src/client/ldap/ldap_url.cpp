@@ -1,0 +1,119 @@
+#include "client/ldap/ldap_url.h"
+
+#include <ldap.h>
+
+#include <cctype>
+#include <memory>
+
+namespace treescan::client::ldap {
+
+namespace {
+
+struct UrlDescFree {
+    void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
+};
+
+const char* UrlParseProblem(int rc) {
+    switch (rc) {
+    case LDAP_URL_ERR_BADSCHEME:
+        return "the scheme is not ldap, ldaps or ldapi";
+    case LDAP_URL_ERR_BADENCLOSURE:
+        return "the URL is not properly enclosed";
+    case LDAP_URL_ERR_BADURL:
+        return "the URL is malformed";
+    case LDAP_URL_ERR_BADHOST:
+        return "the host or port is malformed";
+    case LDAP_URL_ERR_BADATTRS:
+        return "the attribute list is malformed";
+    case LDAP_URL_ERR_BADSCOPE:
+        return "the scope is malformed";
+    case LDAP_URL_ERR_BADFILTER:
+        return "the filter is malformed";
+    case LDAP_URL_ERR_BADEXTS:
+        return "the extensions are malformed";
+    case LDAP_URL_ERR_MEM:
+        return "out of memory";
+    default:
+        return "the URL cannot be parsed";
+    }
+}
+
+bool ValidDn(const char* dn) {
+    LDAPDN parsed = nullptr;
+    if (ldap_str2dn(dn, &parsed, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS)
+        return false;
+    ldap_dnfree(parsed);
+    return true;
+}
+
+// The URI that ldap_initialize takes for the server: scheme, host (bracketed when it is an IPv6
+// address, the socket path percent-encoded for ldapi) and port.
+std::string ServerUri(const LdapUrl& url) {
+    std::string uri = url.scheme + "://";
+    if (url.scheme == "ldapi") {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        for (unsigned char c : url.host) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                uri += static_cast<char>(c);
+            } else {
+                uri += '%';
+                uri += kHex[c >> 4];
+                uri += kHex[c & 0xF];
+            }
+        }
+        return uri;
+    }
+    if (url.host.find(':') != std::string::npos)
+        uri += "[" + url.host + "]";
+    else
+        uri += url.host;
+    return uri + ":" + std::to_string(url.port);
+}
+
+} // namespace
+
+bool IsLdapUrl(std::string_view value) {
+    std::string text(value);
+    return ldap_is_ldap_url(text.c_str()) || ldap_is_ldaps_url(text.c_str()) ||
+           ldap_is_ldapi_url(text.c_str());
+}
+
+std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error) {
+    std::string text(value);
+    auto fail = [&](std::string_view problem) {
+        error = "DS_DIRECTORY \"" + text + "\": " + std::string(problem);
+        return std::nullopt;
+    };
+    if (text.find('\0') != std::string::npos)
+        return fail("the value holds a NUL character");
+    if (!IsLdapUrl(text))
+        return fail("not an ldap://, ldaps:// or ldapi:// URL");
+    LDAPURLDesc* raw = nullptr;
+    int rc = ldap_url_parse(text.c_str(), &raw);
+    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    if (rc != LDAP_URL_SUCCESS)
+        return fail(UrlParseProblem(rc));
+    if (desc->lud_attrs != nullptr)
+        return fail("an attribute list is not allowed");
+    if (desc->lud_scope != LDAP_SCOPE_BASE)
+        return fail("a scope is not allowed");
+    if (desc->lud_filter != nullptr)
+        return fail("a filter is not allowed");
+    if (desc->lud_exts != nullptr)
+        return fail("extensions are not allowed");
+    LdapUrl url;
+    url.scheme = desc->lud_scheme;
+    for (char& c : url.scheme)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    url.host = desc->lud_host != nullptr ? desc->lud_host : "";
+    url.port = url.scheme == "ldapi" ? 0 : desc->lud_port;
+    if (url.scheme != "ldapi" && (url.port < 1 || url.port > 65535))
+        return fail("the port is out of range");
+    url.base = desc->lud_dn != nullptr ? desc->lud_dn : "";
+    if (!ValidDn(url.base.c_str()))
+        return fail("the base \"" + url.base + "\" is not a valid DN");
+    url.serverUri = ServerUri(url);
+    return url;
+}
+
+} // namespace treescan::client::ldap

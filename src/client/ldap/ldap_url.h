@@ -1,0 +1,28 @@
+// DS_DIRECTORY values that name an LDAP directory: ldap://host:port/BASE, ldaps://host:port/BASE
+// and ldapi://PATH/BASE with the socket path %2F-encoded (RFC 4516). Any other value is a
+// snapshot path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace treescan::client::ldap {
+
+struct LdapUrl {
+    std::string scheme;    // "ldap", "ldaps" or "ldapi", lower case
+    std::string host;      // host name or address; the decoded socket path for ldapi; may be empty
+    int port = 0;          // the scheme's default when the URL gives none; 0 for ldapi
+    std::string base;      // the base DN, decoded; empty for the root of the directory
+    std::string serverUri; // scheme, host and port without the base, for ldap_initialize
+};
+
+// True when value is written as an LDAP URL (ldap, ldaps or ldapi scheme, in any case).
+bool IsLdapUrl(std::string_view value);
+
+// The parts of an LDAP URL, or none with a message in error. A DS_DIRECTORY value names a
+// server and a base, so attributes, a scope other than base, a filter and extensions are
+// refused, and the base must be a valid DN.
+std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error);
+
+} // namespace treescan::client::ldap
