@@ -2,6 +2,7 @@
 
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_secret.h"
+#include "client/ldap/ldap_url.h"
 
 #include <strings.h>
 #include <sys/time.h>
@@ -17,27 +18,6 @@ namespace {
 struct Unbind {
     void operator()(LDAP* ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
 };
-
-// TEMPORARY until the URL parser lands: the server part and scheme of url.
-struct LdapUrl {
-    std::string scheme;
-    std::string serverUri;
-};
-std::optional<LdapUrl> ParseLdapUrl(const std::string& text, std::string& error) {
-    LDAPURLDesc* desc = nullptr;
-    if (ldap_url_parse(text.c_str(), &desc) != LDAP_URL_SUCCESS) {
-        error = text + ": not an LDAP URL";
-        return std::nullopt;
-    }
-    LdapUrl url{desc->lud_scheme, ""};
-    ldap_memfree(desc->lud_dn);
-    desc->lud_dn = nullptr;
-    char* server = ldap_url_desc2str(desc);
-    url.serverUri = server;
-    ldap_memfree(server);
-    ldap_free_urldesc(desc);
-    return url;
-}
 
 class Opening {
   public:

@@ -26,11 +26,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-constexpr const char* kMany = "ou=many,dc=example,dc=test";
-constexpr int kManyCount = 1100; // the test server's ou=many holds cn=p0 .. cn=p1099
-
 Session Anonymous() {
-    return OpenOrFail(ServerSettings(PrivateSlapd::Shared().LdapUrl()));
+    return OpenOrFail(ServerSettings(SessionServer::Shared().LdapUrl()));
 }
 
 // Every entry of the search, counted by DN, and the number of pages.
@@ -77,7 +74,7 @@ TEST(SchemaTest, MissingSubschemaEntryIsAnErrorNamingTheUrl) {
     LdapError error;
     EXPECT_FALSE(Anonymous().ReadSchema("cn=nothing here", schema, error));
     EXPECT_EQ(error.code, LDAP_NO_SUCH_OBJECT);
-    EXPECT_THAT(error.message, StartsWith(PrivateSlapd::Shared().LdapUrl() + ": "));
+    EXPECT_THAT(error.message, StartsWith(SessionServer::Shared().LdapUrl() + ": "));
 }
 
 // ---- Paged listings --------------------------------------------------------------------------
@@ -94,29 +91,29 @@ const PagingCase kPagingCases[] = {
 class PagedListingTest : public ::testing::TestWithParam<PagingCase> {};
 
 TEST_P(PagedListingTest, GivesEveryEntryExactlyOnceInPagesOfAtMostThePageSize) {
-    SessionSettings settings = ReaderSettings(PrivateSlapd::Shared().ReaderPassword());
+    SessionSettings settings = BoundSettings(SessionServer::Shared().Slapd().RootPassword());
     settings.pageSize = GetParam().pageSize;
     Collected collected;
     LdapError error;
-    ASSERT_EQ(Drain(OpenOrFail(settings).ListChildren(kMany), collected, error), SearchStep::kEnd)
+    ASSERT_EQ(Drain(OpenOrFail(settings).ListChildren(kLarge), collected, error), SearchStep::kEnd)
         << error.message;
-    ASSERT_EQ(collected.timesSeen.size(), static_cast<size_t>(kManyCount));
-    for (int i = 0; i < kManyCount; ++i)
-        EXPECT_EQ(collected.timesSeen["cn=p" + std::to_string(i) + "," + kMany], 1) << i;
+    ASSERT_EQ(collected.timesSeen.size(), static_cast<size_t>(kLargeCount));
+    for (int i = 0; i < kLargeCount; ++i)
+        EXPECT_EQ(collected.timesSeen["cn=p" + std::to_string(i) + "," + kLarge], 1) << i;
     EXPECT_LE(collected.largestPage, static_cast<size_t>(GetParam().pageSize));
     EXPECT_GT(collected.pages, 1);
 }
 
-// The server lets anonymous users see at most 10 entries of a search.
+// The server lets anonymous users see at most kAnonymousSizeLimit entries of a search.
 TEST_P(PagedListingTest, ServerSizeLimitBelowTheCountIsAnError) {
-    SessionSettings settings = ServerSettings(PrivateSlapd::Shared().LdapUrl());
+    SessionSettings settings = ServerSettings(SessionServer::Shared().LdapUrl());
     settings.pageSize = GetParam().pageSize;
     Collected collected;
     LdapError error;
-    EXPECT_EQ(Drain(OpenOrFail(settings).ListChildren(kMany), collected, error),
+    EXPECT_EQ(Drain(OpenOrFail(settings).ListChildren(kLarge), collected, error),
               SearchStep::kFailed);
     EXPECT_EQ(error.code, LDAP_SIZELIMIT_EXCEEDED);
-    EXPECT_THAT(error.message, StartsWith(settings.url + ": cannot list \"" + kMany + "\": "));
+    EXPECT_THAT(error.message, StartsWith(settings.url + ": cannot list \"" + kLarge + "\": "));
     EXPECT_THAT(error.message, HasSubstr("Size limit exceeded"));
 }
 
@@ -128,18 +125,17 @@ TEST(ListingTest, ReferralObjectIsListedAsAnEntry) {
     Session session = Anonymous();
     ASSERT_EQ(Drain(session.ListChildren(kBase), collected, error), SearchStep::kEnd)
         << error.message;
-    EXPECT_EQ(collected.timesSeen["ou=elsewhere,dc=example,dc=test"], 1);
+    EXPECT_EQ(collected.timesSeen["ou=elsewhere,dc=example,dc=com"], 1);
 }
 
 TEST(SubtreeSearchTest, GivesTheMatchingEntries) {
     Collected collected;
     LdapError error;
-    ASSERT_EQ(
-        Drain(Anonymous().SearchSubtree(kBase, "(objectClass=inetOrgPerson)"), collected, error),
-        SearchStep::kEnd)
+    ASSERT_EQ(Drain(Anonymous().SearchSubtree(kBase, "(jpegPhoto=*)"), collected, error),
+              SearchStep::kEnd)
         << error.message;
     EXPECT_EQ(collected.timesSeen,
-              (std::map<std::string, int>{{"cn=Ann,ou=people,dc=example,dc=test", 1}}));
+              (std::map<std::string, int>{{"cn=Ann,ou=People,dc=example,dc=com", 1}}));
 }
 
 TEST(SubtreeSearchTest, MalformedFilterIsAnError) {
@@ -155,7 +151,7 @@ TEST(SubtreeSearchTest, MalformedFilterIsAnError) {
 TEST(ReadEntryTest, KeepsBinaryValuesAndAttributeOptions) {
     SearchPage page;
     LdapError error;
-    ASSERT_TRUE(Anonymous().ReadEntry("cn=Ann,ou=people,dc=example,dc=test", page, error))
+    ASSERT_TRUE(Anonymous().ReadEntry("cn=Ann,ou=People,dc=example,dc=com", page, error))
         << error.message;
     ASSERT_EQ(page.entries.size(), 1u);
     const client::ldap::Entry& entry = page.entries[0];
@@ -174,19 +170,19 @@ TEST(ReadEntryTest, KeepsBinaryValuesAndAttributeOptions) {
 TEST(ReadEntryTest, EntryBeyondAReferralGivesTheReferralUrl) {
     SearchPage page;
     LdapError error;
-    ASSERT_TRUE(Anonymous().ReadEntry("cn=x,ou=elsewhere,dc=example,dc=test", page, error))
+    ASSERT_TRUE(Anonymous().ReadEntry("cn=x,ou=elsewhere,dc=example,dc=com", page, error))
         << error.message;
     EXPECT_TRUE(page.entries.empty());
     EXPECT_THAT(page.referrals, ElementsAre(StartsWith("ldap://other.example.test:389/"
-                                                       "cn=x,ou=elsewhere,dc=example,dc=test")));
+                                                       "cn=x,ou=elsewhere,dc=example,dc=com")));
 }
 
 TEST(ReadEntryTest, MissingEntryIsNoSuchObject) {
     SearchPage page;
     LdapError error;
-    EXPECT_FALSE(Anonymous().ReadEntry("cn=nobody,dc=example,dc=test", page, error));
+    EXPECT_FALSE(Anonymous().ReadEntry("cn=nobody,dc=example,dc=com", page, error));
     EXPECT_EQ(error.code, LDAP_NO_SUCH_OBJECT);
-    EXPECT_THAT(error.message, HasSubstr("cannot read \"cn=nobody,dc=example,dc=test\": No such "
+    EXPECT_THAT(error.message, HasSubstr("cannot read \"cn=nobody,dc=example,dc=com\": No such "
                                          "object"));
 }
 

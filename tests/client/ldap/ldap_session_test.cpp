@@ -23,16 +23,16 @@ using ::testing::StartsWith;
 enum class Url { kLdap, kLdaps, kLdapi };
 
 std::string UrlOf(Url url) {
-    PrivateSlapd& server = PrivateSlapd::Shared();
+    SessionServer& server = SessionServer::Shared();
     switch (url) {
     case Url::kLdap:
-        return server.LdapUrl() + "/" + kBase;
+        return server.LdapUrl();
     case Url::kLdaps:
-        return server.LdapsUrl() + "/" + kBase;
+        return server.LdapsUrl();
     case Url::kLdapi:
         break;
     }
-    return server.LdapiUrl() + "/" + kBase;
+    return server.LdapiUrl();
 }
 
 // ---- Ways to connect and bind that succeed, each shown by what it may then read ----------
@@ -40,24 +40,24 @@ std::string UrlOf(Url url) {
 struct ConnectCase : NamedCase {
     Url url;
     bool startTls;
-    bool bindAsReader;
+    bool bindAsRoot;
     const char* readableDn; // an entry only this way of connecting may read
 };
 
 const ConnectCase kConnectCases[] = {
-    {{"anonymous"}, Url::kLdap, false, false, "ou=people,dc=example,dc=test"},
-    {{"simple_bind"}, Url::kLdap, false, true, "ou=members,dc=example,dc=test"},
-    {{"start_tls"}, Url::kLdap, true, false, "ou=sealed,dc=example,dc=test"},
-    {{"ldaps"}, Url::kLdaps, false, false, "ou=sealed,dc=example,dc=test"},
-    {{"ldapi_sasl_external"}, Url::kLdapi, false, false, "ou=local,dc=example,dc=test"},
+    {{"anonymous"}, Url::kLdap, false, false, "ou=People,dc=example,dc=com"},
+    {{"simple_bind"}, Url::kLdap, false, true, "ou=members,dc=example,dc=com"},
+    {{"start_tls"}, Url::kLdap, true, false, "ou=sealed,dc=example,dc=com"},
+    {{"ldaps"}, Url::kLdaps, false, false, "ou=sealed,dc=example,dc=com"},
+    {{"ldapi_sasl_external"}, Url::kLdapi, false, false, "ou=local,dc=example,dc=com"},
 };
 
 class ConnectTest : public ::testing::TestWithParam<ConnectCase> {};
 
 TEST_P(ConnectTest, OpensAndReads) {
     const ConnectCase& row = GetParam();
-    SessionSettings settings = row.bindAsReader
-                                   ? ReaderSettings(PrivateSlapd::Shared().ReaderPassword())
+    SessionSettings settings = row.bindAsRoot
+                                   ? BoundSettings(SessionServer::Shared().Slapd().RootPassword())
                                    : ServerSettings(UrlOf(row.url));
     settings.startTls = row.startTls;
     Session session = OpenOrFail(settings);
@@ -73,12 +73,25 @@ INSTANTIATE_TEST_SUITE_P(Session, ConnectTest, ::testing::ValuesIn(kConnectCases
 // The entries the ways of connecting above may read are hidden from a plain anonymous session.
 TEST(SessionAccessTest, PlainAnonymousSessionCannotReadTheGuardedEntries) {
     Session session = OpenOrFail(ServerSettings(UrlOf(Url::kLdap)));
-    for (const char* dn : {"ou=sealed,dc=example,dc=test", "ou=local,dc=example,dc=test",
-                           "ou=members,dc=example,dc=test"}) {
+    for (const char* dn : {"ou=sealed,dc=example,dc=com", "ou=local,dc=example,dc=com",
+                           "ou=members,dc=example,dc=com"}) {
         SearchPage page;
         LdapError error;
         EXPECT_FALSE(session.ReadEntry(dn, page, error) && !page.entries.empty()) << dn;
     }
+}
+
+// A port on 127.0.0.1 that nobody listens on: bound, never listened on, closed.
+int ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
 }
 
 // ---- Failures to connect or bind: one line naming the URL and the reason --------------------
@@ -102,7 +115,7 @@ struct FailureCase : NamedCase {
 const FailureCase kFailureCases[] = {
     {{"wrong_password"},
      Setup::kWrongPassword,
-     "cannot bind as cn=reader,dc=example,dc=test: "
+     "cannot bind as cn=admin,dc=example,dc=com: "
      "Invalid credentials"},
     {{"password_file_readable_by_others"},
      Setup::kPasswordFileReadable,
@@ -116,17 +129,17 @@ const FailureCase kFailureCases[] = {
 };
 
 SessionSettings FailureSettings(Setup setup) {
-    PrivateSlapd& server = PrivateSlapd::Shared();
-    SessionSettings settings = ReaderSettings(server.ReaderPassword());
+    SessionServer& server = SessionServer::Shared();
+    SessionSettings settings = BoundSettings(server.Slapd().RootPassword());
     switch (setup) {
     case Setup::kWrongPassword:
-        settings.passwordFile = WriteFile(server.Dir() + "/wrong", "not-it", 0600);
+        settings.passwordFile = WriteFile(server.FilePath("wrong"), "not-it", 0600);
         break;
     case Setup::kPasswordFileReadable:
         chmod(settings.passwordFile.c_str(), 0644);
         break;
     case Setup::kPasswordFileNotRegular:
-        settings.passwordFile = server.Dir();
+        settings.passwordFile = server.FilePath("");
         break;
     case Setup::kNoPasswordFile:
         settings.passwordFile.clear();
@@ -135,15 +148,15 @@ SessionSettings FailureSettings(Setup setup) {
         settings.bindDn.clear();
         break;
     case Setup::kClosedPort:
-        settings = ServerSettings("ldap://127.0.0.1:" + std::to_string(FreePort()) + "/" + kBase);
+        settings = ServerSettings("ldap://127.0.0.1:" + std::to_string(ClosedPort()) + "/" + kBase);
         break;
     case Setup::kUntrustedTls:
         settings = ServerSettings(UrlOf(Url::kLdaps));
-        settings.tlsCaCertFile = WriteFile(server.Dir() + "/empty.crt", "", 0644);
+        settings.tlsCaCertFile = WriteFile(server.FilePath("empty.crt"), "", 0644);
         break;
     case Setup::kStartTlsUntrusted:
         settings = ServerSettings(UrlOf(Url::kLdap));
-        settings.tlsCaCertFile = WriteFile(server.Dir() + "/empty.crt", "", 0644);
+        settings.tlsCaCertFile = WriteFile(server.FilePath("empty.crt"), "", 0644);
         settings.startTls = true;
         break;
     }
@@ -159,7 +172,7 @@ TEST_P(OpenFailureTest, GivesOneLineNamingUrlAndReason) {
     EXPECT_THAT(error, StartsWith(settings.url + ": "));
     EXPECT_THAT(error, HasSubstr(GetParam().reason));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_THAT(error, ::testing::Not(HasSubstr(PrivateSlapd::Shared().ReaderPassword())));
+    EXPECT_THAT(error, ::testing::Not(HasSubstr(SessionServer::Shared().Slapd().RootPassword())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, OpenFailureTest, ::testing::ValuesIn(kFailureCases), CaseName());

@@ -1,13 +1,72 @@
 #include "client/ldap/session_test_support.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace treescan::testing {
 
+namespace fs = std::filesystem;
 using client::ldap::Session;
 using client::ldap::SessionSettings;
+
+namespace {
+
+const fs::path kFixtures = fs::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap";
+
+void MakeCertificate(const fs::path& dir) {
+    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                          (dir / "server.key").string() + "' -out '" +
+                          (dir / "server.crt").string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("cannot make a test certificate with openssl");
+}
+
+void WriteLargeContainer(const fs::path& path) {
+    std::ofstream ldif(path);
+    ldif << "dn: " << kLarge << "\nobjectClass: organizationalUnit\nou: Large\n";
+    for (int i = 0; i < kLargeCount; ++i)
+        ldif << "\ndn: cn=p" << i << "," << kLarge << "\nobjectClass: person\ncn: p" << i
+             << "\nsn: x\n";
+}
+
+} // namespace
+
+SessionServer& SessionServer::Shared() {
+    static SessionServer server;
+    return server;
+}
+
+SessionServer::SessionServer() {
+    std::string pattern = (fs::temp_directory_path() / "treescan-session-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary directory");
+    files_ = pattern;
+    MakeCertificate(files_);
+    WriteLargeContainer(files_ / "large.ldif");
+
+    SlapdOptions options;
+    options.database.suffix = kBase;
+    options.database.ldif = {kFixtures / "base.ldif", kFixtures / "session.ldif",
+                             files_ / "large.ldif"};
+    options.database.config = {
+        "limits anonymous size=" + std::to_string(kAnonymousSizeLimit),
+        "access to dn.subtree=\"ou=sealed,dc=example,dc=com\" by tls_ssf=64 read by * none",
+        "access to dn.subtree=\"ou=local,dc=example,dc=com\""
+        " by dn.regex=\"^gidNumber=[0-9]+\\\\+uidNumber=[0-9]+,cn=peercred,cn=external,cn=auth$\""
+        " read by * none",
+        "access to dn.subtree=\"ou=members,dc=example,dc=com\" by users read by * none",
+        "access to * by * read"};
+    options.tls = SlapdTls{files_ / "server.crt", files_ / "server.key", {}};
+    slapd_ = std::make_unique<SlapdServer>(options);
+}
+
+SessionServer::~SessionServer() {
+    slapd_.reset();
+    std::error_code ignored;
+    fs::remove_all(files_, ignored);
+}
 
 std::string WriteFile(const std::string& path, std::string_view contents, mode_t mode) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
@@ -18,15 +77,15 @@ std::string WriteFile(const std::string& path, std::string_view contents, mode_t
 SessionSettings ServerSettings(const std::string& url) {
     SessionSettings settings;
     settings.url = url;
-    settings.tlsCaCertFile = PrivateSlapd::Shared().CaCertFile();
+    settings.tlsCaCertFile = SessionServer::Shared().CaCertFile();
     return settings;
 }
 
-SessionSettings ReaderSettings(const std::string& password) {
-    PrivateSlapd& server = PrivateSlapd::Shared();
-    SessionSettings settings = ServerSettings(server.LdapUrl() + "/" + kBase);
-    settings.bindDn = kReaderDn;
-    settings.passwordFile = WriteFile(server.Dir() + "/password", password + "\n", 0600);
+SessionSettings BoundSettings(const std::string& password) {
+    SessionServer& server = SessionServer::Shared();
+    SessionSettings settings = ServerSettings(server.LdapUrl());
+    settings.bindDn = server.Slapd().RootDn();
+    settings.passwordFile = WriteFile(server.FilePath("password"), password + "\n", 0600);
     return settings;
 }
 
