@@ -39,17 +39,13 @@ SessionServer& SessionServer::Shared() {
 }
 
 SessionServer::SessionServer() {
-    std::string pattern = (fs::temp_directory_path() / "treescan-session-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary directory");
-    files_ = pattern;
-    MakeCertificate(files_);
-    WriteLargeContainer(files_ / "large.ldif");
+    MakeCertificate(files_.Root());
+    WriteLargeContainer(files_.Root() / "large.ldif");
 
     SlapdOptions options;
     options.database.suffix = kBase;
     options.database.ldif = {kFixtures / "base.ldif", kFixtures / "session.ldif",
-                             files_ / "large.ldif"};
+                             files_.Root() / "large.ldif"};
     options.database.config = {
         "limits anonymous size=" + std::to_string(kAnonymousSizeLimit),
         "access to dn.subtree=\"ou=sealed,dc=example,dc=com\" by tls_ssf=64 read by * none",
@@ -58,14 +54,8 @@ SessionServer::SessionServer() {
         " read by * none",
         "access to dn.subtree=\"ou=members,dc=example,dc=com\" by users read by * none",
         "access to * by * read"};
-    options.tls = SlapdTls{files_ / "server.crt", files_ / "server.key", {}};
+    options.tls = SlapdTls{files_.Root() / "server.crt", files_.Root() / "server.key", {}};
     slapd_ = std::make_unique<SlapdServer>(options);
-}
-
-SessionServer::~SessionServer() {
-    slapd_.reset();
-    std::error_code ignored;
-    fs::remove_all(files_, ignored);
 }
 
 std::string WriteFile(const std::string& path, std::string_view contents, mode_t mode) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "client/ldap/ldap_session.h"
+#include "client/ldap/scratch_dir.h"
 #include "support/ldap/slapd_server.h"
 
 #include <filesystem>
@@ -23,19 +24,18 @@ inline constexpr int kAnonymousSizeLimit = 10;
 class SessionServer {
   public:
     static SessionServer& Shared();
-    ~SessionServer();
 
     const SlapdServer& Slapd() const { return *slapd_; }
     std::string LdapUrl() const { return slapd_->Uri() + "/" + kBase; }
     std::string LdapsUrl() const { return slapd_->LdapsUri() + "/" + kBase; }
     std::string LdapiUrl() const { return slapd_->LdapiUri() + "/" + kBase; }
-    std::filesystem::path CaCertFile() const { return files_ / "server.crt"; }
+    std::string CaCertFile() const { return files_.Path("server.crt"); }
     // A path for a test's own file, in a directory removed at exit.
-    std::string FilePath(std::string_view name) const { return files_ / name; }
+    std::string FilePath(std::string_view name) const { return files_.Path(name); }
 
   private:
     SessionServer();
-    std::filesystem::path files_;
+    ScratchDir files_; // declared first: removed after the server has stopped
     std::unique_ptr<SlapdServer> slapd_;
 };
 
