@@ -2,6 +2,7 @@
 
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_secret.h"
+#include "client/ldap/ldap_setup_guard.h"
 #include "client/ldap/ldap_url.h"
 
 #include <strings.h>
@@ -15,7 +16,9 @@ const std::vector<std::string> kEntryAttributes = {
 
 namespace {
 
+// Unbinds; keeps the connection callbacks, which libldap refers to, alive as long as the handle.
 struct Unbind {
+    std::shared_ptr<SetupGuard> guard;
     void operator()(LDAP* ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
 };
 
@@ -37,6 +40,7 @@ class Opening {
     bool FailCode(const std::string& step, int code) { return Fail(step, Reason(ld_.get(), code)); }
     bool SetOption(int option, const void* value);
     bool ApplyTimeouts();
+    bool ConnectAndStartTls(SetupGuard& guard);
     bool ApplyTls();
     bool Bind(bool ldapi);
     bool BindSimple();
@@ -46,6 +50,7 @@ class Opening {
     std::string& error_;
     LdapHandle ld_;
     std::chrono::seconds operationTimeout_{0};
+    std::chrono::seconds setupTimeout_{0}; // connect, TLS handshake and StartTLS together
 };
 
 bool Opening::SetOption(int option, const void* value) {
@@ -73,6 +78,7 @@ bool Opening::ApplyTimeouts() {
         ld_.get(), LDAP_OPT_NETWORK_TIMEOUT, settings_.networkTimeout, kDefaultNetworkTimeout);
     operationTimeout_ = EffectiveTimeout(ld_.get(), LDAP_OPT_TIMEOUT, settings_.operationTimeout,
                                          kDefaultOperationTimeout);
+    setupTimeout_ = network + operationTimeout_;
     timeval networkValue{static_cast<time_t>(network.count()), 0};
     timeval operationValue{static_cast<time_t>(operationTimeout_.count()), 0};
     return SetOption(LDAP_OPT_NETWORK_TIMEOUT, &networkValue) &&
@@ -146,6 +152,20 @@ bool Opening::Bind(bool ldapi) {
     return true; // anonymous: LDAPv3 needs no bind request
 }
 
+bool Opening::ConnectAndStartTls(SetupGuard& guard) {
+    guard.Arm(setupTimeout_);
+    int rc = ldap_connect(ld_.get());
+    const char* step = "connect";
+    if (rc == LDAP_SUCCESS && settings_.startTls) {
+        step = "start TLS";
+        rc = ldap_start_tls_s(ld_.get(), nullptr, nullptr);
+    }
+    guard.Disarm();
+    if (guard.Expired())
+        return Fail(step, "not set up within " + std::to_string(setupTimeout_.count()) + " s");
+    return rc == LDAP_SUCCESS || FailCode(step, rc);
+}
+
 bool Opening::Run() {
     std::optional<LdapUrl> url = ParseLdapUrl(settings_.url, error_);
     if (!url)
@@ -155,23 +175,15 @@ bool Opening::Run() {
     if (rc != LDAP_SUCCESS) {
         return Fail("connect", ldap_err2string(rc));
     }
-    ld_ = LdapHandle(raw, Unbind());
+    auto guard = std::make_shared<SetupGuard>();
+    ld_ = LdapHandle(raw, Unbind{guard});
     int version = LDAP_VERSION3;
     int derefNever = LDAP_DEREF_NEVER;
     if (!SetOption(LDAP_OPT_PROTOCOL_VERSION, &version) ||
         !SetOption(LDAP_OPT_REFERRALS, LDAP_OPT_OFF) || !SetOption(LDAP_OPT_DEREF, &derefNever) ||
-        !ApplyTimeouts() || !ApplyTls())
+        !SetOption(LDAP_OPT_CONNECT_CB, guard->Callbacks()) || !ApplyTimeouts() || !ApplyTls() ||
+        !ConnectAndStartTls(*guard))
         return false;
-    rc = ldap_connect(ld_.get());
-    if (rc != LDAP_SUCCESS) {
-        return FailCode("connect", rc);
-    }
-    if (settings_.startTls) {
-        rc = ldap_start_tls_s(ld_.get(), nullptr, nullptr);
-        if (rc != LDAP_SUCCESS) {
-            return FailCode("start TLS", rc);
-        }
-    }
     return Bind(url->scheme == "ldapi");
 }
 

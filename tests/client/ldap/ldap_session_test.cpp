@@ -177,32 +177,73 @@ TEST_P(OpenFailureTest, GivesOneLineNamingUrlAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Session, OpenFailureTest, ::testing::ValuesIn(kFailureCases), CaseName());
 
-// A server that takes the connection but never answers: the request fails once the operation
-// timeout has passed instead of waiting for ever.
-TEST(SessionTimeoutTest, SilentServerFailsTheRequest) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+// ---- A server that takes the connection but never answers ------------------------------------
+
+// Listens on a free port of 127.0.0.1 and never accepts: connecting succeeds, nothing answers.
+class SilentServer {
+  public:
+    SilentServer() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 4);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    int Port() const { return port_; }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+enum class Silent { kRead, kStartTls, kLdapsHandshake };
+
+struct SilentCase : NamedCase {
+    Silent step;
+    const char* scheme;
+    const char* reason;
+};
+
+const SilentCase kSilentCases[] = {
+    {{"read_root_dse"}, Silent::kRead, "ldap", "cannot read \"\": no answer within 1 s"},
+    {{"start_tls"}, Silent::kStartTls, "ldap", "cannot start TLS: "},
+    {{"ldaps_handshake"}, Silent::kLdapsHandshake, "ldaps", "cannot connect: "},
+};
+
+class SilentServerTest : public ::testing::TestWithParam<SilentCase> {};
+
+// Each step fails once its timeout has passed instead of waiting for ever.
+TEST_P(SilentServerTest, FailsTheStepNamingTheUrl) {
+    const SilentCase& row = GetParam();
+    SilentServer silent;
     SessionSettings settings;
-    settings.url = "ldap://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    settings.url = std::string(row.scheme) + "://127.0.0.1:" + std::to_string(silent.Port()) + "/";
+    settings.networkTimeout = std::chrono::seconds(1);
     settings.operationTimeout = std::chrono::seconds(1);
+    settings.startTls = row.step == Silent::kStartTls;
 
     std::string openError;
     std::optional<Session> session = Session::Open(settings, openError);
-    ASSERT_TRUE(session) << openError;
-    client::ldap::RootDse dse;
-    LdapError error;
-    EXPECT_FALSE(session->ReadRootDse(dse, error));
-    EXPECT_EQ(error.code, LDAP_TIMEOUT);
-    EXPECT_THAT(error.message, StartsWith(settings.url + ": "));
-    EXPECT_THAT(error.message, HasSubstr("no answer within 1 s"));
-    close(listener);
+    std::string message = openError;
+    if (row.step == Silent::kRead) {
+        ASSERT_TRUE(session) << openError;
+        client::ldap::RootDse dse;
+        LdapError error;
+        EXPECT_FALSE(session->ReadRootDse(dse, error));
+        EXPECT_EQ(error.code, LDAP_TIMEOUT);
+        message = error.message;
+    } else {
+        EXPECT_FALSE(session.has_value());
+    }
+    EXPECT_THAT(message, StartsWith(settings.url + ": "));
+    EXPECT_THAT(message, HasSubstr(row.reason));
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, SilentServerTest, ::testing::ValuesIn(kSilentCases), CaseName());
 
 } // namespace
 } // namespace treescan::testing
