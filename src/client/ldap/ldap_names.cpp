@@ -149,11 +149,12 @@ std::optional<Ava> ParseNameAva(std::string_view text) {
     if (sides.size() < 2)
         return std::nullopt;
     // Only the first "=" separates; later unescaped ones belong to the value.
-    std::string_view type = sides[0];
-    std::string_view valueText = text.substr(type.size() + 1);
-    if (!IsAttributeType(type))
+    std::string_view typeText = sides[0];
+    std::string_view valueText = text.substr(typeText.size() + 1);
+    std::optional<std::string> type = DecodeNameValue(typeText);
+    if (!type || !IsAttributeType(*type))
         return std::nullopt;
-    Ava ava{std::string(type), {}, false};
+    Ava ava{std::move(*type), {}, false};
     if (!valueText.empty() && valueText[0] == '#') {
         std::optional<std::string> bytes = DecodeHexValue(valueText.substr(1));
         if (!bytes)
@@ -229,10 +230,12 @@ std::optional<std::string> FormatDn(const DnParts& parts) {
         for (const Ava& ava : parts[i]) {
             if (!IsAttributeType(ava.type))
                 return std::nullopt;
+            // As ldap_str2dn marks them: a value with bytes outside printable ASCII is
+            // NONPRINTABLE instead of STRING, which makes ldap_dn2str escape those bytes.
             unsigned flags = ava.binary ? LDAP_AVA_BINARY : LDAP_AVA_STRING;
             for (unsigned char c : ava.value) {
                 if (!ava.binary && (IsControl(c) || c >= 0x80))
-                    flags |= LDAP_AVA_NONPRINTABLE;
+                    flags = LDAP_AVA_NONPRINTABLE;
             }
             LDAPAVA& entry = avas[i].emplace_back();
             entry.la_attr = {ava.type.size(), const_cast<char*>(ava.type.data())};
@@ -279,7 +282,11 @@ std::string FormatFullName(std::span<const Rdn> parts) {
         for (size_t j = 0; j < parts[i].size(); ++j) {
             if (j > 0)
                 name += '+';
-            name += parts[i][j].type;
+            for (char c : parts[i][j].type) {
+                if (c == '.')
+                    name += '\\';
+                name += c;
+            }
             name += '=';
             AppendNameValue(name, parts[i][j]);
         }

@@ -11,7 +11,8 @@
 // a value the characters ". = + \" are escaped with "\", a leading "#" as "\#", and control bytes
 // (below 0x20, 0x7F) as "\" and two hex digits. A value given in the DN in hex form (#04...,
 // the BER encoding) stays in that form: "#" and the BER bytes in upper-case hex. Blanks are
-// kept as they are. The root of the directory is "[Root]", the empty DN.
+// kept as they are. The dots of a numeric OID type are escaped too ("2\.5\.4\.3=Bob"). The root
+// of the directory is "[Root]", the empty DN.
 //
 // DN to name and back: a full name this mapping produces converts back to the DN in the form
 // ldap_dn2str gives (escapes normalised), and that DN converts to the same full name again.

@@ -1,0 +1,215 @@
+// DNs and typed full names: conversion both ways for the hard DN forms, the naming context as
+// one name component, names outside the naming contexts, malformed names and the length limit.
+#include "client/ldap/ldap_names.h"
+
+#include "support/named_case.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace treescan::testing {
+namespace {
+
+using client::ldap::NameMapper;
+using ::testing::HasSubstr;
+using ::testing::ValuesIn;
+
+const std::vector<std::string> kContexts{"dc=example,dc=com", "o=Acme", "ou=Sub,o=Acme"};
+
+NameMapper Mapper() {
+    std::string error;
+    std::optional<NameMapper> mapper = NameMapper::Create(kContexts, error);
+    EXPECT_TRUE(mapper) << error;
+    return *mapper;
+}
+
+struct RoundTripCase : NamedCase {
+    std::string dn;
+    std::string fullName;
+    std::string canonicalDn; // ldap_dn2str's form of dn
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {{"entry_under_context"},
+     "cn=Bob,ou=People,dc=example,dc=com",
+     "cn=Bob.ou=People.dc=example.dc=com",
+     "cn=Bob,ou=People,dc=example,dc=com"},
+    {{"the_context_itself"}, "dc=example,dc=com", "dc=example.dc=com", "dc=example,dc=com"},
+    {{"root"}, "", "[Root]", ""},
+    {{"escaped_comma"},
+     "cn=Smith\\, Alice,o=Acme",
+     "cn=Smith, Alice.o=Acme",
+     "cn=Smith\\2C Alice,o=Acme"},
+    {{"comma_as_hex_escape"},
+     "cn=Smith\\2C Alice,o=Acme",
+     "cn=Smith, Alice.o=Acme",
+     "cn=Smith\\2C Alice,o=Acme"},
+    {{"multi_valued_rdn"},
+     "cn=Alice+uid=a1,o=Acme",
+     "cn=Alice+uid=a1.o=Acme",
+     "cn=Alice+uid=a1,o=Acme"},
+    {{"plus_in_value"}, "cn=a\\+b,o=Acme", "cn=a\\+b.o=Acme", "cn=a\\2Bb,o=Acme"},
+    {{"dots_in_value"}, "cn=J.R. Smith,o=Acme", "cn=J\\.R\\. Smith.o=Acme", "cn=J.R. Smith,o=Acme"},
+    {{"equals_in_value"}, "cn=a\\=b,o=Acme", "cn=a\\=b.o=Acme", "cn=a\\3Db,o=Acme"},
+    {{"backslash_in_value"}, "cn=a\\\\b,o=Acme", "cn=a\\\\b.o=Acme", "cn=a\\5Cb,o=Acme"},
+    {{"leading_hash_in_string"}, "cn=\\#1,o=Acme", "cn=\\#1.o=Acme", "cn=\\231,o=Acme"},
+    {{"hash_inside_string"}, "cn=a#1,o=Acme", "cn=a#1.o=Acme", "cn=a#1,o=Acme"},
+    {{"leading_and_trailing_blanks"},
+     "cn=\\ Bob\\ ,o=Acme",
+     "cn= Bob .o=Acme",
+     "cn=\\20Bob\\20,o=Acme"},
+    {{"utf8_escaped"},
+     "cn=J\\C3\\BCrgen,o=Acme",
+     "cn=J\xC3\xBCrgen.o=Acme",
+     "cn=J\\C3\\BCrgen,o=Acme"},
+    {{"utf8_raw"}, "cn=J\xC3\xBCrgen,o=Acme", "cn=J\xC3\xBCrgen.o=Acme", "cn=J\\C3\\BCrgen,o=Acme"},
+    {{"hex_encoded_ber_value"},
+     "cn=#04024869,o=Acme",
+     "cn=#04024869.o=Acme",
+     "cn=#04024869,o=Acme"},
+    // RFC 4514 lets a control byte inside a value stand unescaped, and ldap_dn2str does so.
+    {{"control_byte"}, "cn=a\\0Ab,o=Acme", "cn=a\\0Ab.o=Acme", "cn=a\nb,o=Acme"},
+    {{"numeric_oid_type"}, "2.5.4.3=Bob,o=Acme", "2\\.5\\.4\\.3=Bob.o=Acme", "2.5.4.3=Bob,o=Acme"},
+    {{"types_as_the_server_spells_them"},
+     "CN=Bob,commonName=x,O=Acme",
+     "CN=Bob.commonName=x.O=Acme",
+     "CN=Bob,commonName=x,O=Acme"},
+    {{"context_matched_ignoring_case"},
+     "cn=x,DC=Example,DC=COM",
+     "cn=x.DC=Example.DC=COM",
+     "cn=x,DC=Example,DC=COM"},
+    {{"nested_context"}, "cn=x,ou=Sub,o=Acme", "cn=x.ou=Sub.o=Acme", "cn=x,ou=Sub,o=Acme"},
+};
+
+class NameRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(NameRoundTrip, ConvertsBothWaysExactly) {
+    const RoundTripCase& row = GetParam();
+    NameMapper mapper = Mapper();
+    std::string fullName;
+    ASSERT_EQ(mapper.ToFullName(row.dn, fullName), 0);
+    EXPECT_EQ(fullName, row.fullName);
+    std::string dn;
+    ASSERT_EQ(mapper.ToDn(fullName, dn), 0);
+    EXPECT_EQ(dn, row.canonicalDn);
+    std::string again;
+    ASSERT_EQ(mapper.ToFullName(dn, again), 0);
+    EXPECT_EQ(again, row.fullName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameRoundTrip, ValuesIn(kRoundTrips), CaseName());
+
+struct ToDnCase : NamedCase {
+    std::string fullName;
+    DSCCODE code;
+    std::string dn;
+};
+
+const ToDnCase kToDn[] = {
+    {{"root_any_case"}, "[root]", 0, ""},
+    {{"empty_is_root"}, "", 0, ""},
+    {{"one_trailing_dot_ignored"}, "cn=Bob.o=Acme.", 0, "cn=Bob,o=Acme"},
+    {{"escaped_trailing_dot_kept"}, "cn=Bob\\..o=Acme", 0, "cn=Bob.,o=Acme"},
+    {{"lower_case_hex_value"}, "cn=#04024869.o=Acme", 0, "cn=#04024869,o=Acme"},
+    {{"hex_escape_in_name"}, "cn=a\\2Cb.o=Acme", 0, "cn=a\\2Cb,o=Acme"},
+    {{"unescaped_oid_type_is_split"}, "2.5.4.3=Bob.o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"equals_in_value_unescaped"}, "cn=a=b.o=Acme", 0, "cn=a\\3Db,o=Acme"},
+    {{"longest_limit_accepted"},
+     "cn=" + std::string(246, 'x') + ".o=Acme",
+     0,
+     "cn=" + std::string(246, 'x') + ",o=Acme"},
+    {{"outside_every_context"}, "cn=Bob.o=Other", ERR_NO_SUCH_ENTRY, ""},
+    {{"part_of_a_context_only"}, "dc=com", ERR_NO_SUCH_ENTRY, ""},
+    {{"typeless_component"}, "Bob.o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"empty_component"}, "cn=Bob..o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"empty_type"}, "=Bob.o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"blank_in_type"}, "c n=Bob.o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"bad_hex_value"}, "cn=#0G.o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"odd_hex_value"}, "cn=#040.o=Acme", ERR_INVALID_OBJECT_NAME, ""},
+    {{"trailing_backslash"}, "o=Acme\\", ERR_INVALID_OBJECT_NAME, ""},
+    {{"over_the_limit"}, "cn=" + std::string(247, 'x') + ".o=Acme", ERR_DN_TOO_LONG, ""},
+};
+
+class NameToDn : public ::testing::TestWithParam<ToDnCase> {};
+
+TEST_P(NameToDn, GivesTheDnOrTheCode) {
+    const ToDnCase& row = GetParam();
+    std::string dn = "unchanged";
+    EXPECT_EQ(Mapper().ToDn(row.fullName, dn), row.code);
+    EXPECT_EQ(dn, row.code == 0 ? row.dn : "unchanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameToDn, ValuesIn(kToDn), CaseName());
+
+TEST(NameMapper, ToDnTellsTheNamingContext) {
+    NameMapper mapper = Mapper();
+    std::string dn;
+    size_t context = 99;
+    ASSERT_EQ(mapper.ToDn("cn=x.ou=Sub.o=Acme", dn, &context), 0);
+    EXPECT_EQ(mapper.Contexts()[context], "ou=Sub,o=Acme"); // the longest suffix
+    ASSERT_EQ(mapper.ToDn("cn=x.ou=Other.o=Acme", dn, &context), 0);
+    EXPECT_EQ(mapper.Contexts()[context], "o=Acme");
+}
+
+struct ToNameFailureCase : NamedCase {
+    std::string dn;
+    DSCCODE code;
+};
+
+const ToNameFailureCase kToNameFailures[] = {
+    {{"outside_every_context"}, "cn=Bob,o=Other", ERR_NO_SUCH_ENTRY},
+    {{"subschema_entry"}, "cn=Subschema", ERR_NO_SUCH_ENTRY},
+    {{"not_a_dn"}, "Bob", ERR_INVALID_OBJECT_NAME},
+    {{"unbalanced_escape"}, "cn=a\\,o=Acme\\", ERR_INVALID_OBJECT_NAME},
+    {{"name_over_the_limit"}, "cn=" + std::string(250, 'x') + ",o=Acme", ERR_DN_TOO_LONG},
+    // Escaping makes the name longer than the DN: 126 dots become 252 characters.
+    {{"escapes_over_the_limit"}, "cn=" + std::string(126, '.') + ",o=Acme", ERR_DN_TOO_LONG},
+};
+
+class DnToName : public ::testing::TestWithParam<ToNameFailureCase> {};
+
+TEST_P(DnToName, RefusesWithTheCode) {
+    std::string name = "unchanged";
+    EXPECT_EQ(Mapper().ToFullName(GetParam().dn, name), GetParam().code);
+    EXPECT_EQ(name, "unchanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DnToName, ValuesIn(kToNameFailures), CaseName());
+
+struct ChildRdnCase : NamedCase {
+    std::string dn;
+    DSCCODE code;
+    std::string rdn;
+};
+
+const ChildRdnCase kChildRdns[] = {
+    {{"entry"}, "cn=Bob,ou=People,dc=example,dc=com", 0, "cn=Bob"},
+    {{"multi_valued"}, "cn=A+uid=a,o=Acme", 0, "cn=A+uid=a"},
+    {{"escaped_value"}, "cn=J.R.,o=Acme", 0, "cn=J\\.R\\."},
+    {{"context_is_one_component"}, "dc=example,dc=com", 0, "dc=example.dc=com"},
+    {{"nested_context_is_one_component"}, "ou=Sub,o=Acme", 0, "ou=Sub.o=Acme"},
+    {{"root_has_no_rdn"}, "", ERR_NO_SUCH_ENTRY, ""},
+    {{"outside_every_context"}, "cn=x,o=Other", ERR_NO_SUCH_ENTRY, ""},
+    {{"over_the_limit"}, "cn=" + std::string(257, 'x') + ",o=Acme", ERR_DN_TOO_LONG, ""},
+};
+
+class ChildRdn : public ::testing::TestWithParam<ChildRdnCase> {};
+
+TEST_P(ChildRdn, AsAListingShowsIt) {
+    const ChildRdnCase& row = GetParam();
+    std::string rdn;
+    EXPECT_EQ(Mapper().ChildRdn(row.dn, rdn), row.code);
+    EXPECT_EQ(rdn, row.rdn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ChildRdn, ValuesIn(kChildRdns), CaseName());
+
+TEST(NameMapper, RefusesANamingContextThatIsNoDn) {
+    std::string error;
+    std::vector<std::string> contexts{"o=Acme", "not a dn"};
+    EXPECT_FALSE(NameMapper::Create(contexts, error));
+    EXPECT_THAT(error, HasSubstr("\"not a dn\""));
+}
+
+} // namespace
+} // namespace treescan::testing
