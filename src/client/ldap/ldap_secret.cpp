@@ -40,7 +40,8 @@ void Secret::Truncate(size_t length) {
 }
 
 void Secret::Wipe() {
-    explicit_bzero(bytes_.data(), bytes_.size());
+    if (!bytes_.empty())
+        explicit_bzero(bytes_.data(), bytes_.size());
     bytes_.clear();
 }
 

@@ -5,7 +5,6 @@
 #include "client/ldap/ldap_setup_guard.h"
 #include "client/ldap/ldap_url.h"
 
-#include <strings.h>
 #include <sys/time.h>
 
 namespace treescan::client::ldap {
@@ -96,33 +95,29 @@ bool Opening::ApplyTls() {
 
 bool Opening::SendBind(const char* dn, const char* mechanism, berval* credentials, Secret* secret) {
     LDAP* ld = ld_.get();
+    std::string step = "bind as " + std::string(dn ? dn : "the local user (SASL EXTERNAL)");
     int msgid = 0;
     int rc = ldap_sasl_bind(ld, dn, mechanism, credentials, nullptr, nullptr, &msgid);
     if (secret != nullptr)
         secret->Wipe(); // the request is encoded and sent; the password is not needed again
     if (rc != LDAP_SUCCESS)
-        return FailCode("bind", rc);
+        return FailCode(step, rc);
     MessagePtr result;
     Deadline deadline = std::chrono::steady_clock::now() + operationTimeout_;
     int type = WaitForMessage(ld, msgid, deadline, true, result);
     if (type == 0)
-        return Fail("bind", "no answer within " + std::to_string(operationTimeout_.count()) + " s");
+        return Fail(step, "no answer within " + std::to_string(operationTimeout_.count()) + " s");
     if (type < 0)
-        return FailCode("bind", HandleResultCode(ld));
+        return FailCode(step, HandleResultCode(ld));
     int code = LDAP_SUCCESS;
     char* diagnostic = nullptr;
     rc = ldap_parse_result(ld, result.get(), &code, nullptr, &diagnostic, nullptr, nullptr, 0);
     std::string reason = Reason(ld, rc == LDAP_SUCCESS ? code : rc, diagnostic ? diagnostic : "");
     ldap_memfree(diagnostic);
-    if (rc != LDAP_SUCCESS || code != LDAP_SUCCESS)
-        return Fail("bind as " + std::string(dn ? dn : "the local user (SASL EXTERNAL)"), reason);
-    return true;
+    return (rc == LDAP_SUCCESS && code == LDAP_SUCCESS) || Fail(step, reason);
 }
 
 bool Opening::BindSimple() {
-    if (settings_.passwordFile.empty())
-        return Fail("bind as " + settings_.bindDn,
-                    "no password file (DS_PASSWORD_FILE) for the bind DN");
     std::string problem;
     std::optional<Secret> password = ReadPasswordFile(settings_.passwordFile, problem);
     if (!password)
@@ -133,21 +128,25 @@ bool Opening::BindSimple() {
 }
 
 bool Opening::Bind(bool ldapi) {
-    if (!settings_.bindDn.empty())
-        return BindSimple();
-    if (!settings_.passwordFile.empty())
-        return Fail("bind", "a password file (DS_PASSWORD_FILE) is given but no bind DN (BINDDN)");
     char* rawMechanism = nullptr;
     ldap_get_option(ld_.get(), LDAP_OPT_X_SASL_MECH, &rawMechanism);
     std::string mechanism = rawMechanism ? rawMechanism : "";
     ldap_memfree(rawMechanism);
-    if (!mechanism.empty() && strcasecmp(mechanism.c_str(), "EXTERNAL") != 0)
-        return Fail("bind", "SASL_MECH " + mechanism + " is not offered; only EXTERNAL is");
-    if (!mechanism.empty() || ldapi) {
+    BindChoice choice = ChooseBind(settings_, mechanism, ldapi);
+    if (!choice.method)
+        return Fail(settings_.bindDn.empty() ? "bind" : "bind as " + settings_.bindDn,
+                    choice.problem);
+    switch (*choice.method) {
+    case BindMethod::kSimple:
+        return BindSimple();
+    case BindMethod::kSaslExternal: {
         // Empty credentials: the identity is the one the transport proves, with no other
         // authorization identity asked for.
         berval none{0, const_cast<char*>("")};
         return SendBind(nullptr, "EXTERNAL", &none, nullptr);
+    }
+    case BindMethod::kAnonymous:
+        break;
     }
     return true; // anonymous: LDAPv3 needs no bind request
 }

@@ -1,9 +1,9 @@
 // A connection to an LDAP directory, bound as the settings say, and the reads the client needs:
 // the root DSE, the schema texts, one entry, a paged one-level listing and a subtree search.
 //
-// Binding: with a bind DN, a simple bind with the password from the password file; without
-// one, SASL EXTERNAL when the configuration's SASL_MECH is EXTERNAL or the URL is ldapi:// (the
-// server knows the local user from the socket), else anonymous. Another SASL_MECH is refused.
+// Binding follows ChooseBind (ldap_session_settings.h): a simple bind with the password from
+// the password file when a bind DN is set; SASL EXTERNAL when SASL_MECH says so or the URL is
+// ldapi:// (the server knows the local user from the socket); else anonymous.
 #pragma once
 
 #include "client/ldap/ldap_error.h"

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <strings.h>
 
 namespace treescan::client::ldap {
 
@@ -38,6 +39,24 @@ bool ReadPageSize(std::string_view value, int& pageSize) {
 }
 
 } // namespace
+
+BindChoice ChooseBind(const SessionSettings& settings, std::string_view saslMech, bool ldapi) {
+    if (!settings.bindDn.empty()) {
+        if (settings.passwordFile.empty())
+            return {std::nullopt, "no password file (DS_PASSWORD_FILE) for the bind DN"};
+        return {BindMethod::kSimple, ""};
+    }
+    if (!settings.passwordFile.empty())
+        return {std::nullopt,
+                "a password file (DS_PASSWORD_FILE) is given but no bind DN (BINDDN)"};
+    if (!saslMech.empty()) {
+        if (saslMech.size() == 8 && strncasecmp(saslMech.data(), "EXTERNAL", 8) == 0)
+            return {BindMethod::kSaslExternal, ""};
+        return {std::nullopt,
+                "SASL_MECH " + std::string(saslMech) + " is not offered; only EXTERNAL is"};
+    }
+    return {ldapi ? BindMethod::kSaslExternal : BindMethod::kAnonymous, ""};
+}
 
 std::optional<SessionSettings> SettingsFromEnvironment(std::string_view url, std::string& error) {
     SessionSettings settings;

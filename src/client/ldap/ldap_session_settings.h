@@ -26,6 +26,18 @@ struct SessionSettings {
     int pageSize = kDefaultPageSize; // entries per page of a listing
 };
 
+enum class BindMethod { kAnonymous, kSimple, kSaslExternal };
+
+// How a session binds, the first rule that applies deciding: a bind DN, a simple bind (it needs
+// a password file); a password file without a bind DN, a failure; the configuration's SASL_MECH
+// EXTERNAL (any case), SASL EXTERNAL, and any other mechanism a failure; an ldapi:// URL, SASL
+// EXTERNAL; else anonymous. A failure leaves method unset and says why in problem.
+struct BindChoice {
+    std::optional<BindMethod> method;
+    std::string problem;
+};
+BindChoice ChooseBind(const SessionSettings& settings, std::string_view saslMech, bool ldapi);
+
 // The settings for the directory at url from the environment: DS_PASSWORD_FILE, DS_STARTTLS
 // ("yes" or "demand" to start TLS, "no" or unset not to), DS_PAGE_SIZE (a positive number) and
 // the user's BINDDN. None, with a message in error, when a value is not valid.

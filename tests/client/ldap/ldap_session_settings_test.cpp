@@ -81,5 +81,51 @@ TEST_P(SettingsFromEnvironmentTest, ReadsTheDsVariables) {
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsFromEnvironmentTest,
                          ::testing::ValuesIn(kEnvironmentCases), CaseName());
 
+// ---- How to bind --------------------------------------------------------------------------------
+
+using client::ldap::BindMethod;
+using client::ldap::ChooseBind;
+
+struct BindCase : NamedCase {
+    const char* bindDn;
+    const char* passwordFile;
+    const char* saslMech;
+    bool ldapi;
+    std::optional<BindMethod> expected;
+    const char* problem;
+};
+
+const BindCase kBindCases[] = {
+    {{"nothing_set_tcp"}, "", "", "", false, BindMethod::kAnonymous, ""},
+    {{"nothing_set_ldapi"}, "", "", "", true, BindMethod::kSaslExternal, ""},
+    {{"bind_dn_and_password_file"}, "cn=a", "/pw", "", false, BindMethod::kSimple, ""},
+    {{"bind_dn_wins_over_ldapi"}, "cn=a", "/pw", "", true, BindMethod::kSimple, ""},
+    {{"bind_dn_wins_over_sasl_mech"}, "cn=a", "/pw", "EXTERNAL", false, BindMethod::kSimple, ""},
+    {{"bind_dn_without_password_file"}, "cn=a", "", "", false, std::nullopt, "no password file"},
+    {{"password_file_without_bind_dn"}, "", "/pw", "", true, std::nullopt, "no bind DN"},
+    {{"sasl_mech_external_over_tcp"}, "", "", "external", false, BindMethod::kSaslExternal, ""},
+    {{"sasl_mech_other_refused"},
+     "",
+     "",
+     "GSSAPI",
+     true,
+     std::nullopt,
+     "SASL_MECH GSSAPI is not offered"},
+};
+
+class ChooseBindTest : public ::testing::TestWithParam<BindCase> {};
+
+TEST_P(ChooseBindTest, FirstApplyingRuleDecides) {
+    const BindCase& row = GetParam();
+    SessionSettings settings;
+    settings.bindDn = row.bindDn;
+    settings.passwordFile = row.passwordFile;
+    client::ldap::BindChoice choice = ChooseBind(settings, row.saslMech, row.ldapi);
+    EXPECT_EQ(choice.method, row.expected);
+    EXPECT_THAT(choice.problem, HasSubstr(row.problem));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ChooseBindTest, ::testing::ValuesIn(kBindCases), CaseName());
+
 } // namespace
 } // namespace treescan::testing
