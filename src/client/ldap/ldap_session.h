@@ -54,6 +54,7 @@ class Session {
     // The entries at and under base that match filter, page by page.
     SearchCursor SearchSubtree(const std::string& base, const std::string& filter) const;
 
+    // Any search, for a request of the caller's own (other attributes, another scope).
     SearchCursor Search(SearchRequest request) const;
 
   private:
