@@ -5,7 +5,6 @@
 #include <ldap.h>
 
 #include <ctime>
-#include <memory>
 
 namespace treescan::client::ldap {
 

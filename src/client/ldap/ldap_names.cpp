@@ -182,10 +182,6 @@ bool SameRdn(const Rdn& a, const Rdn& b) {
     return true;
 }
 
-bool IsRootName(std::string_view name) {
-    return name.empty() || NamesEqual(name, kRoot);
-}
-
 // name without one trailing unescaped ".".
 std::string_view WithoutTrailingDot(std::string_view name) {
     if (name.empty() || name.back() != '.')
@@ -342,11 +338,12 @@ DSCCODE NameMapper::ToFullName(std::string_view dn, std::string& fullName) const
 DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* context) const {
     if (fullName.size() > MAX_DN_CHARS)
         return ERR_DN_TOO_LONG;
-    if (IsRootName(fullName)) {
+    std::string_view name = WithoutTrailingDot(fullName);
+    if (fullName.empty() || NamesEqual(name, kRoot)) {
         dn.clear();
         return 0;
     }
-    std::optional<DnParts> parts = ParseFullName(WithoutTrailingDot(fullName));
+    std::optional<DnParts> parts = ParseFullName(name);
     if (!parts)
         return ERR_INVALID_OBJECT_NAME;
     std::optional<size_t> found = ContextOf(*parts);

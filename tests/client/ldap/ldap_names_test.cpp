@@ -108,6 +108,8 @@ struct ToDnCase : NamedCase {
 const ToDnCase kToDn[] = {
     {{"root_any_case"}, "[root]", 0, ""},
     {{"empty_is_root"}, "", 0, ""},
+    {{"root_with_trailing_dot"}, "[Root].", 0, ""},
+    {{"only_a_dot"}, ".", ERR_INVALID_OBJECT_NAME, ""},
     {{"one_trailing_dot_ignored"}, "cn=Bob.o=Acme.", 0, "cn=Bob,o=Acme"},
     {{"escaped_trailing_dot_kept"}, "cn=Bob\\..o=Acme", 0, "cn=Bob.,o=Acme"},
     {{"lower_case_hex_value"}, "cn=#04024869.o=Acme", 0, "cn=#04024869,o=Acme"},

@@ -135,6 +135,7 @@ TEST(DecodeValueNames, DnValuesBecomeFullNamesUnderTheNamingContexts) {
     ASSERT_TRUE(value);
     EXPECT_EQ(Describe(*value), "text:cn=J\\.R\\..ou=Sales.o=Acme");
     EXPECT_FALSE(DecodeValue(SYN_DIST_NAME, "cn=x,o=Elsewhere", &*names));
+    EXPECT_FALSE(DecodeValue(SYN_DIST_NAME, "cn=x,o=Acme#'0101'B", &*names)); // with a UID
 }
 
 TEST(DecodeAttribute, KeepsTheSyntaxWhenEveryValueParses) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <ldap.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,75 @@ TEST_F(SlapdServerTest, PagedSearchDeliversEveryChildInSeveralPages) {
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(dns.size(), 12u);
     EXPECT_THAT(dns, ::testing::Contains("cn=Member 12,ou=Many,dc=example,dc=com"));
+}
+
+std::vector<std::string> RootDseValues(LDAP* ld, const char* attribute) {
+    char* attrs[] = {const_cast<char*>(attribute), nullptr};
+    LDAPMessage* raw = nullptr;
+    EXPECT_EQ(ldap_search_ext_s(ld, "", LDAP_SCOPE_BASE, "(objectClass=*)", attrs, 0, nullptr,
+                                nullptr, nullptr, 0, &raw),
+              LDAP_SUCCESS);
+    Message result(raw);
+    std::vector<std::string> values;
+    berval** found = ldap_get_values_len(ld, ldap_first_entry(ld, raw), attribute);
+    for (size_t i = 0; found != nullptr && found[i] != nullptr; ++i)
+        values.emplace_back(found[i]->bv_val, found[i]->bv_len);
+    ldap_value_free_len(found);
+    return values;
+}
+
+TEST(SlapdServerOptions, SizeLimitAndSecondDatabase) {
+    SlapdOptions options;
+    options.database.ldif = {kFixtures / "base.ldif", kFixtures / "many.ldif"};
+    options.extraDatabases.push_back({"o=Second", {kFixtures / "second.ldif"}, {}});
+    options.sizeLimit = 3;
+    SlapdServer server(options);
+    Connection ld = Connect(server.Uri());
+    EXPECT_THAT(RootDseValues(ld.get(), "namingContexts"),
+                ElementsAre("dc=example,dc=com", "o=Second"));
+    LDAPMessage* raw = nullptr;
+    EXPECT_EQ(ldap_search_ext_s(ld.get(), "ou=Many,dc=example,dc=com", LDAP_SCOPE_ONELEVEL,
+                                "(objectClass=*)", nullptr, 0, nullptr, nullptr, nullptr, 0, &raw),
+              LDAP_SIZELIMIT_EXCEEDED);
+    Message limited(raw);
+    EXPECT_EQ(ldap_search_ext_s(ld.get(), "o=Second", LDAP_SCOPE_ONELEVEL, "(objectClass=*)",
+                                nullptr, 0, nullptr, nullptr, nullptr, 0, &raw),
+              LDAP_SUCCESS);
+    Message second(raw);
+    EXPECT_THAT(EntryDns(ld.get(), raw), ElementsAre("ou=Branch,o=Second"));
+}
+
+// A self-signed certificate for 127.0.0.1 made with openssl into dir; false when openssl is
+// not there.
+bool MakeCertificate(const std::filesystem::path& dir) {
+    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                          (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
+                          "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(SlapdServerOptions, ListensOnLdapsWithTheGivenCertificate) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "treescan-tls-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path dir = pattern;
+    if (!MakeCertificate(dir)) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "openssl cannot make a test certificate";
+    }
+    SlapdOptions options;
+    options.tls = SlapdTls{dir / "cert.pem", dir / "key.pem", dir / "cert.pem"};
+    {
+        SlapdServer server(options);
+        ASSERT_THAT(server.LdapsUri(), ::testing::StartsWith("ldaps://127.0.0.1:"));
+        Connection ld = Connect(server.LdapsUri());
+        std::string ca = (dir / "cert.pem").string();
+        ASSERT_EQ(ldap_set_option(ld.get(), LDAP_OPT_X_TLS_CACERTFILE, ca.c_str()), LDAP_SUCCESS);
+        int newContext = 0;
+        ASSERT_EQ(ldap_set_option(ld.get(), LDAP_OPT_X_TLS_NEWCTX, &newContext), LDAP_SUCCESS);
+        EXPECT_THAT(RootDseValues(ld.get(), "namingContexts"), ElementsAre("dc=example,dc=com"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SlapdServerLifetime, StopsItsServerAndRemovesItsDirectory) {
