@@ -1,0 +1,190 @@
+#include "client/ldap/ldap_search_cursor.h"
+
+#include <sys/time.h>
+
+namespace treescan::client::ldap {
+
+namespace {
+
+struct ControlFree {
+    void operator()(LDAPControl* control) const { ldap_control_free(control); }
+};
+struct ControlsFree {
+    void operator()(LDAPControl** controls) const { ldap_controls_free(controls); }
+};
+struct BerFree {
+    void operator()(BerElement* ber) const { ber_free(ber, 0); }
+};
+struct StringsFree {
+    void operator()(char** strings) const { ber_memvfree(reinterpret_cast<void**>(strings)); }
+};
+struct MemFree {
+    void operator()(char* text) const { ldap_memfree(text); }
+};
+using StringsPtr = std::unique_ptr<char*, StringsFree>;
+using TextPtr = std::unique_ptr<char, MemFree>;
+
+int ScopeCode(SearchScope scope) {
+    switch (scope) {
+    case SearchScope::kBase:
+        return LDAP_SCOPE_BASE;
+    case SearchScope::kOneLevel:
+        return LDAP_SCOPE_ONELEVEL;
+    case SearchScope::kSubtree:
+        break;
+    }
+    return LDAP_SCOPE_SUBTREE;
+}
+
+const char* ScopeName(SearchScope scope) {
+    switch (scope) {
+    case SearchScope::kBase:
+        return "read";
+    case SearchScope::kOneLevel:
+        return "list";
+    case SearchScope::kSubtree:
+        break;
+    }
+    return "search";
+}
+
+void AppendStrings(char** strings, std::vector<std::string>& out) {
+    for (char** s = strings; s != nullptr && *s != nullptr; ++s)
+        out.emplace_back(*s);
+}
+
+bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
+    TextPtr dn(ldap_get_dn(ld, message));
+    if (!dn)
+        return false;
+    entry.dn = dn.get();
+    BerElement* rawBer = nullptr;
+    TextPtr name(ldap_first_attribute(ld, message, &rawBer));
+    std::unique_ptr<BerElement, BerFree> ber(rawBer);
+    for (; name; name.reset(ldap_next_attribute(ld, message, ber.get()))) {
+        Attribute& attribute = entry.attributes.emplace_back();
+        attribute.description = name.get();
+        berval** values = ldap_get_values_len(ld, message, name.get());
+        for (berval** v = values; v != nullptr && *v != nullptr; ++v)
+            attribute.values.emplace_back((*v)->bv_val, (*v)->bv_len);
+        ldap_value_free_len(values);
+    }
+    return true;
+}
+
+} // namespace
+
+SearchCursor::SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
+                           std::chrono::seconds timeout)
+    : ld_(std::move(ld)), url_(std::move(url)), request_(std::move(request)), pageSize_(pageSize),
+      timeout_(timeout) {}
+
+SearchStep SearchCursor::Fail(int code, const std::string& reason, LdapError& error) {
+    done_ = true;
+    error.code = code;
+    error.message =
+        url_ + ": cannot " + ScopeName(request_.scope) + " \"" + request_.base + "\": " + reason;
+    return SearchStep::kFailed;
+}
+
+SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
+    page = SearchPage();
+    if (done_)
+        return SearchStep::kEnd;
+    LDAP* ld = ld_.get();
+
+    // Referral objects come as entries rather than as references to follow.
+    LDAPControl manageDsaIt{const_cast<char*>(LDAP_CONTROL_MANAGEDSAIT), {0, nullptr}, 0};
+    std::unique_ptr<LDAPControl, ControlFree> paging;
+    if (request_.scope != SearchScope::kBase) {
+        berval cookie{static_cast<ber_len_t>(cookie_.size()), cookie_.data()};
+        LDAPControl* control = nullptr;
+        int rc = ldap_create_page_control(ld, static_cast<ber_int_t>(pageSize_),
+                                          cookie_.empty() ? nullptr : &cookie, 0, &control);
+        if (rc != LDAP_SUCCESS)
+            return Fail(rc, Reason(ld, rc), error);
+        paging.reset(control);
+    }
+    LDAPControl* controls[] = {&manageDsaIt, paging.get(), nullptr};
+
+    std::vector<char*> attributes;
+    for (std::string& attribute : request_.attributes)
+        attributes.push_back(attribute.data());
+    attributes.push_back(nullptr);
+
+    timeval limit{static_cast<time_t>(timeout_.count()), 0};
+    int msgid = 0;
+    int rc = ldap_search_ext(ld, request_.base.c_str(), ScopeCode(request_.scope),
+                             request_.filter.c_str(),
+                             request_.attributes.empty() ? nullptr : attributes.data(), 0, controls,
+                             nullptr, &limit, LDAP_NO_LIMIT, &msgid);
+    if (rc != LDAP_SUCCESS)
+        return Fail(rc, Reason(ld, rc), error);
+
+    Deadline deadline = std::chrono::steady_clock::now() + timeout_;
+    for (;;) {
+        MessagePtr message;
+        int type = WaitForMessage(ld, msgid, deadline, false, message);
+        if (type == 0)
+            return Fail(LDAP_TIMEOUT, "no answer within " + std::to_string(timeout_.count()) + " s",
+                        error);
+        if (type < 0) {
+            int code = HandleResultCode(ld);
+            return Fail(code, Reason(ld, code), error);
+        }
+        if (type == LDAP_RES_SEARCH_ENTRY) {
+            if (!DecodeEntry(ld, message.get(), page.entries.emplace_back()))
+                return Fail(LDAP_DECODING_ERROR, Reason(ld, LDAP_DECODING_ERROR), error);
+        } else if (type == LDAP_RES_SEARCH_REFERENCE) {
+            char** urls = nullptr;
+            rc = ldap_parse_reference(ld, message.get(), &urls, nullptr, 0);
+            StringsPtr owned(urls);
+            if (rc != LDAP_SUCCESS)
+                return Fail(rc, Reason(ld, rc), error);
+            AppendStrings(urls, page.references);
+        } else if (type == LDAP_RES_SEARCH_RESULT) {
+            return Finish(message.get(), page, error);
+        }
+    }
+}
+
+SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError& error) {
+    LDAP* ld = ld_.get();
+    int code = LDAP_SUCCESS;
+    char* rawDiagnostic = nullptr;
+    char** rawReferrals = nullptr;
+    LDAPControl** rawControls = nullptr;
+    int rc = ldap_parse_result(ld, result, &code, nullptr, &rawDiagnostic, &rawReferrals,
+                               &rawControls, 0);
+    TextPtr diagnostic(rawDiagnostic);
+    StringsPtr referrals(rawReferrals);
+    std::unique_ptr<LDAPControl*, ControlsFree> controls(rawControls);
+    if (rc != LDAP_SUCCESS)
+        return Fail(rc, Reason(ld, rc), error);
+    if (code == LDAP_REFERRAL) {
+        done_ = true;
+        AppendStrings(rawReferrals, page.referrals);
+        return SearchStep::kPage;
+    }
+    if (code != LDAP_SUCCESS)
+        return Fail(code, Reason(ld, code, rawDiagnostic ? rawDiagnostic : ""), error);
+
+    // No paged results response: the server sent everything at once (or the search was not
+    // paged), so this was the last page.
+    LDAPControl* response = ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, rawControls, nullptr);
+    cookie_.clear();
+    if (response != nullptr) {
+        ber_int_t estimate = 0;
+        berval cookie{0, nullptr};
+        rc = ldap_parse_pageresponse_control(ld, response, &estimate, &cookie);
+        if (rc != LDAP_SUCCESS)
+            return Fail(rc, Reason(ld, rc), error);
+        if (cookie.bv_val != nullptr)
+            cookie_.assign(cookie.bv_val, cookie.bv_len);
+        ber_memfree(cookie.bv_val);
+    }
+    done_ = cookie_.empty();
+    return SearchStep::kPage;
+}
+
+} // namespace treescan::client::ldap

@@ -1,0 +1,62 @@
+// A search read page by page with the simple paged results control, so that a container of any
+// size is held one page at a time. Referral objects are read as entries (ManageDsaIT), aliases
+// are never dereferenced, and a search the server cuts short is a failure, never a short list.
+#pragma once
+
+#include "client/ldap/ldap_entry.h"
+#include "client/ldap/ldap_error.h"
+#include "client/ldap/ldap_handle.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace treescan::client::ldap {
+
+enum class SearchScope { kBase, kOneLevel, kSubtree };
+
+struct SearchRequest {
+    std::string base;
+    SearchScope scope = SearchScope::kOneLevel;
+    std::string filter = "(objectClass=*)";
+    std::vector<std::string> attributes; // empty: all user attributes
+};
+
+// What one page brought. References are the continuation references of the search (parts of
+// the tree another server holds); referrals are the URLs of a referral result (the base itself
+// is held elsewhere). Both are LDAP URLs to search over a second connection.
+struct SearchPage {
+    std::vector<Entry> entries;
+    std::vector<std::string> references;
+    std::vector<std::string> referrals;
+};
+
+enum class SearchStep {
+    kPage,   // page holds the next page
+    kEnd,    // the search is complete; page is empty
+    kFailed, // error holds the LDAP code and the message; the search is over
+};
+
+class SearchCursor {
+  public:
+    SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
+                 std::chrono::seconds timeout);
+
+    // Reads the next page, each within the operation timeout. Base-scope searches are not
+    // paged and come as one page.
+    SearchStep Next(SearchPage& page, LdapError& error);
+
+  private:
+    SearchStep Fail(int code, const std::string& reason, LdapError& error);
+    SearchStep Finish(LDAPMessage* result, SearchPage& page, LdapError& error);
+
+    LdapHandle ld_;
+    std::string url_;
+    SearchRequest request_;
+    int pageSize_;
+    std::chrono::seconds timeout_;
+    std::string cookie_; // the server's position after the last page
+    bool done_ = false;
+};
+
+} // namespace treescan::client::ldap

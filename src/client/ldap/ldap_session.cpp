@@ -1,0 +1,270 @@
+#include "client/ldap/ldap_session.h"
+
+#include "client/ldap/ldap_entry.h"
+#include "client/ldap/ldap_secret.h"
+#include "client/ldap/ldap_setup_guard.h"
+#include "client/ldap/ldap_url.h"
+
+#include <sys/time.h>
+
+namespace treescan::client::ldap {
+
+const std::vector<std::string> kEntryAttributes = {
+    "*",      "modifyTimestamp", "numSubordinates", "hasSubordinates", "structuralObjectClass",
+    "entryDN"};
+
+namespace {
+
+// Unbinds; keeps the connection callbacks, which libldap refers to, alive as long as the handle.
+struct Unbind {
+    std::shared_ptr<SetupGuard> guard;
+    void operator()(LDAP* ld) const { ldap_unbind_ext_s(ld, nullptr, nullptr); }
+};
+
+class Opening {
+  public:
+    Opening(const SessionSettings& settings, std::string& error)
+        : settings_(settings), error_(error) {}
+
+    // Connects and binds; on success the handle is ready for the session.
+    bool Run();
+    LdapHandle TakeHandle() { return std::move(ld_); }
+    std::chrono::seconds OperationTimeout() const { return operationTimeout_; }
+
+  private:
+    bool Fail(const std::string& step, const std::string& reason) {
+        error_ = settings_.url + ": cannot " + step + ": " + reason;
+        return false;
+    }
+    bool FailCode(const std::string& step, int code) { return Fail(step, Reason(ld_.get(), code)); }
+    bool SetOption(int option, const void* value);
+    bool ApplyTimeouts();
+    bool ConnectAndStartTls(SetupGuard& guard);
+    bool ApplyTls();
+    bool Bind(bool ldapi);
+    bool BindSimple();
+    bool SendBind(const char* dn, const char* mechanism, berval* credentials, Secret* secret);
+
+    const SessionSettings& settings_;
+    std::string& error_;
+    LdapHandle ld_;
+    std::chrono::seconds operationTimeout_{0};
+    std::chrono::seconds setupTimeout_{0}; // connect, TLS handshake and StartTLS together
+};
+
+bool Opening::SetOption(int option, const void* value) {
+    int rc = ldap_set_option(ld_.get(), option, value);
+    return rc == LDAP_OPT_SUCCESS || FailCode("set up the connection", rc);
+}
+
+// A timeout the settings give wins; else the configuration's (NETWORK_TIMEOUT, TIMEOUT), which
+// libldap has already applied; else the default, so that no request waits for ever.
+std::chrono::seconds EffectiveTimeout(LDAP* ld, int option, std::chrono::seconds given,
+                                      std::chrono::seconds fallback) {
+    if (given.count() > 0)
+        return given;
+    timeval* configured = nullptr;
+    std::chrono::seconds timeout = fallback;
+    if (ldap_get_option(ld, option, &configured) == LDAP_OPT_SUCCESS && configured != nullptr &&
+        (configured->tv_sec > 0 || configured->tv_usec > 0))
+        timeout = std::max(std::chrono::seconds(configured->tv_sec), std::chrono::seconds(1));
+    ldap_memfree(configured);
+    return timeout;
+}
+
+bool Opening::ApplyTimeouts() {
+    std::chrono::seconds network = EffectiveTimeout(
+        ld_.get(), LDAP_OPT_NETWORK_TIMEOUT, settings_.networkTimeout, kDefaultNetworkTimeout);
+    operationTimeout_ = EffectiveTimeout(ld_.get(), LDAP_OPT_TIMEOUT, settings_.operationTimeout,
+                                         kDefaultOperationTimeout);
+    setupTimeout_ = network + operationTimeout_;
+    timeval networkValue{static_cast<time_t>(network.count()), 0};
+    timeval operationValue{static_cast<time_t>(operationTimeout_.count()), 0};
+    return SetOption(LDAP_OPT_NETWORK_TIMEOUT, &networkValue) &&
+           SetOption(LDAP_OPT_TIMEOUT, &operationValue);
+}
+
+bool Opening::ApplyTls() {
+    if (settings_.tlsCaCertFile.empty())
+        return true;
+    // The handle's own TLS context picks up the option; other handles keep the configuration's.
+    int newContextForClient = 0;
+    return SetOption(LDAP_OPT_X_TLS_CACERTFILE, settings_.tlsCaCertFile.c_str()) &&
+           SetOption(LDAP_OPT_X_TLS_NEWCTX, &newContextForClient);
+}
+
+bool Opening::SendBind(const char* dn, const char* mechanism, berval* credentials, Secret* secret) {
+    LDAP* ld = ld_.get();
+    std::string step = "bind as " + std::string(dn ? dn : "the local user (SASL EXTERNAL)");
+    int msgid = 0;
+    int rc = ldap_sasl_bind(ld, dn, mechanism, credentials, nullptr, nullptr, &msgid);
+    if (secret != nullptr)
+        secret->Wipe(); // the request is encoded and sent; the password is not needed again
+    if (rc != LDAP_SUCCESS)
+        return FailCode(step, rc);
+    MessagePtr result;
+    Deadline deadline = std::chrono::steady_clock::now() + operationTimeout_;
+    int type = WaitForMessage(ld, msgid, deadline, true, result);
+    if (type == 0)
+        return Fail(step, "no answer within " + std::to_string(operationTimeout_.count()) + " s");
+    if (type < 0)
+        return FailCode(step, HandleResultCode(ld));
+    int code = LDAP_SUCCESS;
+    char* diagnostic = nullptr;
+    rc = ldap_parse_result(ld, result.get(), &code, nullptr, &diagnostic, nullptr, nullptr, 0);
+    std::string reason = Reason(ld, rc == LDAP_SUCCESS ? code : rc, diagnostic ? diagnostic : "");
+    ldap_memfree(diagnostic);
+    return (rc == LDAP_SUCCESS && code == LDAP_SUCCESS) || Fail(step, reason);
+}
+
+bool Opening::BindSimple() {
+    std::string problem;
+    std::optional<Secret> password = ReadPasswordFile(settings_.passwordFile, problem);
+    if (!password)
+        return Fail("bind as " + settings_.bindDn, problem);
+    std::string_view text = password->View();
+    berval credentials{static_cast<ber_len_t>(text.size()), const_cast<char*>(text.data())};
+    return SendBind(settings_.bindDn.c_str(), LDAP_SASL_SIMPLE, &credentials, &*password);
+}
+
+bool Opening::Bind(bool ldapi) {
+    char* rawMechanism = nullptr;
+    ldap_get_option(ld_.get(), LDAP_OPT_X_SASL_MECH, &rawMechanism);
+    std::string mechanism = rawMechanism ? rawMechanism : "";
+    ldap_memfree(rawMechanism);
+    BindChoice choice = ChooseBind(settings_, mechanism, ldapi);
+    if (!choice.method)
+        return Fail(settings_.bindDn.empty() ? "bind" : "bind as " + settings_.bindDn,
+                    choice.problem);
+    switch (*choice.method) {
+    case BindMethod::kSimple:
+        return BindSimple();
+    case BindMethod::kSaslExternal: {
+        // Empty credentials: the identity is the one the transport proves, with no other
+        // authorization identity asked for.
+        berval none{0, const_cast<char*>("")};
+        return SendBind(nullptr, "EXTERNAL", &none, nullptr);
+    }
+    case BindMethod::kAnonymous:
+        break;
+    }
+    return true; // anonymous: LDAPv3 needs no bind request
+}
+
+bool Opening::ConnectAndStartTls(SetupGuard& guard) {
+    guard.Arm(setupTimeout_);
+    int rc = ldap_connect(ld_.get());
+    const char* step = "connect";
+    if (rc == LDAP_SUCCESS && settings_.startTls) {
+        step = "start TLS";
+        rc = ldap_start_tls_s(ld_.get(), nullptr, nullptr);
+    }
+    guard.Disarm();
+    if (guard.Expired())
+        return Fail(step, "not set up within " + std::to_string(setupTimeout_.count()) + " s");
+    return rc == LDAP_SUCCESS || FailCode(step, rc);
+}
+
+bool Opening::Run() {
+    std::optional<LdapUrl> url = ParseLdapUrl(settings_.url, error_);
+    if (!url)
+        return false;
+    LDAP* raw = nullptr;
+    int rc = ldap_initialize(&raw, url->serverUri.c_str());
+    if (rc != LDAP_SUCCESS) {
+        return Fail("connect", ldap_err2string(rc));
+    }
+    auto guard = std::make_shared<SetupGuard>();
+    ld_ = LdapHandle(raw, Unbind{guard});
+    int version = LDAP_VERSION3;
+    int derefNever = LDAP_DEREF_NEVER;
+    if (!SetOption(LDAP_OPT_PROTOCOL_VERSION, &version) ||
+        !SetOption(LDAP_OPT_REFERRALS, LDAP_OPT_OFF) || !SetOption(LDAP_OPT_DEREF, &derefNever) ||
+        !SetOption(LDAP_OPT_CONNECT_CB, guard->Callbacks()) || !ApplyTimeouts() || !ApplyTls() ||
+        !ConnectAndStartTls(*guard))
+        return false;
+    return Bind(url->scheme == "ldapi");
+}
+
+std::vector<std::string> Values(const Entry& entry, std::string_view name) {
+    const Attribute* attribute = FindAttribute(entry, name);
+    return attribute ? attribute->values : std::vector<std::string>();
+}
+
+} // namespace
+
+std::optional<Session> Session::Open(const SessionSettings& settings, std::string& error) {
+    Opening opening(settings, error);
+    if (!opening.Run())
+        return std::nullopt;
+    return Session(opening.TakeHandle(), settings.url, settings.pageSize,
+                   opening.OperationTimeout());
+}
+
+SearchCursor Session::Search(SearchRequest request) const {
+    return SearchCursor(ld_, url_, std::move(request), pageSize_, timeout_);
+}
+
+SearchCursor Session::ListChildren(const std::string& dn) const {
+    return Search({dn, SearchScope::kOneLevel, "(objectClass=*)", kEntryAttributes});
+}
+
+SearchCursor Session::SearchSubtree(const std::string& base, const std::string& filter) const {
+    return Search({base, SearchScope::kSubtree, filter, kEntryAttributes});
+}
+
+namespace {
+
+// The one page of a base-scope search for the entry at dn.
+bool ReadBase(SearchCursor cursor, SearchPage& page, LdapError& error) {
+    return cursor.Next(page, error) == SearchStep::kPage;
+}
+
+} // namespace
+
+bool Session::ReadEntry(const std::string& dn, SearchPage& page, LdapError& error) const {
+    return ReadBase(Search({dn, SearchScope::kBase, "(objectClass=*)", kEntryAttributes}), page,
+                    error);
+}
+
+bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
+    SearchPage page;
+    if (!ReadBase(Search({"",
+                          SearchScope::kBase,
+                          "(objectClass=*)",
+                          {"namingContexts", "subschemaSubentry"}}),
+                  page, error))
+        return false;
+    dse = RootDse();
+    if (page.entries.empty())
+        return true;
+    dse.namingContexts = Values(page.entries.front(), "namingContexts");
+    std::vector<std::string> subschema = Values(page.entries.front(), "subschemaSubentry");
+    if (!subschema.empty())
+        dse.subschemaSubentry = subschema.front();
+    return true;
+}
+
+bool Session::ReadSchema(const std::string& subschemaDn, SchemaTexts& schema,
+                         LdapError& error) const {
+    SearchPage page;
+    if (!ReadBase(Search({subschemaDn,
+                          SearchScope::kBase,
+                          "(objectClass=subschema)",
+                          {"attributeTypes", "objectClasses", "ldapSyntaxes"}}),
+                  page, error))
+        return false;
+    if (page.entries.empty()) {
+        error.code = LDAP_NO_SUCH_OBJECT;
+        error.message =
+            url_ + ": cannot read the schema: no subschema entry at \"" + subschemaDn + "\"";
+        return false;
+    }
+    const Entry& entry = page.entries.front();
+    schema.attributeTypes = Values(entry, "attributeTypes");
+    schema.objectClasses = Values(entry, "objectClasses");
+    schema.ldapSyntaxes = Values(entry, "ldapSyntaxes");
+    return true;
+}
+
+} // namespace treescan::client::ldap

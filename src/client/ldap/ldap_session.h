@@ -1,0 +1,70 @@
+// A connection to an LDAP directory, bound as the settings say, and the reads the client needs:
+// the root DSE, the schema texts, one entry, a paged one-level listing and a subtree search.
+//
+// Binding follows ChooseBind (ldap_session_settings.h): a simple bind with the password from
+// the password file when a bind DN is set; SASL EXTERNAL when SASL_MECH says so or the URL is
+// ldapi:// (the server knows the local user from the socket); else anonymous.
+#pragma once
+
+#include "client/ldap/ldap_error.h"
+#include "client/ldap/ldap_handle.h"
+#include "client/ldap/ldap_search_cursor.h"
+#include "client/ldap/ldap_session_settings.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace treescan::client::ldap {
+
+// The attributes a listing or an entry read asks for: all user attributes and the operational
+// ones the client shows.
+extern const std::vector<std::string> kEntryAttributes;
+
+struct RootDse {
+    std::vector<std::string> namingContexts;
+    std::string subschemaSubentry; // empty when the server names none
+};
+
+// The schema definitions as the subschema subentry holds them, one text per definition.
+struct SchemaTexts {
+    std::vector<std::string> attributeTypes;
+    std::vector<std::string> objectClasses;
+    std::vector<std::string> ldapSyntaxes;
+};
+
+class Session {
+  public:
+    // Connects, starts TLS when asked and binds. On failure returns none with one line in error
+    // naming the URL and libldap's reason.
+    static std::optional<Session> Open(const SessionSettings& settings, std::string& error);
+
+    const std::string& Url() const { return url_; }
+
+    bool ReadRootDse(RootDse& dse, LdapError& error) const;
+    bool ReadSchema(const std::string& subschemaDn, SchemaTexts& schema, LdapError& error) const;
+
+    // The entry at dn in page.entries, or the referral URLs in page.referrals when another
+    // server holds it. A missing entry is a failure (LDAP_NO_SUCH_OBJECT).
+    bool ReadEntry(const std::string& dn, SearchPage& page, LdapError& error) const;
+
+    // The entries right under dn, page by page.
+    SearchCursor ListChildren(const std::string& dn) const;
+    // The entries at and under base that match filter, page by page.
+    SearchCursor SearchSubtree(const std::string& base, const std::string& filter) const;
+
+    // Any search, for a request of the caller's own (other attributes, another scope).
+    SearchCursor Search(SearchRequest request) const;
+
+  private:
+    Session(LdapHandle ld, std::string url, int pageSize, std::chrono::seconds timeout)
+        : ld_(std::move(ld)), url_(std::move(url)), pageSize_(pageSize), timeout_(timeout) {}
+
+    LdapHandle ld_;
+    std::string url_;
+    int pageSize_;
+    std::chrono::seconds timeout_; // for each request, and for each page of a search
+};
+
+} // namespace treescan::client::ldap
