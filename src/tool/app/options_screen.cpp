@@ -63,22 +63,49 @@ int ReadOptionKey(void) {
     }
 }
 
-// Reads a file name on the prompt row into name (bounded by its size).
-void ReadFileName(char* name, size_t size) {
+// The row below the prompt, where a refused line is reported until the next key.
+constexpr int MESSAGE_ROW = 23;
+
+// Room for the longest field and one character more, so that a longer line shows.
+constexpr size_t LINE_BYTES = sizeof baseObject + 1;
+static_assert(sizeof fileName < LINE_BYTES && sizeof inputFileName < LINE_BYTES);
+
+// Reads a line at the cursor into field (size bytes). A line that does not fit is refused, not
+// cut: field keeps its text and a message naming what (a starting object, a file name) goes on
+// the message row. Returns true when the line was taken.
+bool ReadField(char* field, size_t size, const char* what) {
+    char line[LINE_BYTES] = "";
+    ConsoleReadLine(line, size + 1);
+    size_t length = strlen(line);
+    if (length >= size) {
+        ConsoleGotoXY(1, MESSAGE_ROW);
+        ConsoleClearToEndOfRow();
+        ConsolePrintf("Refused: %s has at most %zu characters.", what, size - 1);
+        return false;
+    }
+    memcpy(field, line, length + 1);
+    return true;
+}
+
+// Asks for a file name on the prompt row and reads it into name (size bytes). Returns true when
+// it was taken.
+bool ReadFileName(char* name, size_t size) {
     ConsoleGotoXY(1, 22);
     ConsoleClearToEndOfRow();
     ConsolePrintf("File Name: ");
-    ConsoleReadLine(name, size);
+    return ReadField(name, size, "a file name");
 }
 
-void ApplyOption(int key) {
+// Acts on one option key. Returns true when it left a message on the message row.
+bool ApplyOption(int key) {
+    bool taken = true;
     switch (key) {
     case '1':
         ConsoleGotoXY(1, 10);
         ConsoleTextColor(BLACK);
         ConsoleTextBackground(LIGHTGRAY);
         ConsoleClearToEndOfRow();
-        ConsoleReadLine(baseObject, sizeof baseObject);
+        taken = ReadField(baseObject, sizeof baseObject, "a starting object");
         ConsoleTextColor(LIGHTGRAY);
         ConsoleTextBackground(BLACK);
         break;
@@ -94,28 +121,39 @@ void ApplyOption(int key) {
     case '5':
         printToFile = !printToFile;
         if (printToFile)
-            ReadFileName(fileName, sizeof fileName);
+            taken = ReadFileName(fileName, sizeof fileName);
         else
             fileName[0] = '\0';
+        if (!taken)
+            printToFile = 0;
         break;
     case '6':
         useList = !useList;
         if (useList)
-            ReadFileName(inputFileName, sizeof inputFileName);
+            taken = ReadFileName(inputFileName, sizeof inputFileName);
         else
             inputFileName[0] = '\0';
+        if (!taken)
+            useList = 0;
         break;
     }
+    return !taken;
 }
 
 } // namespace
 
 int RunOptionsScreen(void) {
+    bool messageShown = false;
     for (;;) {
         DrawOptions();
         int key = ReadOptionKey();
+        if (messageShown) {
+            ConsoleGotoXY(1, MESSAGE_ROW);
+            ConsoleClearToEndOfRow();
+            messageShown = false;
+        }
         if (key == 'C' || key == 'Q')
             return key;
-        ApplyOption(key);
+        messageShown = ApplyOption(key);
     }
 }

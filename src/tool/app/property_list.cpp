@@ -11,35 +11,50 @@ namespace {
 constexpr int kLineBufferSize = 256;
 constexpr size_t kNameCapacity = sizeof(Property_T::name) - 1;
 
-// Reads one line into line (its end removed). A line longer than the buffer is read to its end
-// and marked as too long. Returns 0 when no further line can be read.
-int ReadPropertyLine(FILE* file, char* line, int size, bool* tooLong) {
-    if (fgets(line, size, file) == nullptr)
-        return 0;
-    size_t length = strlen(line);
-    *tooLong = false;
-    if (length > 0 && line[length - 1] != '\n' && !feof(file)) {
-        *tooLong = true;
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
+// One line of the file as read: at most kLineBufferSize - 1 of its bytes, its end removed.
+struct Property_Line_T {
+    char text[kLineBufferSize];
+    size_t length; // bytes kept in text, NUL bytes included
+    bool tooLong;  // the line holds more than kNameCapacity characters
+    bool holdsNul; // a NUL byte is among the line's bytes
+};
+
+// Reads one line, up to its line feed or the end of the file, whatever bytes it holds; bytes
+// past the buffer are read and dropped. A CR right before the line feed is part of the line end.
+// Returns 0 when no further line can be read.
+int ReadPropertyLine(FILE* file, Property_Line_T* line) {
+    *line = Property_Line_T{};
+    size_t read = 0;
+    bool endedWithLineFeed = false;
+    int c;
+    while ((c = fgetc(file)) != EOF) {
+        if (c == '\n') {
+            endedWithLineFeed = true;
+            break;
         }
+        if (line->length < sizeof line->text - 1)
+            line->text[line->length++] = static_cast<char>(c);
+        if (c == '\0')
+            line->holdsNul = true;
+        ++read;
     }
-    if (length > 0 && line[length - 1] == '\n') {
-        line[--length] = '\0';
-        if (length > 0 && line[length - 1] == '\r')
-            line[--length] = '\0';
+    if (c == EOF && read == 0)
+        return 0;
+    if (endedWithLineFeed && line->length == read && read > 0 && line->text[read - 1] == '\r') {
+        --read;
+        line->text[--line->length] = '\0';
     }
-    if (length > kNameCapacity)
-        *tooLong = true;
+    line->tooLong = read > kNameCapacity;
     return 1;
 }
 
-// Links a new entry holding name behind the last one. Returns 0, or 1 when no memory is left.
-int AppendProperty(const char* name) {
+// Links a new entry holding the length bytes of name (at most kNameCapacity) behind the last
+// one. Returns 0, or 1 when no memory is left.
+int AppendProperty(const char* name, size_t length) {
     Property_T* entry = static_cast<Property_T*>(calloc(1, sizeof(Property_T)));
     if (entry == nullptr)
         return 1;
-    snprintf(entry->name, sizeof entry->name, "%s", name);
+    memcpy(entry->name, name, length);
     if (firstList == nullptr)
         firstList = entry;
     else
@@ -57,17 +72,20 @@ int LoadPropertyList(void) {
         ConsolePrintf("\nError opening file %s.", inputFileName);
         return 1;
     }
-    char line[kLineBufferSize];
-    bool tooLong = false;
-    while (ReadPropertyLine(fileHandle, line, sizeof line, &tooLong)) {
-        if (tooLong) {
-            ConsolePrintf("\nSkipped a property name of more than %zu characters: %s",
-                          kNameCapacity, line);
+    Property_Line_T line;
+    while (ReadPropertyLine(fileHandle, &line)) {
+        if (line.holdsNul) {
+            ConsolePrintf("\nSkipped a property name holding a NUL byte: %s", line.text);
             continue;
         }
-        if (line[0] == '\0')
+        if (line.tooLong) {
+            ConsolePrintf("\nSkipped a property name of more than %zu characters: %s",
+                          kNameCapacity, line.text);
             continue;
-        if (AppendProperty(line) != 0) {
+        }
+        if (line.length == 0)
+            continue;
+        if (AppendProperty(line.text, line.length) != 0) {
             ConsolePrintf("\nError allocating memory for the property list.");
             fclose(fileHandle);
             fileHandle = nullptr;

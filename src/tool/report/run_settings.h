@@ -1,6 +1,8 @@
 // Run settings, counters and the lists that the run owns, read across the tool.
 #pragma once
 
+#include "platform/client_sdk.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -26,7 +28,7 @@ extern uint32_t totalContainer;
 extern char fileName[80];
 extern char inputFileName[80];
 extern FILE* fileHandle;
-extern char baseObject[257];
+extern char baseObject[MAX_DN_CHARS + 1]; // a full name as typed, and its terminator
 extern Property_T* firstList;
 extern Property_T* attrList;
 extern Server_List_T* firstServer;

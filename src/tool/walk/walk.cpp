@@ -19,14 +19,19 @@ const char kHyphens[] =
     "-----------------------------------------------------------------------------"; // 77
 const char kNone[] = ">>>>> NONE <<<<<";
 
-// A full name of 256 characters and its terminator.
-constexpr size_t NAME_BYTES = MAX_DN_CHARS + 1;
-// The longest heading: its 24-character prefix and a full name.
-constexpr size_t HEADING_BYTES = 24 + NAME_BYTES;
+// The longest name the walk forms: a full name of MAX_DN_CHARS characters and the "." that ends
+// every name below an empty starting object (the container part is empty there).
+constexpr size_t WALK_NAME_CHARS = MAX_DN_CHARS + 1;
+constexpr size_t WALK_NAME_BYTES = WALK_NAME_CHARS + 1;
+// GetObjectClass fills a buffer of a full name and its terminator.
+constexpr size_t CLASS_NAME_BYTES = MAX_DN_CHARS + 1;
+// The longest heading: the prefix "TREESCAN OF OBJECTS IN: " and a name the walk forms.
+constexpr size_t HEADING_PREFIX_CHARS = 24;
+constexpr size_t HEADING_BYTES = HEADING_PREFIX_CHARS + WALK_NAME_BYTES;
 
 // Header, class and attributes of one object.
 int16_t ReportObject(DSContextHandle context, const char* fullName) {
-    char objectClass[NAME_BYTES] = "";
+    char objectClass[CLASS_NAME_BYTES] = "";
     DisplayObject(context, fullName);
     int16_t ccode = GetObjectClass(context, fullName, objectClass);
     if (ccode == 0)
@@ -55,7 +60,7 @@ int16_t SortPortion(DSContextHandle context, const char* containerName, Buf_T* o
             return ccode;
         }
         relativeName[sizeof relativeName - 1] = '\0';
-        char fullName[NAME_BYTES];
+        char fullName[WALK_NAME_BYTES];
         int length = belowRoot ? std::snprintf(fullName, sizeof fullName, "%s", relativeName)
                                : std::snprintf(fullName, sizeof fullName, "%s.%s", relativeName,
                                                containerName);
@@ -84,7 +89,7 @@ int16_t ReportLeaves(DSContextHandle context, Tree_T** leafTree) {
     if (*leafTree == nullptr)
         PrintCentered(kNone);
     while (*leafTree != nullptr) {
-        char fullName[NAME_BYTES];
+        char fullName[WALK_NAME_BYTES];
         ReadTree(leafTree, fullName);
         int16_t ccode = ReportObject(context, fullName);
         if (ccode != 0)
@@ -109,7 +114,7 @@ int16_t ListPortions(DSContextHandle context, const char* fullName, Buf_T* outBu
             return ccode;
         if (firstPortion) {
             firstPortion = false;
-            char checkedName[NAME_BYTES];
+            char checkedName[WALK_NAME_BYTES];
             int length = std::snprintf(checkedName, sizeof checkedName, "%s", fullName);
             if (length < 0 || static_cast<size_t>(length) >= sizeof checkedName) {
                 ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", fullName,
@@ -168,7 +173,7 @@ int16_t ListObjects(DSContextHandle context, const char* fullName) {
     if (containerTree == nullptr)
         PrintCentered(kNone);
     while (containerTree != nullptr) {
-        char containerName[NAME_BYTES];
+        char containerName[WALK_NAME_BYTES];
         ReadTree(&containerTree, containerName);
         int16_t subCode = ListObjects(context, containerName);
         if (subCode != 0) {

@@ -1,5 +1,6 @@
 // The options screen drawn on the in-memory screen, by the program run itself.
 #include "console/memory_screen.h"
+#include "support/named_case.h"
 #include "support/tool_run.h"
 #include "tool/app/run.h"
 #include "tool/report/run_settings.h"
@@ -14,10 +15,13 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 using treescan::console::MemoryScreen;
 using treescan::console::UseMemoryScreen;
+using treescan::testing::CaseName;
 using treescan::testing::CompareWithExpected;
+using treescan::testing::NamedCase;
 using treescan::testing::Occurrences;
 
 constexpr int kLightGreyOnBlack = 0x07;
@@ -139,13 +143,89 @@ TEST_F(OptionsScreen, ValidKeysRedrawTheBlock) {
     EXPECT_EQ(Occurrences(screen_->Written(), "1) Object at which to begin search"), 4u);
 }
 
-TEST_F(OptionsScreen, TypedTextIsBoundedByItsField) {
-    EXPECT_EQ(Run("1" + std::string(300, 'b') + "\n5" + std::string(100, 'f') + "\n6" +
-                  std::string(80, 'i') + "\nQ"),
-              0);
-    EXPECT_EQ(std::string(baseObject), std::string(256, 'b'));
-    EXPECT_EQ(std::string(fileName), std::string(79, 'f'));
-    EXPECT_EQ(std::string(inputFileName), std::string(79, 'i'));
+// The typed fields: a line longer than its field is refused with a message on row 23 (until the
+// next key), never cut; the field keeps what it held and a file option stays off.
+struct FieldCase : NamedCase {
+    std::string option;  // the key that asks for the line
+    size_t capacity;     // characters the field holds
+    const char* field;   // the field
+    const uint8_t* flag; // the option's flag, nullptr for the starting object
+    std::string refusal; // the message on row 23
+};
+
+const FieldCase kFieldCases[] = {
+    {{"starting_object"},
+     "1",
+     256,
+     baseObject,
+     nullptr,
+     "Refused: a starting object has at most 256 characters."},
+    {{"report_file"},
+     "5",
+     79,
+     fileName,
+     &printToFile,
+     "Refused: a file name has at most 79 characters."},
+    {{"property_list_file"},
+     "6",
+     79,
+     inputFileName,
+     &useList,
+     "Refused: a file name has at most 79 characters."},
+};
+
+class OptionsScreenField : public OptionsScreen, public ::testing::WithParamInterface<FieldCase> {
+  protected:
+    std::string MessageRow() const {
+        std::string row = screen_->Row(23);
+        return row.substr(0, row.find_last_not_of(' ') + 1);
+    }
+};
+
+TEST_P(OptionsScreenField, ALineThatFillsTheFieldIsTaken) {
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(Run(c.option + std::string(c.capacity, 'x') + "\nQ"), 0);
+    EXPECT_EQ(std::string(c.field), std::string(c.capacity, 'x'));
+    if (c.flag != nullptr) {
+        EXPECT_EQ(*c.flag, 1);
+    }
+    EXPECT_THAT(screen_->Written(), Not(HasSubstr("Refused")));
+}
+
+TEST_P(OptionsScreenField, ALongerLineIsRefused) {
+    const FieldCase& c = GetParam();
+    for (size_t length : {c.capacity + 1, c.capacity + 40}) {
+        ResetRunSettings();
+        EXPECT_EQ(Run(c.option + std::string(length, 'y') + "\nQ"), 0) << length;
+        EXPECT_STREQ(c.field, "") << length;
+        if (c.flag != nullptr) {
+            EXPECT_EQ(*c.flag, 0) << length << ": the option stays off";
+        }
+        EXPECT_THAT(screen_->Written(), HasSubstr(c.refusal)) << length;
+    }
+}
+
+TEST_P(OptionsScreenField, ChosenAgainAfterARefusal) {
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(Run(c.option + std::string(c.capacity + 1, 'y') + "\n" + c.option + "ok\nQ"), 0);
+    EXPECT_STREQ(c.field, "ok");
+    if (c.flag != nullptr) {
+        EXPECT_EQ(*c.flag, 1);
+    }
+    EXPECT_EQ(MessageRow(), "") << "the message goes with the next key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, OptionsScreenField, ::testing::ValuesIn(kFieldCases), CaseName());
+
+TEST_F(OptionsScreen, ARefusedStartingObjectKeepsTheOldOne) {
+    EXPECT_EQ(Run("1O=App\n1" + std::string(257, 'b') + "\nQ"), 0);
+    EXPECT_STREQ(baseObject, "O=App");
+    EXPECT_EQ(screen_->Row(10).substr(0, 6), "O=App ");
+}
+
+TEST_F(OptionsScreen, ARefusalLeavesTheScreenAsItWas) {
+    EXPECT_EQ(Run("5" + std::string(80, 'f') + "\n6" + std::string(90, 'i') + "\nQ"), 0);
+    EXPECT_EQ(CompareWithExpected(screen_->Text(), "app/options_quit.screen"), "");
 }
 
 TEST_F(OptionsScreen, ANewStartingObjectReplacesTheOldOne) {

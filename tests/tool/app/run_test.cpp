@@ -164,6 +164,14 @@ TEST_F(Run, TheClientSaysWhyASnapshotCannotBeRead) {
     EXPECT_THAT(result.errors, HasSubstr("missing.yaml"));
 }
 
+TEST_F(Run, AFullNameLongerThanTheClientTakesEndsTheRun) {
+    // The leaf's full name has 257 characters; the walk would report one of 256.
+    ToolResult result = RunWithReportFile(FixturePath("app/too_long_name.yaml"));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.errors, HasSubstr("too_long_name.yaml:30:15: full name \"CN=aaa"));
+    EXPECT_THAT(result.errors, HasSubstr("is longer than 256 characters"));
+}
+
 TEST_F(Run, AReportFileThatCannotBeCreated) {
     for (const std::string& name : {directory_ + "/no/such/dir/report.txt", std::string()}) {
         ToolResult result = RunTreescan("5\n" + name + "\nC", {});

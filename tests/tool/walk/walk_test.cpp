@@ -15,9 +15,9 @@ using ::testing::Not;
 
 class Walk : public DirectoryTest {};
 
-TEST_F(Walk, SubordinateWhoseFullNameIsTooLongIsLeftOutWithAMessage) {
+TEST_F(Walk, SubordinateWithTheLongestFullNameIsReportedBelowTheEmptyStart) {
     // "CN=" + 247 characters + ".O=Org" is a full name of 256 characters; below the starting
-    // object "O=Org." (as an empty starting object makes it) it would need 257.
+    // object "O=Org." (as an empty starting object makes it) the walk forms 257.
     std::string longName = "CN=" + std::string(247, 'L');
     ASSERT_NO_FATAL_FAILURE(Start("objects:\n  - name: O=Org\n    class: [Organization, Top]\n"
                                   "    attributes: {O: Org}\n    children:\n"
@@ -30,10 +30,9 @@ TEST_F(Walk, SubordinateWhoseFullNameIsTooLongIsLeftOutWithAMessage) {
     EXPECT_EQ(ListObjects(context_, "O=Org."), 0);
     std::string report = Report();
     EXPECT_THAT(report, HasSubstr("\n     LEAF OBJECT: CN=S.O=Org"));
-    EXPECT_THAT(report, Not(HasSubstr(longName)));
-    EXPECT_EQ(totalLeaf, 1u);
-    EXPECT_THAT(Screen(), HasSubstr("\nListObjects: Full name of " + longName +
-                                    " too long. (-353)\nDSERR: DN too long."));
+    EXPECT_THAT(report, HasSubstr("\n     LEAF OBJECT: " + longName + ".O=Org\n"));
+    EXPECT_EQ(totalLeaf, 2u);
+    EXPECT_THAT(Screen(), Not(HasSubstr("too long")));
 }
 
 } // namespace
