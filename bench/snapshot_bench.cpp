@@ -2,7 +2,7 @@
 // loaded directory, on a generated tree: O=Bench, ten units of ten units each, users below.
 // Run by hand: build with -DTREESCAN_BENCH=ON -DCMAKE_BUILD_TYPE=Release, run treescan_bench.
 #include "client/client_state.h"
-#include "client/snapshot_loader.h"
+#include "client/snapshot/snapshot_loader.h"
 
 #include <benchmark/benchmark.h>
 

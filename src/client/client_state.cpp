@@ -1,6 +1,6 @@
 #include "client/client_state.h"
 
-#include "client/snapshot_loader.h"
+#include "client/snapshot/snapshot_loader.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // functions are free functions.
 #pragma once
 
-#include "client/directory_model.h"
+#include "client/snapshot/snapshot_model.h"
 
 #include <cstdint>
 #include <memory>

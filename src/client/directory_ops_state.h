@@ -2,8 +2,8 @@
 // states and the search index. Held by ClientState, so a restart drops it with the directory.
 #pragma once
 
-#include "client/iteration.h"
-#include "client/value_index.h"
+#include "client/iteration_table.h"
+#include "client/directory/snapshot_value_index.h"
 
 #include <optional>
 

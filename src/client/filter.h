@@ -8,7 +8,7 @@
 #pragma once
 
 #include "client/buffer.h"
-#include "client/value_index.h"
+#include "client/directory/snapshot_value_index.h"
 
 #include <cstdint>
 #include <optional>

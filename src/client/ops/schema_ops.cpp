@@ -1,0 +1,268 @@
+// Reading attribute and class definitions and taking them out of a result.
+#include "client/client_state.h"
+#include "client/ops/op_support.h"
+
+using namespace treescan::client;
+
+namespace {
+
+constexpr uint32_t kClassItemLists = 5;
+
+// The definitions a first schema read delivers: all, or those named in the request in the
+// order named; unknownCode when a name is not defined.
+DSCCODE StartSchemaRead(bool classes, uint32_t infoType, bool all, Buf_T* names,
+                        DSCCODE unknownCode, SchemaIteration& state) {
+    const Schema& schema = State().directory.schema;
+    state = SchemaIteration{classes, infoType, {}, 0};
+    size_t total = classes ? schema.classes.size() : schema.attributes.size();
+    if (all) {
+        for (size_t i = 0; i < total; ++i)
+            state.definitions.push_back(i);
+        return 0;
+    }
+    std::vector<std::string_view> requested;
+    if (DSCCODE code = OpenRequestNames(names, requested))
+        return code;
+    for (std::string_view name : requested) {
+        if (classes) {
+            const ClassDef* def = schema.FindClass(name);
+            if (!def)
+                return unknownCode;
+            state.definitions.push_back(static_cast<size_t>(def - schema.classes.data()));
+        } else {
+            const AttributeDef* def = schema.FindAttribute(name);
+            if (!def)
+                return unknownCode;
+            state.definitions.push_back(static_cast<size_t>(def - schema.attributes.data()));
+        }
+    }
+    return 0;
+}
+
+bool PutAttrDef(ByteWriter& writer, const AttributeDef& def, uint32_t infoType) {
+    if (!writer.PutText(def.name))
+        return false;
+    return infoType == DS_ATTR_DEF_NAMES ||
+           (writer.PutU32(def.flags) && writer.PutU32(def.syntax) && writer.PutU32(def.lower) &&
+            writer.PutU32(def.upper));
+}
+
+bool PutNames(ByteWriter& writer, const std::vector<std::string>& names) {
+    if (!writer.PutU32(static_cast<uint32_t>(names.size())))
+        return false;
+    for (const std::string& name : names) {
+        if (!writer.PutText(name))
+            return false;
+    }
+    return true;
+}
+
+bool PutClassDef(ByteWriter& writer, const ClassDef& def, uint32_t infoType) {
+    if (!writer.PutText(def.name))
+        return false;
+    if (infoType == DS_CLASS_DEF_NAMES)
+        return true;
+    ClassDef delivered =
+        infoType == DS_EXPANDED_CLASS_DEFS ? State().directory.schema.Expanded(def) : def;
+    return writer.PutU32(def.flags) && PutNames(writer, delivered.super) &&
+           PutNames(writer, delivered.containment) && PutNames(writer, delivered.naming) &&
+           PutNames(writer, delivered.mandatory) && PutNames(writer, delivered.optional);
+}
+
+// One portion: the definitions from state.next on, as many as fit.
+DSCCODE FillSchemaRead(SchemaIteration& state, Buf_T& out, bool& done) {
+    const Schema& schema = State().directory.schema;
+    auto writer = StartContent(
+        out, state.classes ? BufferContent::ClassDefs : BufferContent::AttrDefs, state.infoType);
+    if (!writer)
+        return ERR_INSUFFICIENT_BUFFER;
+    uint32_t count = 0;
+    for (; state.next < state.definitions.size(); ++state.next, ++count) {
+        size_t start = writer->Size();
+        size_t def = state.definitions[state.next];
+        bool put = state.classes ? PutClassDef(*writer, schema.classes[def], state.infoType)
+                                 : PutAttrDef(*writer, schema.attributes[def], state.infoType);
+        if (!put) {
+            writer->Truncate(start);
+            if (count == 0)
+                return ERR_INSUFFICIENT_BUFFER;
+            break;
+        }
+    }
+    done = state.next == state.definitions.size();
+    FinishContent(out, *writer, count);
+    return 0;
+}
+
+DSCCODE ReadSchema(const FaultCall& call, DSContextHandle context, bool classes, uint32_t infoType,
+                   bool all, Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
+    if (DSCCODE code = CheckCall(call, context, iterationHandle != nullptr))
+        return code;
+    uint32_t lastInfoType = classes ? DS_EXPANDED_CLASS_DEFS : DS_ATTR_DEFS;
+    if (infoType > lastInfoType)
+        return ERR_INVALID_REQUEST;
+    Buf_T* out = nullptr;
+    if (DSCCODE code = OpenOutput(defs, out))
+        return code;
+    SchemaIteration state;
+    if (*iterationHandle == NO_MORE_ITERATIONS) {
+        DSCCODE unknown = classes ? ERR_NO_SUCH_CLASS : ERR_NO_SUCH_ATTRIBUTE;
+        if (DSCCODE code = StartSchemaRead(classes, infoType, all, names, unknown, state))
+            return code;
+    } else {
+        auto sameKind = [&](const SchemaIteration& stored) { return stored.classes == classes; };
+        if (DSCCODE code = ResumeIteration(*iterationHandle, sameKind, state))
+            return code;
+    }
+    bool done = false;
+    if (DSCCODE code = FillSchemaRead(state, *out, done))
+        return code;
+    CommitIteration(iterationHandle, std::move(state), done);
+    return 0;
+}
+
+// The checks of OpenResult for a class definition result, except that the caller's pointers
+// are checked after the buffer.
+DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, bool outputsGiven,
+                      OpenedResult& result) {
+    if (DSCCODE code = OpenResult(op, context, true, buf, {BufferContent::ClassDefs}, result))
+        return code;
+    return outputsGiven ? 0 : ERR_NULL_POINTER;
+}
+
+} // namespace
+
+DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAttrs,
+                      Buf_T* attrNames, int32_t* iterationHandle, Buf_T* attrDefs) {
+    FaultCall call;
+    call.op = "DSReadAttrDef";
+    if (!allAttrs)
+        call.attributes = RequestNamesForFaults(attrNames);
+    return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
+                      attrDefs);
+}
+
+DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_Info_T* attrInfo) {
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrDef", context, attrName && attrInfo, buf,
+                                  {BufferContent::AttrDefs}, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.entriesLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    if (!name)
+        return ERR_BUFFER_EMPTY;
+    Attr_Info_T info{};
+    if (result.header.detail == DS_ATTR_DEFS) {
+        auto flags = reader.U32();
+        auto syntax = reader.U32();
+        auto lower = reader.U32();
+        auto upper = reader.U32();
+        if (!flags || !syntax || !lower || !upper)
+            return ERR_BUFFER_EMPTY;
+        info.attrFlags = *flags;
+        info.attrSyntaxID = *syntax;
+        info.attrLower = *lower;
+        info.attrUpper = *upper;
+    }
+    if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
+        return code;
+    *attrInfo = info;
+    --cursor.entriesLeft;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSReadClassDef(DSContextHandle context, uint32_t infoType, uint8_t allClasses,
+                       Buf_T* classNames, int32_t* iterationHandle, Buf_T* classDefs) {
+    // A fault call carries one class: the first named.
+    FaultCall call;
+    call.op = "DSReadClassDef";
+    if (!allClasses) {
+        std::vector<std::string_view> names = RequestNamesForFaults(classNames);
+        if (!names.empty())
+            call.className = names.front();
+    }
+    return ReadSchema(call, context, true, infoType, allClasses != 0, classNames, iterationHandle,
+                      classDefs);
+}
+
+DSCCODE DSGetClassDefCount(DSContextHandle context, Buf_T* buf, uint32_t* classDefCount) {
+    OpenedResult result;
+    if (DSCCODE code =
+            OpenClassDefs("DSGetClassDefCount", context, buf, classDefCount != nullptr, result))
+        return code;
+    *classDefCount = result.header.count;
+    return 0;
+}
+
+DSCCODE DSGetClassDef(DSContextHandle context, Buf_T* buf, char* className,
+                      Class_Info_T* classInfo) {
+    OpenedResult result;
+    if (DSCCODE code = OpenClassDefs("DSGetClassDef", context, buf, className && classInfo, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.listsLeft > 0 || cursor.itemsLeft > 0)
+        return ERR_BAD_VERB;
+    if (cursor.entriesLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    if (!name)
+        return ERR_BUFFER_EMPTY;
+    Class_Info_T info{};
+    if (result.header.detail != DS_CLASS_DEF_NAMES) {
+        auto flags = reader.U32();
+        if (!flags)
+            return ERR_BUFFER_EMPTY;
+        info.classFlags = *flags;
+        cursor.listsLeft = kClassItemLists;
+    }
+    if (DSCCODE code = CopyOut(*name, className, kSchemaNameBytes))
+        return code;
+    *classInfo = info;
+    --cursor.entriesLeft;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSGetClassItemCount(DSContextHandle context, Buf_T* buf, uint32_t* itemCount) {
+    OpenedResult result;
+    if (DSCCODE code =
+            OpenClassDefs("DSGetClassItemCount", context, buf, itemCount != nullptr, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (result.header.detail == DS_CLASS_DEF_NAMES || cursor.itemsLeft > 0)
+        return ERR_BAD_VERB;
+    if (cursor.listsLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto count = reader.U32();
+    if (!count)
+        return ERR_BUFFER_EMPTY;
+    *itemCount = *count;
+    --cursor.listsLeft;
+    cursor.itemsLeft = *count;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSGetClassItem(DSContextHandle context, Buf_T* buf, char* itemName) {
+    OpenedResult result;
+    if (DSCCODE code = OpenClassDefs("DSGetClassItem", context, buf, itemName != nullptr, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.itemsLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    if (!name)
+        return ERR_BUFFER_EMPTY;
+    if (DSCCODE code = CopyOut(*name, itemName, kSchemaNameBytes))
+        return code;
+    --cursor.itemsLeft;
+    result.Commit(reader);
+    return 0;
+}
