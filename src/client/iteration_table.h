@@ -3,6 +3,7 @@
 // to the caller; -1 stands before the first and after the last portion.
 #pragma once
 
+#include "client/directory/directory.h"
 #include "client/filter.h"
 
 #include <cstddef>
@@ -22,12 +23,13 @@ struct AttributeCursor {
 };
 
 struct ListIteration {
-    size_t object = 0;
-    size_t child = 0; // index into the object's children
+    ObjectId object = kNoObject;
+    Continuation page; // the page of children being delivered
+    size_t child = 0;  // index into that page
 };
 
 struct ReadIteration {
-    size_t object = 0;
+    ObjectId object = kNoObject;
     uint32_t infoType = 0;
     std::vector<size_t> attributes; // indices into the object's attributes, in delivery order
     AttributeCursor next;
@@ -40,27 +42,19 @@ struct SchemaIteration {
     size_t next = 0;
 };
 
-// The objects a search examines: a list of object indices (children, or a list of the value
-// index) between two positions, or a range of object indices.
-struct SearchCandidates {
-    const std::vector<size_t>* list = nullptr; // null: the positions are object indices
-    size_t pos = 0;
-    size_t end = 0;
-};
-
 struct SearchIteration {
-    size_t base = 0;
+    ObjectId base = kNoObject;
     FilterNode filter;
-    SearchCandidates candidates;
+    Continuation candidates; // the objects still to examine
     uint32_t infoType = 0;
     bool allAttrs = false;
     std::vector<std::string> attrNames; // when not all attributes
-    std::optional<size_t> current;      // an object whose attributes did not all fit
+    std::optional<ObjectId> current;    // an object whose attributes did not all fit
     AttributeCursor next;               // of that object
 };
 
 struct PartitionIteration {
-    size_t server = 0; // index into Directory::servers
+    ServerId server = 0;
     size_t next = 0;   // index into its partitions
 };
 

@@ -6,20 +6,20 @@
 
 namespace treescan::client {
 
-std::vector<size_t> SelectAttributes(const Object& object, bool all,
+std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool all,
                                      std::span<const std::string_view> names) {
     std::vector<size_t> selection;
-    auto holdsValues = [&](size_t i) { return !object.attributes[i].values.empty(); };
+    auto holdsValues = [&](size_t i) { return !attributes[i].values.empty(); };
     if (all) {
-        for (size_t i = 0; i < object.attributes.size(); ++i) {
+        for (size_t i = 0; i < attributes.size(); ++i) {
             if (holdsValues(i))
                 selection.push_back(i);
         }
         return selection;
     }
     for (std::string_view name : names) {
-        for (size_t i = 0; i < object.attributes.size(); ++i) {
-            if (NamesEqual(object.attributes[i].name, name) && holdsValues(i) &&
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            if (NamesEqual(attributes[i].name, name) && holdsValues(i) &&
                 std::find(selection.begin(), selection.end(), i) == selection.end())
                 selection.push_back(i);
         }
@@ -27,12 +27,12 @@ std::vector<size_t> SelectAttributes(const Object& object, bool all,
     return selection;
 }
 
-Packed PackAttributes(const Object& object, std::span<const size_t> selection, uint32_t infoType,
+Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection, uint32_t infoType,
                       AttributeCursor& cursor, ByteWriter& writer, uint32_t& entries) {
     entries = 0;
     bool withValues = infoType == DS_ATTRIBUTE_VALUES;
     while (cursor.attr < selection.size()) {
-        const Attribute& attribute = object.attributes[selection[cursor.attr]];
+        const Attribute& attribute = attributes[selection[cursor.attr]];
         size_t start = writer.Size();
         bool headed = writer.PutText(attribute.name) && writer.PutU32(attribute.syntax);
         size_t countAt = writer.Size();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "client/buffer.h"
-#include "client/snapshot/snapshot_model.h"
+#include "client/directory/directory_types.h"
 #include "client/iteration_table.h"
 
 #include <span>
@@ -14,9 +14,9 @@
 
 namespace treescan::client {
 
-// The attributes of the object that hold values: all of them in the object's order, or those
+// The attributes of an object that hold values: all of them in the object's order, or those
 // named, in the order named, each once (names compare without regard to ASCII case).
-std::vector<size_t> SelectAttributes(const Object& object, bool all,
+std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool all,
                                      std::span<const std::string_view> names);
 
 enum class Packed {
@@ -26,7 +26,7 @@ enum class Packed {
 };
 
 // Appends attribute entries from the cursor on, advancing it; entries counts those appended.
-Packed PackAttributes(const Object& object, std::span<const size_t> selection, uint32_t infoType,
+Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection, uint32_t infoType,
                       AttributeCursor& cursor, ByteWriter& writer, uint32_t& entries);
 
 } // namespace treescan::client

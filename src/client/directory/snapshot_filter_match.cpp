@@ -6,7 +6,7 @@ namespace treescan::client {
 
 namespace {
 
-bool HoldsValue(const Directory& directory, const Object& object, const FilterNode& filter) {
+bool HoldsValue(const SnapshotModel& directory, const Object& object, const FilterNode& filter) {
     const Attribute* attribute = object.FindAttribute(filter.attribute);
     if (!attribute)
         return false;
@@ -20,7 +20,7 @@ bool HoldsValue(const Directory& directory, const Object& object, const FilterNo
 
 } // namespace
 
-bool Matches(const Directory& directory, const Object& object, const FilterNode& filter) {
+bool Matches(const SnapshotModel& directory, const Object& object, const FilterNode& filter) {
     switch (filter.kind) {
     case FilterNode::Kind::Equals:
         return HoldsValue(directory, object, filter);
@@ -40,7 +40,7 @@ bool Matches(const Directory& directory, const Object& object, const FilterNode&
     return false;
 }
 
-const std::vector<size_t>* IndexedCandidates(const Directory& directory, const ValueIndex& index,
+const std::vector<size_t>* IndexedCandidates(const SnapshotModel& directory, const ValueIndex& index,
                                              const FilterNode& filter) {
     static const std::vector<size_t> kNone;
     if (filter.kind == FilterNode::Kind::Equals) {

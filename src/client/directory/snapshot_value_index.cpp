@@ -8,7 +8,7 @@ namespace treescan::client {
 
 namespace {
 
-std::string ComparableText(const Directory& directory, uint32_t syntax, std::string_view text) {
+std::string ComparableText(const SnapshotModel& directory, uint32_t syntax, std::string_view text) {
     if (syntax == SYN_CE_STRING)
         return std::string(text);
     if (syntax == SYN_DIST_NAME) {
@@ -28,7 +28,7 @@ std::string Key(std::string_view attribute, const std::string& comparable) {
 
 } // namespace
 
-std::optional<std::string> ComparableValue(const Directory& directory, uint32_t syntax,
+std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
                                            const FilterValue& value) {
     if (auto* text = std::get_if<std::string>(&value)) {
         if (IsTextSyntax(syntax)) {
@@ -45,7 +45,7 @@ std::optional<std::string> ComparableValue(const Directory& directory, uint32_t 
     return std::nullopt;
 }
 
-std::optional<std::string> ComparableValue(const Directory& directory, uint32_t syntax,
+std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
                                            const Value& value) {
     if (auto* text = std::get_if<TextValue>(&value))
         return ComparableValue(directory, syntax, FilterValue(text->text));
@@ -54,7 +54,7 @@ std::optional<std::string> ComparableValue(const Directory& directory, uint32_t 
     return std::nullopt;
 }
 
-ValueIndex::ValueIndex(const Directory& directory) : subtreeEnd_(directory.objects.size()) {
+ValueIndex::ValueIndex(const SnapshotModel& directory) : subtreeEnd_(directory.objects.size()) {
     for (size_t i = 0; i < directory.objects.size(); ++i) {
         for (const Attribute& attribute : directory.objects[i].attributes) {
             for (const Value& value : attribute.values) {

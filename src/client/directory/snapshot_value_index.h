@@ -3,6 +3,7 @@
 // range [i, SubtreeEnd(i)) and a subtree's matches are a contiguous part of each list.
 #pragma once
 
+#include "client/filter.h"
 #include "client/snapshot/snapshot_model.h"
 
 #include <optional>
@@ -13,19 +14,16 @@
 
 namespace treescan::client {
 
-// A value as a filter gives it: a text for the text syntaxes, a number for the numeric ones.
-using FilterValue = std::variant<std::string, uint32_t>;
-
 // The value as the syntax compares it (texts of the case-ignore syntaxes folded, names
 // resolved to the canonical full name), or none when a filter cannot compare it.
-std::optional<std::string> ComparableValue(const Directory& directory, uint32_t syntax,
+std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
                                            const FilterValue& value);
-std::optional<std::string> ComparableValue(const Directory& directory, uint32_t syntax,
+std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
                                            const Value& value);
 
 class ValueIndex {
   public:
-    explicit ValueIndex(const Directory& directory);
+    explicit ValueIndex(const SnapshotModel& directory);
 
     // The objects holding the value (as ComparableValue gives it) in the attribute, in file
     // order; null when none does.

@@ -1,34 +1,29 @@
 // Obtaining, freeing and preparing buffers; putting names into a request.
-#include "client/buffer_registry.h"
 #include "client/client_state.h"
-#include "client/op_fault.h"
+#include "client/handle_registry.h"
+#include "client/ops/op_call.h"
 #include "client/ops/op_support.h"
 
 using namespace treescan::client;
 
 DSCCODE DSAllocBuf(uint32_t size, Buf_T** buf) {
-    if (auto fault = OpFault("DSAllocBuf"))
-        return *fault;
-    if (!buf)
-        return ERR_NULL_POINTER;
+    if (DSCCODE code = OpCall("DSAllocBuf").Pointers(buf != nullptr).Check())
+        return code;
     if (size == 0)
         return ERR_BUFFER_ZERO_LENGTH;
-    *buf = NewBuffer(size);
+    *buf = Buffers().Add();
+    (*buf)->capacity = size;
     return 0;
 }
 
 DSCCODE DSFreeBuf(Buf_T* buf) {
-    if (auto fault = OpFault("DSFreeBuf"))
-        return *fault;
-    if (!buf)
-        return ERR_NULL_POINTER;
-    return DeleteBuffer(buf) ? 0 : ERR_INVALID_HANDLE;
+    if (DSCCODE code = OpCall("DSFreeBuf").Pointers(buf != nullptr).Check())
+        return code;
+    return Buffers().Erase(buf) ? 0 : ERR_INVALID_HANDLE;
 }
 
 DSCCODE DSInitBuf(DSContextHandle context, uint32_t operation, Buf_T* buf) {
-    if (auto fault = OpFault("DSInitBuf"))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
+    if (DSCCODE code = OpCall("DSInitBuf").InContext(context).Check())
         return code;
     Buf_T* target = nullptr;
     if (DSCCODE code = OpenOutput(buf, target))
@@ -55,7 +50,8 @@ DSCCODE DSInitBuf(DSContextHandle context, uint32_t operation, Buf_T* buf) {
 }
 
 DSCCODE DSPutAttrName(DSContextHandle context, Buf_T* buf, const char* attrName) {
-    if (DSCCODE code = CheckCall("DSPutAttrName", context, attrName != nullptr))
+    if (DSCCODE code =
+            OpCall("DSPutAttrName").InContext(context).Pointers(attrName != nullptr).Check())
         return code;
     Buf_T* request = nullptr;
     BufferHeader header;

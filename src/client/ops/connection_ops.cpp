@@ -1,5 +1,6 @@
 // Finding and obtaining the workstation's connections to the file server at a network address.
 #include "client/connection_table.h"
+#include "client/ops/op_call.h"
 
 #include "platform/client_sdk.h"
 
@@ -11,34 +12,47 @@ using namespace treescan::client;
 
 namespace {
 
-// The File Server object at the address passed, or NO_OBJECT (also when no address is passed).
-size_t ObjectAtAddress(uint8_t transportType, uint32_t addressLength, const uint8_t* address) {
+// The File Server object at the address passed, kNoObject when none is (also when no address
+// is passed), and its full name: the fault's server key of an operation on an address.
+DSCCODE ObjectAtAddress(uint8_t transportType, uint32_t addressLength, const uint8_t* address,
+                        ObjectId& object, ObjectInfo& info) {
+    object = kNoObject;
     if (address == nullptr && addressLength != 0)
-        return NO_OBJECT;
-    return FileServerObjectAt(transportType, std::span(address, addressLength));
+        return 0;
+    Directory& directory = Served();
+    if (DSCCODE code =
+            directory.FileServerAt(transportType, std::span(address, addressLength), object))
+        return code;
+    return object == kNoObject ? 0 : directory.Info(object, info);
 }
 
 // The fault check of an operation on an address: it carries the full name of the File Server
 // object there as its server.
-std::optional<DSCCODE> AddressFault(std::string_view op, size_t object) {
-    FaultCall call;
-    call.op = op;
-    if (object != NO_OBJECT)
-        call.server = State().directory.objects[object].fullName;
-    return InjectedFault(call);
+DSCCODE CheckAddressCall(std::string_view op, ObjectId object, const ObjectInfo& info) {
+    OpCall call(op);
+    if (object != kNoObject)
+        call.Server(info.fullName);
+    return call.Check();
 }
 
 } // namespace
 
 DSCCODE NetGetConnectionIDFromAddress(uint8_t transportType, uint32_t addressLength,
                                       const uint8_t* address, NetConnHandle* conn) {
-    size_t object = ObjectAtAddress(transportType, addressLength, address);
-    if (auto fault = AddressFault("NetGetConnectionIDFromAddress", object))
-        return *fault;
+    ObjectId object = kNoObject;
+    ObjectInfo info;
+    if (DSCCODE code = ObjectAtAddress(transportType, addressLength, address, object, info))
+        return code;
+    if (DSCCODE code = CheckAddressCall("NetGetConnectionIDFromAddress", object, info))
+        return code;
     if (conn == nullptr || (address == nullptr && addressLength != 0))
         return ERR_NULL_POINTER;
-    const Server* server = object == NO_OBJECT ? nullptr : State().directory.ServerOfObject(object);
-    const Connection* connection = server ? ConnectionToServer(ServerIndex(*server)) : nullptr;
+    std::optional<ServerId> server;
+    if (object != kNoObject) {
+        if (DSCCODE code = Served().ServerOfObject(object, server))
+            return code;
+    }
+    const Connection* connection = server ? ConnectionToServer(*server) : nullptr;
     if (connection == nullptr)
         return INVALID_CONNECTION;
     *conn = connection->handle;
@@ -47,19 +61,24 @@ DSCCODE NetGetConnectionIDFromAddress(uint8_t transportType, uint32_t addressLen
 
 DSCCODE DSGetConnectionSlot(uint8_t connType, uint8_t transportType, uint32_t addressLength,
                             const uint8_t* address, NetConnHandle* conn) {
-    size_t object = ObjectAtAddress(transportType, addressLength, address);
-    if (auto fault = AddressFault("DSGetConnectionSlot", object))
-        return *fault;
+    ObjectId object = kNoObject;
+    ObjectInfo info;
+    if (DSCCODE code = ObjectAtAddress(transportType, addressLength, address, object, info))
+        return code;
+    if (DSCCODE code = CheckAddressCall("DSGetConnectionSlot", object, info))
+        return code;
     if (connType != NET_CONNECTION_TYPE_NEW)
         return INVALID_PARAMETER;
     if (conn == nullptr || (address == nullptr && addressLength != 0))
         return ERR_NULL_POINTER;
-    if (object == NO_OBJECT)
+    if (object == kNoObject)
         return NO_CONNECTION_TO_SERVER;
-    const Server* server = State().directory.ServerOfObject(object);
-    if (server == nullptr)
+    std::optional<ServerId> server;
+    if (DSCCODE code = Served().ServerOfObject(object, server))
+        return code;
+    if (!server)
         return ERR_TRANSPORT_FAILURE;
-    std::optional<NetConnHandle> handle = OpenConnection(ServerIndex(*server));
+    std::optional<NetConnHandle> handle = OpenConnection(*server);
     if (!handle)
         return ERR_NOT_ENOUGH_MEMORY;
     *conn = *handle;

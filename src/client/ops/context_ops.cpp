@@ -2,7 +2,7 @@
 //
 // Every flag word, confidence and name context is accepted and kept, and reads back as set;
 // the client serves typed full names counted from [Root] whatever they say.
-#include "client/op_fault.h"
+#include "client/ops/op_call.h"
 #include "client/ops/op_support.h"
 
 #include "platform/client_sdk.h"
@@ -12,27 +12,9 @@
 
 using namespace treescan::client;
 
-namespace {
-
-// The context whose key a call reads or sets, after the fault check of op; ERR_NULL_POINTER
-// for a value pointer that is null.
-DSCCODE OpenContext(std::string_view op, DSContextHandle context, const void* value,
-                    Context*& found) {
-    if (auto fault = OpFault(op))
-        return *fault;
-    found = FindContext(context);
-    if (found == nullptr)
-        return ERR_BAD_CONTEXT;
-    if (value == nullptr)
-        return ERR_NULL_POINTER;
-    return 0;
-}
-
-} // namespace
-
 DSContextHandle DSCreateContext(void) {
-    if (auto fault = OpFault("DSCreateContext"))
-        return static_cast<DSContextHandle>(static_cast<int32_t>(*fault));
+    if (DSCCODE code = OpCall("DSCreateContext").Check())
+        return static_cast<DSContextHandle>(static_cast<int32_t>(code));
     ClientState& state = State();
     if (!state.started)
         return static_cast<DSContextHandle>(static_cast<int32_t>(ERR_CONTEXT_CREATION));
@@ -42,15 +24,16 @@ DSContextHandle DSCreateContext(void) {
 }
 
 DSCCODE DSFreeContext(DSContextHandle context) {
-    if (auto fault = OpFault("DSFreeContext"))
-        return *fault;
+    if (DSCCODE code = OpCall("DSFreeContext").Check())
+        return code;
     return State().contexts.erase(context) == 1 ? 0 : ERR_BAD_CONTEXT;
 }
 
 DSCCODE DSGetContext(DSContextHandle context, int key, void* value) {
-    Context* found = nullptr;
-    if (DSCCODE code = OpenContext("DSGetContext", context, value, found))
+    OpCall call("DSGetContext");
+    if (DSCCODE code = call.InContext(context).Pointers(value != nullptr).Check())
         return code;
+    Context* found = &call.context();
     switch (key) {
     case DCK_FLAGS:
         *static_cast<uint32_t*>(value) = found->flags;
@@ -68,9 +51,10 @@ DSCCODE DSGetContext(DSContextHandle context, int key, void* value) {
 }
 
 DSCCODE DSSetContext(DSContextHandle context, int key, const void* value) {
-    Context* found = nullptr;
-    if (DSCCODE code = OpenContext("DSSetContext", context, value, found))
+    OpCall call("DSSetContext");
+    if (DSCCODE code = call.InContext(context).Pointers(value != nullptr).Check())
         return code;
+    Context* found = &call.context();
     switch (key) {
     case DCK_FLAGS:
         found->flags = *static_cast<const uint32_t*>(value);

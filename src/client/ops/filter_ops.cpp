@@ -1,17 +1,30 @@
 // Building a search filter and putting it into a search-filter request buffer.
 #include "client/client_state.h"
-#include "client/filter_registry.h"
-#include "client/op_fault.h"
+#include "client/handle_registry.h"
+#include "client/ops/op_call.h"
 #include "client/ops/op_support.h"
 
 using namespace treescan::client;
 
+namespace {
+
+// Frees a live cursor, first handing each value the caller added to freeValue (when given).
+void FreeCursor(const Filter_Cursor_T& cursor, FilterValueFree freeValue) {
+    if (freeValue) {
+        for (const auto& token : cursor.tokens) {
+            if (token.token == FTOK_AVAL && token.callerValue)
+                freeValue(token.syntax, token.callerValue);
+        }
+    }
+    FilterCursors().Erase(&cursor);
+}
+
+} // namespace
+
 DSCCODE DSAllocFilter(Filter_Cursor_T** cursor) {
-    if (auto fault = OpFault("DSAllocFilter"))
-        return *fault;
-    if (!cursor)
-        return ERR_NULL_POINTER;
-    *cursor = NewFilterCursor();
+    if (DSCCODE code = OpCall("DSAllocFilter").Pointers(cursor != nullptr).Check())
+        return code;
+    *cursor = FilterCursors().Add();
     return 0;
 }
 
@@ -19,11 +32,9 @@ DSCCODE DSAllocFilter(Filter_Cursor_T** cursor) {
 // DSPutFilter or DSFreeFilter.
 DSCCODE DSAddFilterToken(Filter_Cursor_T* cursor, uint32_t token, const void* value,
                          uint32_t syntax) {
-    if (auto fault = OpFault("DSAddFilterToken"))
-        return *fault;
-    if (!cursor)
-        return ERR_NULL_POINTER;
-    Filter_Cursor_T* filter = FindFilterCursor(cursor);
+    if (DSCCODE code = OpCall("DSAddFilterToken").Pointers(cursor != nullptr).Check())
+        return code;
+    Filter_Cursor_T* filter = FilterCursors().Find(cursor);
     if (!filter)
         return ERR_INVALID_HANDLE;
     if (!filter->tokens.empty() && filter->tokens.back().token == FTOK_END)
@@ -66,13 +77,14 @@ DSCCODE DSAddFilterToken(Filter_Cursor_T* cursor, uint32_t token, const void* va
 // On success the cursor is freed; on failure it stays the caller's.
 DSCCODE DSPutFilter(DSContextHandle context, Buf_T* buf, Filter_Cursor_T* cursor,
                     FilterValueFree freeValue) {
-    if (DSCCODE code = CheckCall("DSPutFilter", context, cursor != nullptr))
+    if (DSCCODE code =
+            OpCall("DSPutFilter").InContext(context).Pointers(cursor != nullptr).Check())
         return code;
     Buf_T* request = nullptr;
     BufferHeader header;
     if (DSCCODE code = OpenBuffer(buf, {BufferContent::FilterRequest}, request, header))
         return code;
-    Filter_Cursor_T* filter = FindFilterCursor(cursor);
+    Filter_Cursor_T* filter = FilterCursors().Find(cursor);
     if (!filter)
         return ERR_INVALID_HANDLE;
     if (filter->tokens.empty())
@@ -83,17 +95,16 @@ DSCCODE DSPutFilter(DSContextHandle context, Buf_T* buf, Filter_Cursor_T* cursor
     if (!writer || !EncodeFilter(*filter, *writer))
         return ERR_BUFFER_FULL;
     FinishContent(*request, *writer, static_cast<uint32_t>(filter->tokens.size()));
-    DeleteFilterCursor(filter, freeValue);
+    FreeCursor(*filter, freeValue);
     return 0;
 }
 
 DSCCODE DSFreeFilter(Filter_Cursor_T* cursor, FilterValueFree freeValue) {
-    if (auto fault = OpFault("DSFreeFilter"))
-        return *fault;
-    if (!cursor)
-        return ERR_NULL_POINTER;
-    if (!FindFilterCursor(cursor))
+    if (DSCCODE code = OpCall("DSFreeFilter").Pointers(cursor != nullptr).Check())
+        return code;
+    const Filter_Cursor_T* filter = FilterCursors().Find(cursor);
+    if (!filter)
         return ERR_INVALID_HANDLE;
-    DeleteFilterCursor(cursor, freeValue);
+    FreeCursor(*filter, freeValue);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Client initialisation (the snapshot named by DS_DIRECTORY, or the built-in sample), the
 // locale conventions and the Unicode tables.
-#include "client/op_fault.h"
+#include "client/ops/op_call.h"
 #include "client/snapshot/snapshot_loader.h"
 
 #include "platform/client_sdk.h"
@@ -99,13 +99,13 @@ DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
     if (ccode != 0)
         return ccode;
     // Faults of the snapshot just loaded may make the initialisation itself fail.
-    if (auto fault = OpFault("NetCallsInit"))
-        return *fault;
+    if (DSCCODE code = OpCall("NetCallsInit").Check())
+        return code;
     return 0;
 }
 
 char* NetLsetlocale(int /*category*/, const char* locale) {
-    if (OpFault("NetLsetlocale"))
+    if (OpCall("NetLsetlocale").Check())
         return nullptr;
     // The workstation's own settings (""), the "C" locale and a query (null) all give the one
     // locale there is; any other name is not available.
@@ -115,15 +115,15 @@ char* NetLsetlocale(int /*category*/, const char* locale) {
 }
 
 Llconv* NetLlocaleconv(Llconv* conventions) {
-    if (OpFault("NetLlocaleconv") || conventions == nullptr)
+    if (OpCall("NetLlocaleconv").Check() || conventions == nullptr)
         return nullptr;
     *conventions = kConventions;
     return conventions;
 }
 
 DSCCODE NetInitUnicodeTables(int countryCode, int codePage) {
-    if (auto fault = OpFault("NetInitUnicodeTables"))
-        return *fault;
+    if (DSCCODE code = OpCall("NetInitUnicodeTables").Check())
+        return code;
     if (countryCode != kCountryId || codePage != kCodePage)
         return ERR_UNICODE_FILE_NOT_FOUND;
     if (State().unicodeLoaded)
@@ -133,8 +133,8 @@ DSCCODE NetInitUnicodeTables(int countryCode, int codePage) {
 }
 
 DSCCODE NetFreeUnicodeTables(void) {
-    if (auto fault = OpFault("NetFreeUnicodeTables"))
-        return *fault;
+    if (DSCCODE code = OpCall("NetFreeUnicodeTables").Check())
+        return code;
     State().unicodeLoaded = false;
     return 0;
 }

@@ -1,5 +1,7 @@
 // Listing the subordinates of an object, and what is known of one object.
 #include "client/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
 using namespace treescan::client;
@@ -10,24 +12,39 @@ namespace {
 constexpr std::initializer_list<BufferContent> kObjectResults = {BufferContent::Listing,
                                                                  BufferContent::SearchResult};
 
-// One portion of the listing: the children from state.child on, as many as fit.
-DSCCODE FillListing(const Directory& directory, ListIteration& state, Buf_T& out, bool& done) {
+// One portion of the listing: the children from state's position on, page by page, as many as
+// fit. A child that does not fit stays the position the next portion starts at.
+DSCCODE FillListing(Directory& directory, ListIteration& state, Buf_T& out, bool& done) {
     auto writer = StartContent(out, BufferContent::Listing, 0);
     if (!writer)
         return ERR_INSUFFICIENT_BUFFER;
-    const std::vector<size_t>& children = directory.objects[state.object].children;
     uint32_t count = 0;
-    for (; state.child < children.size(); ++state.child, ++count) {
-        const Object& child = directory.objects[children[state.child]];
-        size_t start = writer->Size();
-        if (!writer->PutText(child.rdn) || !PutObjectInfo(*writer, child)) {
-            writer->Truncate(start);
-            if (count == 0)
-                return ERR_INSUFFICIENT_BUFFER;
-            break;
+    ChildPage page;
+    if (DSCCODE code = directory.Children(state.object, state.page, page))
+        return code;
+    ObjectInfo info;
+    while (true) {
+        for (; state.child < page.children.size(); ++state.child, ++count) {
+            if (DSCCODE code = directory.Info(page.children[state.child], info))
+                return code;
+            size_t start = writer->Size();
+            if (!writer->PutText(info.rdn) || !PutObjectInfo(*writer, info)) {
+                writer->Truncate(start);
+                if (count == 0)
+                    return ERR_INSUFFICIENT_BUFFER;
+                done = false;
+                FinishContent(out, *writer, count);
+                return 0;
+            }
         }
+        if (page.last)
+            break;
+        state.page = page.next;
+        state.child = 0;
+        if (DSCCODE code = directory.Children(state.object, state.page, page))
+            return code;
     }
-    done = state.child == children.size();
+    done = true;
     FinishContent(out, *writer, count);
     return 0;
 }
@@ -36,26 +53,28 @@ DSCCODE FillListing(const Directory& directory, ListIteration& state, Buf_T& out
 
 DSCCODE DSList(DSContextHandle context, const char* object, int32_t* iterationHandle,
                Buf_T* subordinates) {
-    if (DSCCODE code = CheckCall(ObjectCall("DSList", object), context, object && iterationHandle))
+    if (DSCCODE code = OpCall("DSList")
+                           .Object(object)
+                           .InContext(context)
+                           .Pointers(object && iterationHandle)
+                           .Check())
         return code;
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(subordinates, out))
         return code;
-    const Directory& directory = State().directory;
-    size_t index = directory.Resolve(object);
-    ListIteration state{index, 0};
-    if (*iterationHandle != NO_MORE_ITERATIONS) {
-        auto sameObject = [&](const ListIteration& stored) { return stored.object == index; };
-        if (DSCCODE code = ResumeIteration(*iterationHandle, sameObject, state))
-            return code;
-    } else if (index == NO_OBJECT) {
-        return ERR_NO_SUCH_ENTRY;
-    }
-    bool done = false;
-    if (DSCCODE code = FillListing(directory, state, *out, done))
+    ObjectId index = kNoObject;
+    if (DSCCODE code = Served().Resolve(object, index))
         return code;
-    CommitIteration(iterationHandle, std::move(state), done);
-    return 0;
+    return ServePortion<ListIteration>(
+        iterationHandle,
+        [&](ListIteration& state) -> DSCCODE {
+            if (index == kNoObject)
+                return ERR_NO_SUCH_ENTRY;
+            state = ListIteration{index, {}, 0};
+            return 0;
+        },
+        [&](const ListIteration& stored) { return stored.object == index; },
+        [&](ListIteration& state, bool& done) { return FillListing(Served(), state, *out, done); });
 }
 
 DSCCODE DSGetObjectCount(DSContextHandle context, Buf_T* buf, uint32_t* objectCount) {
@@ -104,14 +123,21 @@ DSCCODE DSGetObjectName(DSContextHandle context, Buf_T* buf, char* objectName, u
 
 DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* distinguishedName,
                          Object_Info_T* objectInfo) {
-    if (DSCCODE code = CheckCall(ObjectCall("DSReadObjectInfo", object), context,
-                                 object && distinguishedName && objectInfo))
+    if (DSCCODE code = OpCall("DSReadObjectInfo")
+                           .Object(object)
+                           .InContext(context)
+                           .Pointers(object && distinguishedName && objectInfo)
+                           .Check())
         return code;
-    const Directory& directory = State().directory;
-    size_t index = directory.Resolve(object);
-    if (index == NO_OBJECT)
+    Directory& directory = Served();
+    ObjectId index = kNoObject;
+    if (DSCCODE code = directory.Resolve(object, index))
+        return code;
+    if (index == kNoObject)
         return ERR_NO_SUCH_ENTRY;
-    const Object& found = directory.objects[index];
+    ObjectInfo found;
+    if (DSCCODE code = directory.Info(index, found))
+        return code;
     Object_Info_T info = InfoOf(found);
     if (!found.classes.empty()) {
         if (DSCCODE code = CopyOut(found.classes.front(), info.baseClass, kBaseClassBytes))
@@ -124,15 +150,25 @@ DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* dist
 }
 
 DSCCODE DSGetPartitionRoot(DSContextHandle context, const char* objectName, char* partitionRoot) {
-    if (DSCCODE code = CheckCall(ObjectCall("DSGetPartitionRoot", objectName), context,
-                                 objectName && partitionRoot))
+    if (DSCCODE code = OpCall("DSGetPartitionRoot")
+                           .Object(objectName)
+                           .InContext(context)
+                           .Pointers(objectName && partitionRoot)
+                           .Check())
         return code;
-    const Directory& directory = State().directory;
-    size_t index = directory.Resolve(objectName);
-    if (index == NO_OBJECT)
+    Directory& directory = Served();
+    ObjectId index = kNoObject;
+    if (DSCCODE code = directory.Resolve(objectName, index))
+        return code;
+    if (index == kNoObject)
         return ERR_NO_SUCH_ENTRY;
-    size_t root = directory.objects[index].partition;
-    if (root >= directory.objects.size())
+    ObjectInfo info;
+    if (DSCCODE code = directory.Info(index, info))
+        return code;
+    if (info.partition == kNoObject)
         return ERR_NO_SUCH_ENTRY;
-    return CopyOut(directory.objects[root].fullName, partitionRoot, kNameBytes);
+    ObjectInfo root;
+    if (DSCCODE code = directory.Info(info.partition, root))
+        return code;
+    return CopyOut(root.fullName, partitionRoot, kNameBytes);
 }

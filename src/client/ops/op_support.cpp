@@ -1,7 +1,7 @@
 #include "client/ops/op_support.h"
 
-#include "client/buffer_registry.h"
-#include "client/client_state.h"
+#include "client/handle_registry.h"
+#include "client/ops/op_call.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,41 +16,10 @@ DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
     return 0;
 }
 
-std::optional<std::string_view> KeyOf(const char* name) {
-    if (!name)
-        return std::nullopt;
-    return std::string_view(name);
-}
-
-FaultCall ObjectCall(std::string_view op, const char* object) {
-    FaultCall call;
-    call.op = op;
-    call.object = KeyOf(object);
-    return call;
-}
-
-DSCCODE CheckContext(DSContextHandle context) {
-    return FindContext(context) ? 0 : ERR_BAD_CONTEXT;
-}
-
-DSCCODE CheckCall(const FaultCall& call, DSContextHandle context, bool pointersGiven) {
-    if (auto fault = InjectedFault(call))
-        return *fault;
-    if (DSCCODE code = CheckContext(context))
-        return code;
-    return pointersGiven ? 0 : ERR_NULL_POINTER;
-}
-
-DSCCODE CheckCall(std::string_view op, DSContextHandle context, bool pointersGiven) {
-    FaultCall call;
-    call.op = op;
-    return CheckCall(call, context, pointersGiven);
-}
-
 DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf) {
     if (!raw)
         return ERR_NULL_POINTER;
-    buf = FindBuffer(raw);
+    buf = Buffers().Find(raw);
     return buf ? 0 : ERR_INVALID_HANDLE;
 }
 
@@ -67,7 +36,7 @@ DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T
 
 DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
                    std::initializer_list<BufferContent> kinds, OpenedResult& result) {
-    if (DSCCODE code = CheckCall(op, context, outputsGiven))
+    if (DSCCODE code = OpCall(op).InContext(context).Pointers(outputsGiven).Check())
         return code;
     if (DSCCODE code = OpenBuffer(raw, kinds, result.buf, result.header))
         return code;
@@ -103,21 +72,21 @@ DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
 }
 
 std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
-    const Buf_T* buf = raw ? FindBuffer(raw) : nullptr;
+    const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr;
     if (!buf)
         return {};
     return RequestNames(*buf).value_or(std::vector<std::string_view>{});
 }
 
-Object_Info_T InfoOf(const Object& object) {
+Object_Info_T InfoOf(const ObjectInfo& object) {
     Object_Info_T info{};
     info.objectFlags = object.flags;
-    info.subordinateCount = static_cast<uint32_t>(object.children.size());
+    info.subordinateCount = object.subordinates;
     info.modificationTime = object.modified;
     return info;
 }
 
-bool PutObjectInfo(ByteWriter& writer, const Object& object) {
+bool PutObjectInfo(ByteWriter& writer, const ObjectInfo& object) {
     Object_Info_T info = InfoOf(object);
     std::string_view baseClass;
     if (!object.classes.empty())

@@ -1,11 +1,10 @@
-// Pieces every directory operation uses: output name buffers, request and result buffers
-// looked up and checked, and the commit of an iteration state after a successful portion.
+// Pieces the directory operations share: output name buffers, request and result buffers
+// looked up and checked, and the object information records.
 #pragma once
 
 #include "client/buffer.h"
 #include "client/client_state.h"
-#include "client/snapshot/snapshot_model.h"
-#include "client/directory_ops_state.h"
+#include "client/directory/directory.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -23,21 +22,6 @@ constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 // Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
 // nothing, when it does not fit.
 DSCCODE CopyOut(std::string_view text, char* out, size_t size);
-
-// A name argument as the key of a fault: none for a null pointer.
-std::optional<std::string_view> KeyOf(const char* name);
-
-// What a call that names an object carries for fault matching.
-FaultCall ObjectCall(std::string_view op, const char* object);
-
-// ERR_BAD_CONTEXT unless the context exists.
-DSCCODE CheckContext(DSContextHandle context);
-
-// What every directory operation checks first, in this order: the injected fault of the call,
-// the context, then the caller's pointers (ERR_NULL_POINTER unless pointersGiven).
-DSCCODE CheckCall(const FaultCall& call, DSContextHandle context, bool pointersGiven);
-// The same for an operation whose fault carries no narrowing keys.
-DSCCODE CheckCall(std::string_view op, DSContextHandle context, bool pointersGiven);
 
 // The live buffer behind a caller's pointer, when it holds one of the kinds of content:
 // ERR_NULL_POINTER, ERR_INVALID_HANDLE or ERR_BAD_VERB otherwise.
@@ -64,8 +48,8 @@ struct OpenedResult {
     }
 };
 
-// What every Get operation checks first: CheckCall, then the result buffer behind raw, which
-// must hold one of the kinds of content.
+// What every Get operation checks first: the fault, the context and the caller's pointers
+// (OpCall), then the result buffer behind raw, which must hold one of the kinds of content.
 DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
                    std::initializer_list<BufferContent> kinds, OpenedResult& result);
 
@@ -80,35 +64,10 @@ DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names);
 std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw);
 
 // The object information the client reports for an object, its baseClass left empty.
-Object_Info_T InfoOf(const Object& object);
-bool PutObjectInfo(ByteWriter& writer, const Object& object);
+Object_Info_T InfoOf(const ObjectInfo& object);
+bool PutObjectInfo(ByteWriter& writer, const ObjectInfo& object);
 // Takes an object information written by PutObjectInfo; false when the bytes are not one or
 // the base class does not fit the record.
 bool GetObjectInfo(ByteReader& reader, Object_Info_T& info);
-
-// The stored state a continued call goes on from: ERR_INVALID_ITERATION unless the handle holds
-// a state of this kind that belongs to the call.
-template <typename State, typename Belongs>
-DSCCODE ResumeIteration(int32_t handle, Belongs belongs, State& state) {
-    const State* stored = OpsState().iterations.Find<State>(handle);
-    if (!stored || !belongs(*stored))
-        return ERR_INVALID_ITERATION;
-    state = *stored;
-    return 0;
-}
-
-// After a successful portion: the handle keeps the advanced state, or is -1 when done.
-template <typename State> void CommitIteration(int32_t* handle, State&& state, bool done) {
-    IterationTable& table = OpsState().iterations;
-    if (done) {
-        if (*handle != NO_MORE_ITERATIONS)
-            table.Erase(*handle);
-        *handle = NO_MORE_ITERATIONS;
-    } else if (*handle == NO_MORE_ITERATIONS) {
-        *handle = table.Store(std::forward<State>(state));
-    } else {
-        *table.Find<std::decay_t<State>>(*handle) = std::forward<State>(state);
-    }
-}
 
 } // namespace treescan::client

@@ -1,5 +1,7 @@
 // Listing the partitions a file server holds replicas of.
 #include "client/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
 using namespace treescan::client;
@@ -8,26 +10,37 @@ namespace {
 
 // The server of a File Server object's name: -601 for a name that does not resolve or is not a
 // File Server, -625 for a server that is down (no entry under servers).
-DSCCODE FindServer(const Directory& directory, const char* name, size_t& server) {
-    size_t object = directory.Resolve(name);
-    if (object == NO_OBJECT)
+DSCCODE FindServer(Directory& directory, const char* name, ServerId& server) {
+    ObjectId object = kNoObject;
+    if (DSCCODE code = directory.Resolve(name, object))
+        return code;
+    if (object == kNoObject)
         return ERR_NO_SUCH_ENTRY;
-    const std::vector<std::string>& classes = directory.objects[object].classes;
-    if (classes.empty() || !NamesEqual(classes.front(), "File Server"))
+    ObjectInfo info;
+    if (DSCCODE code = directory.Info(object, info))
+        return code;
+    if (info.classes.empty() || !NamesEqual(info.classes.front(), "File Server"))
         return ERR_NO_SUCH_ENTRY;
-    const Server* found = directory.ServerOfObject(object);
+    std::optional<ServerId> found;
+    if (DSCCODE code = directory.ServerOfObject(object, found))
+        return code;
     if (!found)
         return ERR_TRANSPORT_FAILURE;
-    server = static_cast<size_t>(found - directory.servers.data());
+    server = *found;
     return 0;
 }
 
 // One portion: the server's name, then its partitions from state.next on, as many as fit.
-DSCCODE FillPartitions(const Directory& directory, PartitionIteration& state, Buf_T& out,
-                       bool& done) {
-    const Server& server = directory.servers[state.server];
+DSCCODE FillPartitions(Directory& directory, PartitionIteration& state, Buf_T& out, bool& done) {
+    std::span<const FileServer> servers;
+    if (DSCCODE code = directory.FileServers(servers))
+        return code;
+    const FileServer& server = servers[state.server];
+    ObjectInfo info;
+    if (DSCCODE code = directory.Info(server.object, info))
+        return code;
     auto writer = StartContent(out, BufferContent::Partitions, 0);
-    if (!writer || !writer->PutText(directory.objects[server.object].fullName))
+    if (!writer || !writer->PutText(info.fullName))
         return ERR_INSUFFICIENT_BUFFER;
     uint32_t count = 0;
     for (; state.next < server.partitions.size(); ++state.next, ++count) {
@@ -49,32 +62,29 @@ DSCCODE FillPartitions(const Directory& directory, PartitionIteration& state, Bu
 
 DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, const char* server,
                          Buf_T* partitions) {
-    FaultCall call;
-    call.op = "DSListPartitions";
-    call.server = KeyOf(server);
-    if (DSCCODE code = CheckCall(call, context, iterationHandle && server))
+    if (DSCCODE code = OpCall("DSListPartitions")
+                           .Server(server)
+                           .InContext(context)
+                           .Pointers(iterationHandle && server)
+                           .Check())
         return code;
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(partitions, out))
         return code;
-    const Directory& directory = State().directory;
-    PartitionIteration state;
-    if (*iterationHandle == NO_MORE_ITERATIONS) {
-        if (DSCCODE code = FindServer(directory, server, state.server))
-            return code;
-    } else {
-        size_t named = directory.Resolve(server);
-        auto sameServer = [&](const PartitionIteration& stored) {
-            return directory.servers[stored.server].object == named;
-        };
-        if (DSCCODE code = ResumeIteration(*iterationHandle, sameServer, state))
-            return code;
-    }
-    bool done = false;
-    if (DSCCODE code = FillPartitions(directory, state, *out, done))
+    Directory& directory = Served();
+    ObjectId named = kNoObject;
+    std::span<const FileServer> servers;
+    if (DSCCODE code = directory.Resolve(server, named))
         return code;
-    CommitIteration(iterationHandle, std::move(state), done);
-    return 0;
+    if (DSCCODE code = directory.FileServers(servers))
+        return code;
+    return ServePortion<PartitionIteration>(
+        iterationHandle,
+        [&](PartitionIteration& state) { return FindServer(directory, server, state.server); },
+        [&](const PartitionIteration& stored) { return servers[stored.server].object == named; },
+        [&](PartitionIteration& state, bool& done) {
+            return FillPartitions(directory, state, *out, done);
+        });
 }
 
 DSCCODE DSGetServerName(DSContextHandle context, Buf_T* buf, char* serverName,

@@ -1,6 +1,8 @@
 // Reading an object's attributes and taking the attributes and values out of a result.
 #include "client/value_entries.h"
 #include "client/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 #include "client/value_codec.h"
 #include "client/value_layout.h"
@@ -11,29 +13,35 @@ namespace {
 
 // The first read of an object: the attributes it will deliver. -603 when none of the named
 // ones holds a value.
-DSCCODE StartRead(const Directory& directory, size_t object, uint32_t infoType, bool allAttrs,
+DSCCODE StartRead(Directory& directory, ObjectId object, uint32_t infoType, bool allAttrs,
                   Buf_T* attrNames, ReadIteration& state) {
-    if (object == NO_OBJECT)
+    if (object == kNoObject)
         return ERR_NO_SUCH_ENTRY;
     std::vector<std::string_view> names;
     if (!allAttrs) {
         if (DSCCODE code = OpenRequestNames(attrNames, names))
             return code;
     }
+    std::span<const Attribute> attributes;
+    if (DSCCODE code = directory.Attributes(object, attributes))
+        return code;
     state = ReadIteration{object, infoType, {}, {}};
-    state.attributes = SelectAttributes(directory.objects[object], allAttrs, names);
+    state.attributes = SelectAttributes(attributes, allAttrs, names);
     if (!allAttrs && state.attributes.empty())
         return ERR_NO_SUCH_ATTRIBUTE;
     return 0;
 }
 
-DSCCODE FillRead(const Directory& directory, ReadIteration& state, Buf_T& out, bool& done) {
+DSCCODE FillRead(Directory& directory, ReadIteration& state, Buf_T& out, bool& done) {
     auto writer = StartContent(out, BufferContent::ObjectRead, state.infoType);
     if (!writer)
         return ERR_INSUFFICIENT_BUFFER;
+    std::span<const Attribute> attributes;
+    if (DSCCODE code = directory.Attributes(state.object, attributes))
+        return code;
     uint32_t entries = 0;
-    Packed packed = PackAttributes(directory.objects[state.object], state.attributes,
-                                   state.infoType, state.next, *writer, entries);
+    Packed packed =
+        PackAttributes(attributes, state.attributes, state.infoType, state.next, *writer, entries);
     if (packed == Packed::Nothing)
         return ERR_INSUFFICIENT_BUFFER;
     done = packed == Packed::All;
@@ -72,31 +80,29 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
 
 DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, uint8_t allAttrs,
                Buf_T* attrNames, int32_t* iterationHandle, Buf_T* objectInfo) {
-    FaultCall call = ObjectCall("DSRead", object);
-    call.attributes = RequestNamesForFaults(attrNames);
-    if (DSCCODE code = CheckCall(call, context, object && iterationHandle))
+    if (DSCCODE code = OpCall("DSRead")
+                           .Object(object)
+                           .Attributes(RequestNamesForFaults(attrNames))
+                           .InContext(context)
+                           .Pointers(object && iterationHandle)
+                           .Check())
         return code;
     if (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES)
         return ERR_INVALID_REQUEST;
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(objectInfo, out))
         return code;
-    const Directory& directory = State().directory;
-    size_t index = directory.Resolve(object);
-    ReadIteration state;
-    if (*iterationHandle == NO_MORE_ITERATIONS) {
-        if (DSCCODE code = StartRead(directory, index, infoType, allAttrs != 0, attrNames, state))
-            return code;
-    } else {
-        auto sameObject = [&](const ReadIteration& stored) { return stored.object == index; };
-        if (DSCCODE code = ResumeIteration(*iterationHandle, sameObject, state))
-            return code;
-    }
-    bool done = false;
-    if (DSCCODE code = FillRead(directory, state, *out, done))
+    Directory& directory = Served();
+    ObjectId index = kNoObject;
+    if (DSCCODE code = directory.Resolve(object, index))
         return code;
-    CommitIteration(iterationHandle, std::move(state), done);
-    return 0;
+    return ServePortion<ReadIteration>(
+        iterationHandle,
+        [&](ReadIteration& state) {
+            return StartRead(directory, index, infoType, allAttrs != 0, attrNames, state);
+        },
+        [&](const ReadIteration& stored) { return stored.object == index; },
+        [&](ReadIteration& state, bool& done) { return FillRead(directory, state, *out, done); });
 }
 
 // The number of attribute entries of a read result, or of definitions of an attribute

@@ -1,5 +1,7 @@
 // Reading attribute and class definitions and taking them out of a result.
 #include "client/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
 using namespace treescan::client;
@@ -10,11 +12,15 @@ constexpr uint32_t kClassItemLists = 5;
 
 // The definitions a first schema read delivers: all, or those named in the request in the
 // order named; unknownCode when a name is not defined.
-DSCCODE StartSchemaRead(bool classes, uint32_t infoType, bool all, Buf_T* names,
-                        DSCCODE unknownCode, SchemaIteration& state) {
-    const Schema& schema = State().directory.schema;
+DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, bool all,
+                        Buf_T* names, DSCCODE unknownCode, SchemaIteration& state) {
+    std::span<const AttributeDef> attributes;
+    std::span<const ClassDef> classDefs;
+    if (DSCCODE code = classes ? directory.ClassDefinitions(classDefs)
+                               : directory.AttributeDefinitions(attributes))
+        return code;
     state = SchemaIteration{classes, infoType, {}, 0};
-    size_t total = classes ? schema.classes.size() : schema.attributes.size();
+    size_t total = classes ? classDefs.size() : attributes.size();
     if (all) {
         for (size_t i = 0; i < total; ++i)
             state.definitions.push_back(i);
@@ -25,15 +31,19 @@ DSCCODE StartSchemaRead(bool classes, uint32_t infoType, bool all, Buf_T* names,
         return code;
     for (std::string_view name : requested) {
         if (classes) {
-            const ClassDef* def = schema.FindClass(name);
+            const ClassDef* def = nullptr;
+            if (DSCCODE code = directory.FindClass(name, def))
+                return code;
             if (!def)
                 return unknownCode;
-            state.definitions.push_back(static_cast<size_t>(def - schema.classes.data()));
+            state.definitions.push_back(static_cast<size_t>(def - classDefs.data()));
         } else {
-            const AttributeDef* def = schema.FindAttribute(name);
+            const AttributeDef* def = nullptr;
+            if (DSCCODE code = directory.FindAttribute(name, def))
+                return code;
             if (!def)
                 return unknownCode;
-            state.definitions.push_back(static_cast<size_t>(def - schema.attributes.data()));
+            state.definitions.push_back(static_cast<size_t>(def - attributes.data()));
         }
     }
     return 0;
@@ -57,21 +67,36 @@ bool PutNames(ByteWriter& writer, const std::vector<std::string>& names) {
     return true;
 }
 
-bool PutClassDef(ByteWriter& writer, const ClassDef& def, uint32_t infoType) {
-    if (!writer.PutText(def.name))
-        return false;
-    if (infoType == DS_CLASS_DEF_NAMES)
-        return true;
-    ClassDef delivered =
-        infoType == DS_EXPANDED_CLASS_DEFS ? State().directory.schema.Expanded(def) : def;
-    return writer.PutU32(def.flags) && PutNames(writer, delivered.super) &&
-           PutNames(writer, delivered.containment) && PutNames(writer, delivered.naming) &&
-           PutNames(writer, delivered.mandatory) && PutNames(writer, delivered.optional);
+bool PutClassItems(ByteWriter& writer, const ClassDef& def, const ClassDef& items) {
+    return writer.PutU32(def.flags) && PutNames(writer, items.super) &&
+           PutNames(writer, items.containment) && PutNames(writer, items.naming) &&
+           PutNames(writer, items.mandatory) && PutNames(writer, items.optional);
+}
+
+// Puts a class definition; put is false when it does not fit.
+DSCCODE PutClassDef(Directory& directory, ByteWriter& writer, const ClassDef& def,
+                    uint32_t infoType, bool& put) {
+    put = writer.PutText(def.name);
+    if (!put || infoType == DS_CLASS_DEF_NAMES)
+        return 0;
+    if (infoType != DS_EXPANDED_CLASS_DEFS) {
+        put = PutClassItems(writer, def, def);
+        return 0;
+    }
+    ClassDef expanded;
+    if (DSCCODE code = directory.ExpandClass(def, expanded))
+        return code;
+    put = PutClassItems(writer, def, expanded);
+    return 0;
 }
 
 // One portion: the definitions from state.next on, as many as fit.
-DSCCODE FillSchemaRead(SchemaIteration& state, Buf_T& out, bool& done) {
-    const Schema& schema = State().directory.schema;
+DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out, bool& done) {
+    std::span<const AttributeDef> attributes;
+    std::span<const ClassDef> classes;
+    if (DSCCODE code = state.classes ? directory.ClassDefinitions(classes)
+                                     : directory.AttributeDefinitions(attributes))
+        return code;
     auto writer = StartContent(
         out, state.classes ? BufferContent::ClassDefs : BufferContent::AttrDefs, state.infoType);
     if (!writer)
@@ -80,8 +105,13 @@ DSCCODE FillSchemaRead(SchemaIteration& state, Buf_T& out, bool& done) {
     for (; state.next < state.definitions.size(); ++state.next, ++count) {
         size_t start = writer->Size();
         size_t def = state.definitions[state.next];
-        bool put = state.classes ? PutClassDef(*writer, schema.classes[def], state.infoType)
-                                 : PutAttrDef(*writer, schema.attributes[def], state.infoType);
+        bool put = false;
+        if (state.classes) {
+            if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
+                return code;
+        } else {
+            put = PutAttrDef(*writer, attributes[def], state.infoType);
+        }
         if (!put) {
             writer->Truncate(start);
             if (count == 0)
@@ -94,9 +124,9 @@ DSCCODE FillSchemaRead(SchemaIteration& state, Buf_T& out, bool& done) {
     return 0;
 }
 
-DSCCODE ReadSchema(const FaultCall& call, DSContextHandle context, bool classes, uint32_t infoType,
+DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t infoType,
                    bool all, Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
-    if (DSCCODE code = CheckCall(call, context, iterationHandle != nullptr))
+    if (DSCCODE code = call.InContext(context).Pointers(iterationHandle != nullptr).Check())
         return code;
     uint32_t lastInfoType = classes ? DS_EXPANDED_CLASS_DEFS : DS_ATTR_DEFS;
     if (infoType > lastInfoType)
@@ -104,21 +134,17 @@ DSCCODE ReadSchema(const FaultCall& call, DSContextHandle context, bool classes,
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(defs, out))
         return code;
-    SchemaIteration state;
-    if (*iterationHandle == NO_MORE_ITERATIONS) {
-        DSCCODE unknown = classes ? ERR_NO_SUCH_CLASS : ERR_NO_SUCH_ATTRIBUTE;
-        if (DSCCODE code = StartSchemaRead(classes, infoType, all, names, unknown, state))
-            return code;
-    } else {
-        auto sameKind = [&](const SchemaIteration& stored) { return stored.classes == classes; };
-        if (DSCCODE code = ResumeIteration(*iterationHandle, sameKind, state))
-            return code;
-    }
-    bool done = false;
-    if (DSCCODE code = FillSchemaRead(state, *out, done))
-        return code;
-    CommitIteration(iterationHandle, std::move(state), done);
-    return 0;
+    Directory& directory = Served();
+    DSCCODE unknown = classes ? ERR_NO_SUCH_CLASS : ERR_NO_SUCH_ATTRIBUTE;
+    return ServePortion<SchemaIteration>(
+        iterationHandle,
+        [&](SchemaIteration& state) {
+            return StartSchemaRead(directory, classes, infoType, all, names, unknown, state);
+        },
+        [&](const SchemaIteration& stored) { return stored.classes == classes; },
+        [&](SchemaIteration& state, bool& done) {
+            return FillSchemaRead(directory, state, *out, done);
+        });
 }
 
 // The checks of OpenResult for a class definition result, except that the caller's pointers
@@ -134,10 +160,9 @@ DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, 
 
 DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAttrs,
                       Buf_T* attrNames, int32_t* iterationHandle, Buf_T* attrDefs) {
-    FaultCall call;
-    call.op = "DSReadAttrDef";
+    OpCall call("DSReadAttrDef");
     if (!allAttrs)
-        call.attributes = RequestNamesForFaults(attrNames);
+        call.Attributes(RequestNamesForFaults(attrNames));
     return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
                       attrDefs);
 }
@@ -178,12 +203,12 @@ DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_I
 DSCCODE DSReadClassDef(DSContextHandle context, uint32_t infoType, uint8_t allClasses,
                        Buf_T* classNames, int32_t* iterationHandle, Buf_T* classDefs) {
     // A fault call carries one class: the first named.
-    FaultCall call;
-    call.op = "DSReadClassDef";
+    OpCall call("DSReadClassDef");
+    std::vector<std::string_view> names;
     if (!allClasses) {
-        std::vector<std::string_view> names = RequestNamesForFaults(classNames);
+        names = RequestNamesForFaults(classNames);
         if (!names.empty())
-            call.className = names.front();
+            call.ClassName(names.front());
     }
     return ReadSchema(call, context, true, infoType, allClasses != 0, classNames, iterationHandle,
                       classDefs);

@@ -1,39 +1,17 @@
 // Searching the tree for objects that match a filter.
-#include "client/value_entries.h"
 #include "client/client_state.h"
-#include "client/directory/snapshot_filter_match.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
-
-#include <algorithm>
+#include "client/value_entries.h"
 
 using namespace treescan::client;
 
 namespace {
 
-// The objects the search examines, in file order. A subtree search by a value comes from the
-// index: the part of the value's list that lies inside the subtree.
-SearchCandidates CandidatesOf(const Directory& directory, size_t base, uint32_t scope,
-                              const FilterNode& filter) {
-    if (scope == DS_SEARCH_ENTRY)
-        return {nullptr, base, base + 1};
-    if (scope == DS_SEARCH_SUBORDINATES) {
-        const std::vector<size_t>& children = directory.objects[base].children;
-        return {&children, 0, children.size()};
-    }
-    const ValueIndex& index = SearchIndex();
-    size_t end = index.SubtreeEnd(base);
-    const std::vector<size_t>* holders = IndexedCandidates(directory, index, filter);
-    if (!holders)
-        return {nullptr, base, end};
-    auto first = std::lower_bound(holders->begin(), holders->end(), base);
-    auto last = std::lower_bound(first, holders->end(), end);
-    return {holders, static_cast<size_t>(first - holders->begin()),
-            static_cast<size_t>(last - holders->begin())};
-}
-
-DSCCODE StartSearch(const Directory& directory, size_t base, uint32_t scope, Buf_T* filterBuf,
+DSCCODE StartSearch(Directory& directory, ObjectId base, uint32_t scope, Buf_T* filterBuf,
                     uint32_t infoType, bool allAttrs, Buf_T* attrNames, SearchIteration& state) {
-    if (base == NO_OBJECT)
+    if (base == kNoObject)
         return ERR_NO_SUCH_ENTRY;
     Buf_T* request = nullptr;
     BufferHeader header;
@@ -53,48 +31,56 @@ DSCCODE StartSearch(const Directory& directory, size_t base, uint32_t scope, Buf
             return code;
         state.attrNames.assign(requested.begin(), requested.end());
     }
-    state.candidates = CandidatesOf(directory, base, scope, *filter);
+    if (DSCCODE code = directory.StartSearch(base, scope, *filter, state.candidates))
+        return code;
     state.filter = std::move(*filter);
     return 0;
 }
 
-// Moves to the next matching candidate; false at the end.
-bool NextMatch(const Directory& directory, SearchIteration& state, int32_t& examined) {
-    SearchCandidates& c = state.candidates;
-    while (c.pos < c.end) {
-        size_t object = c.list ? (*c.list)[c.pos] : c.pos;
-        ++c.pos;
-        ++examined;
-        if (Matches(directory, directory.objects[object], state.filter)) {
-            state.current = object;
-            state.next = AttributeCursor{};
-            return true;
-        }
+// Moves to the next matching candidate; current stays empty at the end.
+DSCCODE NextMatch(Directory& directory, SearchIteration& state, int32_t& examined) {
+    ObjectId match = kNoObject;
+    if (DSCCODE code = directory.NextMatch(state.filter, state.candidates, match, examined))
+        return code;
+    if (match != kNoObject) {
+        state.current = match;
+        state.next = AttributeCursor{};
     }
-    return false;
+    return 0;
 }
 
 // One portion: matching objects with their wanted attributes, as many as fit. An object whose
 // attributes do not all fit ends the portion and comes again in the next with the rest.
-DSCCODE FillSearch(const Directory& directory, SearchIteration& state, Buf_T& out, bool& done,
+DSCCODE FillSearch(Directory& directory, SearchIteration& state, Buf_T& out, bool& done,
                    int32_t& examined) {
     auto writer = StartContent(out, BufferContent::SearchResult, state.infoType);
     if (!writer)
         return ERR_INSUFFICIENT_BUFFER;
     std::vector<std::string_view> names(state.attrNames.begin(), state.attrNames.end());
     uint32_t count = 0;
-    while (state.current || NextMatch(directory, state, examined)) {
-        const Object& object = directory.objects[*state.current];
-        std::vector<size_t> selection = SelectAttributes(object, state.allAttrs, names);
+    while (true) {
+        if (!state.current) {
+            if (DSCCODE code = NextMatch(directory, state, examined))
+                return code;
+            if (!state.current)
+                break;
+        }
+        ObjectInfo info;
+        std::span<const Attribute> attributes;
+        if (DSCCODE code = directory.Info(*state.current, info))
+            return code;
+        if (DSCCODE code = directory.Attributes(*state.current, attributes))
+            return code;
+        std::vector<size_t> selection = SelectAttributes(attributes, state.allAttrs, names);
         size_t start = writer->Size();
-        bool headed = writer->PutText(object.fullName) && PutObjectInfo(*writer, object);
+        bool headed = writer->PutText(info.fullName) && PutObjectInfo(*writer, info);
         size_t countAt = writer->Size();
         headed = headed && writer->PutU32(0);
         AttributeCursor cursor = state.next;
         uint32_t entries = 0;
-        Packed packed =
-            headed ? PackAttributes(object, selection, state.infoType, cursor, *writer, entries)
-                   : Packed::Nothing;
+        Packed packed = headed ? PackAttributes(attributes, selection, state.infoType, cursor,
+                                                *writer, entries)
+                               : Packed::Nothing;
         if (!headed || (packed == Packed::Nothing && cursor.attr < selection.size())) {
             writer->Truncate(start);
             if (count == 0)
@@ -120,8 +106,11 @@ DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t s
                  uint8_t /*searchAliases*/, Buf_T* filter, uint32_t infoType, uint8_t allAttrs,
                  Buf_T* attrNames, int32_t* iterationHandle, int32_t /*countObjectsToSearch*/,
                  int32_t* countObjectsSearched, Buf_T* objectInfo) {
-    if (DSCCODE code = CheckCall(ObjectCall("DSSearch", baseObjectName), context,
-                                 baseObjectName && iterationHandle && filter))
+    if (DSCCODE code = OpCall("DSSearch")
+                           .Object(baseObjectName)
+                           .InContext(context)
+                           .Pointers(baseObjectName && iterationHandle && filter)
+                           .Check())
         return code;
     if (scope > DS_SEARCH_SUBTREE ||
         (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES))
@@ -129,24 +118,23 @@ DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t s
     Buf_T* out = nullptr;
     if (DSCCODE code = OpenOutput(objectInfo, out))
         return code;
-    const Directory& directory = State().directory;
-    size_t base = directory.Resolve(baseObjectName);
-    SearchIteration state;
-    if (*iterationHandle == NO_MORE_ITERATIONS) {
-        if (DSCCODE code = StartSearch(directory, base, scope, filter, infoType, allAttrs != 0,
-                                       attrNames, state))
-            return code;
-    } else {
-        auto sameBase = [&](const SearchIteration& stored) { return stored.base == base; };
-        if (DSCCODE code = ResumeIteration(*iterationHandle, sameBase, state))
-            return code;
-    }
-    bool done = false;
-    int32_t examined = 0;
-    if (DSCCODE code = FillSearch(directory, state, *out, done, examined))
+    Directory& directory = Served();
+    ObjectId base = kNoObject;
+    if (DSCCODE code = directory.Resolve(baseObjectName, base))
         return code;
-    if (countObjectsSearched)
-        *countObjectsSearched = examined;
-    CommitIteration(iterationHandle, std::move(state), done);
-    return 0;
+    return ServePortion<SearchIteration>(
+        iterationHandle,
+        [&](SearchIteration& state) {
+            return StartSearch(directory, base, scope, filter, infoType, allAttrs != 0, attrNames,
+                               state);
+        },
+        [&](const SearchIteration& stored) { return stored.base == base; },
+        [&](SearchIteration& state, bool& done) {
+            int32_t examined = 0;
+            if (DSCCODE code = FillSearch(directory, state, *out, done, examined))
+                return code;
+            if (countObjectsSearched)
+                *countObjectsSearched = examined;
+            return DSCCODE{0};
+        });
 }

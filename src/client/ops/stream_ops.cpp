@@ -1,6 +1,6 @@
 // Stream attributes: an open stream is a file descriptor that read() delivers the content from.
 #include "client/client_state.h"
-#include "client/ops/op_support.h"
+#include "client/ops/op_call.h"
 
 #include "platform/client_sdk.h"
 
@@ -66,40 +66,54 @@ int OpenUnreadable() {
     return ends[1];
 }
 
+// The first value of an attribute of an object, when it holds one.
+const Value* FirstValue(std::span<const Attribute> attributes, std::string_view name) {
+    for (const Attribute& attribute : attributes) {
+        if (NamesEqual(attribute.name, name))
+            return attribute.values.empty() ? nullptr : &attribute.values.front();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 DSCCODE DSOpenStream(DSContextHandle context, const char* objectName, const char* attrName,
                      uint32_t flags, int* fileHandle) {
-    FaultCall call = ObjectCall("DSOpenStream", objectName);
-    if (attrName != nullptr)
-        call.attributes.push_back(attrName);
-    if (auto fault = InjectedFault(call))
-        return *fault;
-    if (FindContext(context) == nullptr)
-        return ERR_BAD_CONTEXT;
-    if (objectName == nullptr || attrName == nullptr || fileHandle == nullptr)
-        return ERR_NULL_POINTER;
+    if (DSCCODE code = OpCall("DSOpenStream")
+                           .Object(objectName)
+                           .Attribute(attrName)
+                           .InContext(context)
+                           .Pointers(objectName && attrName && fileHandle)
+                           .Check())
+        return code;
     if (flags != DS_READ_STREAM)
         return ERR_NO_ACCESS; // the directory is read-only
 
-    const Directory& directory = State().directory;
-    size_t index = directory.Resolve(objectName);
-    if (index == NO_OBJECT)
+    Directory& directory = Served();
+    ObjectId index = kNoObject;
+    if (DSCCODE code = directory.Resolve(objectName, index))
+        return code;
+    if (index == kNoObject)
         return ERR_NO_SUCH_ENTRY;
-    const AttributeDef* definition = directory.schema.FindAttribute(attrName);
+    const AttributeDef* definition = nullptr;
+    if (DSCCODE code = directory.FindAttribute(attrName, definition))
+        return code;
     if (definition == nullptr)
         return ERR_NO_SUCH_ATTRIBUTE;
     if (definition->syntax != SYN_STREAM)
         return ERR_BAD_SYNTAX;
-    const Attribute* attribute = directory.objects[index].FindAttribute(attrName);
-    if (attribute == nullptr || attribute->values.empty())
+    std::span<const Attribute> attributes;
+    if (DSCCODE code = directory.Attributes(index, attributes))
+        return code;
+    const Value* value = FirstValue(attributes, attrName);
+    if (value == nullptr)
         return ERR_NO_SUCH_ATTRIBUTE;
-    const auto* content = std::get_if<OctetsValue>(&attribute->values.front());
+    const auto* content = std::get_if<OctetsValue>(value);
     if (content == nullptr)
         return ERR_SYSTEM_ERROR;
 
-    call.op = "StreamRead";
-    int fd = InjectedFault(call) ? OpenUnreadable() : OpenContent(content->bytes);
+    bool unreadable = OpCall("StreamRead").Object(objectName).Attribute(attrName).Check() != 0;
+    int fd = unreadable ? OpenUnreadable() : OpenContent(content->bytes);
     if (fd < 0)
         return ERR_SYSTEM_ERROR;
     *fileHandle = fd;

@@ -1,5 +1,5 @@
 // The file-system figures of the volumes of a connection's server.
-#include "client/connection_table.h"
+#include "client/ops/op_call.h"
 
 #include "platform/client_sdk.h"
 
@@ -14,25 +14,7 @@ namespace {
 
 constexpr DSCCODE kInvalidVolume = -152; // the server knows no such volume
 
-// The server of a connection together with the outcome of the fault check that every volume
-// operation makes first, carrying the server as its key.
-struct VolumeCall {
-    const Server* server = nullptr;
-    std::optional<DSCCODE> fault;
-};
-
-VolumeCall StartVolumeCall(std::string_view op, NetConnHandle conn) {
-    VolumeCall call;
-    call.server = ServerOfConnection(conn);
-    FaultCall faultCall;
-    faultCall.op = op;
-    if (call.server != nullptr)
-        faultCall.server = call.server->name;
-    call.fault = InjectedFault(faultCall);
-    return call;
-}
-
-const Volume* VolumeByNumber(const Server& server, uint32_t number) {
+const Volume* VolumeByNumber(const FileServer& server, uint32_t number) {
     for (const Volume& volume : server.volumes) {
         if (volume.number == number)
             return &volume;
@@ -51,16 +33,12 @@ SERVER_AND_VCONSOLE_INFO ServerTimeAndVConsole() {
 } // namespace
 
 DSCCODE NetGetVolumeNumber(NetConnHandle conn, const char* volumeName, uint16_t* volumeNumber) {
-    VolumeCall call = StartVolumeCall("NetGetVolumeNumber", conn);
-    if (call.fault)
-        return *call.fault;
-    if (call.server == nullptr)
-        return INVALID_CONNECTION;
-    if (volumeName == nullptr || volumeNumber == nullptr)
-        return ERR_NULL_POINTER;
+    OpCall call("NetGetVolumeNumber");
+    if (DSCCODE code = call.OverConnection(conn).Pointers(volumeName && volumeNumber).Check())
+        return code;
     if (*volumeName == '\0')
         return kInvalidVolume;
-    for (const Volume& volume : call.server->volumes) {
+    for (const Volume& volume : call.server().volumes) {
         if (NamesEqual(volume.name, volumeName)) {
             *volumeNumber = volume.number;
             return 0;
@@ -71,14 +49,10 @@ DSCCODE NetGetVolumeNumber(NetConnHandle conn, const char* volumeName, uint16_t*
 
 DSCCODE NetGetVolumeSegmentList(NetConnHandle conn, uint32_t volumeNumber,
                                 NetFSE_VOLUME_SEGMENT_LIST* segmentList) {
-    VolumeCall call = StartVolumeCall("NetGetVolumeSegmentList", conn);
-    if (call.fault)
-        return *call.fault;
-    if (call.server == nullptr)
-        return INVALID_CONNECTION;
-    if (segmentList == nullptr)
-        return ERR_NULL_POINTER;
-    const Volume* volume = VolumeByNumber(*call.server, volumeNumber);
+    OpCall call("NetGetVolumeSegmentList");
+    if (DSCCODE code = call.OverConnection(conn).Pointers(segmentList != nullptr).Check())
+        return code;
+    const Volume* volume = VolumeByNumber(call.server(), volumeNumber);
     if (volume == nullptr)
         return kInvalidVolume;
     *segmentList = {};
@@ -92,14 +66,10 @@ DSCCODE NetGetVolumeSegmentList(NetConnHandle conn, uint32_t volumeNumber,
 
 DSCCODE NetScanVolDiskRestrictions(NetConnHandle conn, uint8_t volumeNumber, uint32_t* sequence,
                                    NetVolumeRestrictions* restrictions) {
-    VolumeCall call = StartVolumeCall("NetScanVolDiskRestrictions", conn);
-    if (call.fault)
-        return *call.fault;
-    if (call.server == nullptr)
-        return INVALID_CONNECTION;
-    if (sequence == nullptr || restrictions == nullptr)
-        return ERR_NULL_POINTER;
-    const Volume* volume = VolumeByNumber(*call.server, volumeNumber);
+    OpCall call("NetScanVolDiskRestrictions");
+    if (DSCCODE code = call.OverConnection(conn).Pointers(sequence && restrictions).Check())
+        return code;
+    const Volume* volume = VolumeByNumber(call.server(), volumeNumber);
     if (volume == nullptr)
         return kInvalidVolume;
     // Up to MAX_VOLUME_RESTRICTIONS entries from the position passed. The position handed back
@@ -121,16 +91,10 @@ DSCCODE NetGetVolumeInfoWithNumber(NetConnHandle conn, uint16_t volumeNumber, ch
                                    uint16_t* totalBlocks, uint16_t* sectorsPerBlock,
                                    uint16_t* availableBlocks, uint16_t* totalDirEntries,
                                    uint16_t* availableDirEntries, uint16_t* volIsRemovable) {
-    VolumeCall call = StartVolumeCall("NetGetVolumeInfoWithNumber", conn);
-    if (call.fault)
-        return *call.fault;
-    if (call.server == nullptr)
-        return INVALID_CONNECTION;
-    if (volumeName == nullptr || totalBlocks == nullptr || sectorsPerBlock == nullptr ||
-        availableBlocks == nullptr || totalDirEntries == nullptr ||
-        availableDirEntries == nullptr || volIsRemovable == nullptr)
-        return ERR_NULL_POINTER;
-    const Volume* volume = VolumeByNumber(*call.server, volumeNumber);
+    OpCall call("NetGetVolumeInfoWithNumber");
+    if (DSCCODE code = call.OverConnection(conn).Pointers(volumeName && totalBlocks && sectorsPerBlock && availableBlocks && totalDirEntries && availableDirEntries && volIsRemovable).Check())
+        return code;
+    const Volume* volume = VolumeByNumber(call.server(), volumeNumber);
     if (volume == nullptr)
         return kInvalidVolume;
     // The caller's name buffer holds 255 bytes.
@@ -146,16 +110,12 @@ DSCCODE NetGetVolumeInfoWithNumber(NetConnHandle conn, uint16_t volumeNumber, ch
 
 DSCCODE NetGetVolumeInfoByLevel(NetConnHandle conn, uint32_t volumeNumber, uint32_t infoLevel,
                                 NetFSE_VOLUME_INFO_BY_LEVEL* volumeInfo) {
-    VolumeCall call = StartVolumeCall("NetGetVolumeInfoByLevel", conn);
-    if (call.fault)
-        return *call.fault;
-    if (call.server == nullptr)
-        return INVALID_CONNECTION;
-    if (volumeInfo == nullptr)
-        return ERR_NULL_POINTER;
+    OpCall call("NetGetVolumeInfoByLevel");
+    if (DSCCODE code = call.OverConnection(conn).Pointers(volumeInfo != nullptr).Check())
+        return code;
     if (infoLevel != 1 && infoLevel != 2)
         return INVALID_PARAMETER;
-    const Volume* volume = VolumeByNumber(*call.server, volumeNumber);
+    const Volume* volume = VolumeByNumber(call.server(), volumeNumber);
     if (volume == nullptr)
         return kInvalidVolume;
     *volumeInfo = {};

@@ -35,11 +35,11 @@ struct PendingServer {
 };
 
 struct LoadContext {
-    LoadContext(YamlEventReader& reader, Directory& directory)
+    LoadContext(YamlEventReader& reader, SnapshotModel& directory)
         : reader(reader), directory(directory) {}
 
     YamlEventReader& reader;
-    Directory& directory;
+    SnapshotModel& directory;
     bool schemaReady = false;                 // the schema is complete and [Root] exists
     bool rootClassGiven = false;              // else [Root] is of class Top
     std::vector<SourcePos> objectNamePos;     // per object: where its name stands

@@ -71,9 +71,9 @@ void ReadSnapshot(LoadContext& context) {
 
 } // namespace
 
-bool LoadSnapshot(std::string_view text, std::string_view sourceName, Directory& directory,
+bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
                   std::string& error) {
-    directory = Directory{};
+    directory = SnapshotModel{};
     try {
         YamlEventReader reader(text);
         LoadContext context(reader, directory);

@@ -10,7 +10,7 @@ namespace treescan::client {
 
 // Parses a snapshot. On failure returns false and sets error to one line,
 // "source:line:column: what is wrong", and leaves directory in an unspecified state.
-bool LoadSnapshot(std::string_view text, std::string_view sourceName, Directory& directory,
+bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
                   std::string& error);
 
 // Texts compiled into the program.

@@ -6,10 +6,6 @@ namespace treescan::client {
 
 namespace {
 
-char FoldChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The folded form of name in a buffer reused between lookups, which saves an allocation per
 // lookup of a long name.
 const std::string& FoldedKey(std::string_view name) {
@@ -30,23 +26,6 @@ void AppendNew(std::vector<std::string>& list, std::unordered_set<std::string>& 
 }
 
 } // namespace
-
-std::string FoldName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        c = FoldChar(c);
-    return folded;
-}
-
-bool NamesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldChar(a[i]) != FoldChar(b[i]))
-            return false;
-    }
-    return true;
-}
 
 const AttributeDef* Schema::FindAttribute(std::string_view name) const {
     auto found = attributeIndex.find(FoldedKey(name));
@@ -93,7 +72,7 @@ const Attribute* Object::FindAttribute(std::string_view name) const {
     return nullptr;
 }
 
-size_t Directory::Resolve(std::string_view name) const {
+size_t SnapshotModel::Resolve(std::string_view name) const {
     if (name.empty())
         return objects.empty() ? NO_OBJECT : 0;
     if (name.back() == '.')
@@ -104,8 +83,8 @@ size_t Directory::Resolve(std::string_view name) const {
     return found == objectIndex.end() ? NO_OBJECT : found->second;
 }
 
-const Server* Directory::ServerOfObject(size_t index) const {
-    for (const Server& server : servers) {
+const FileServer* SnapshotModel::ServerOfObject(size_t index) const {
+    for (const FileServer& server : servers) {
         if (server.object == index)
             return &server;
     }

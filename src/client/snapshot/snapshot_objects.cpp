@@ -79,7 +79,7 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
         Fail(node.pos,
              "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     ExpectKind(node, NodeKind::Mapping, kWhat);
-    Directory& directory = context.directory;
+    SnapshotModel& directory = context.directory;
     size_t index = directory.objects.size();
     Object object;
     object.parent = parent;
@@ -98,7 +98,7 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
 void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, int depth) {
     YamlNode value = context.reader.Next();
     std::string what = KeyLabel(key);
-    Directory& directory = context.directory;
+    SnapshotModel& directory = context.directory;
     if (key == "name") {
         ExpectText(value, what);
         CheckRelativeName(value);
@@ -140,7 +140,7 @@ std::string* ObjectNameField(Value& value) {
 }
 
 void ResolveObjectNames(LoadContext& context) {
-    Directory& directory = context.directory;
+    SnapshotModel& directory = context.directory;
     for (const PendingObjectName& pending : context.objectNames) {
         Value& value =
             directory.objects[pending.object].attributes[pending.attribute].values[pending.value];
@@ -159,7 +159,7 @@ std::string PosText(SourcePos pos) {
 } // namespace
 
 void CreateRoot(LoadContext& context) {
-    Directory& directory = context.directory;
+    SnapshotModel& directory = context.directory;
     Object root;
     root.rdn = root.fullName = kRootName;
     root.classes = {"Top"};
@@ -188,7 +188,7 @@ void ReadObjects(LoadContext& context, const YamlNode& node) {
 }
 
 void FinishObjects(LoadContext& context) {
-    Directory& directory = context.directory;
+    SnapshotModel& directory = context.directory;
     const Schema& schema = directory.schema;
     Object& root = directory.objects[0];
     if (!context.rootClassGiven) {

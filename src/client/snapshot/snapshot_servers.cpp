@@ -131,8 +131,7 @@ void ServerReader::Read(const YamlNode& node) {
                                                               "volumes"};
     static constexpr std::string_view kWhat = "a server";
     size_t index = context_.directory.servers.size();
-    Server server;
-    server.pos = node.pos;
+    FileServer server;
     PendingServer pending;
     std::unordered_set<std::string> volumeNames;
     std::unordered_set<uint16_t> volumeNumbers;
@@ -261,10 +260,10 @@ void ReadServers(LoadContext& context, const YamlNode& node) {
 }
 
 void FinishServers(LoadContext& context) {
-    Directory& directory = context.directory;
+    SnapshotModel& directory = context.directory;
     std::unordered_set<size_t> listed;
     for (size_t s = 0; s < directory.servers.size(); ++s) {
-        Server& server = directory.servers[s];
+        FileServer& server = directory.servers[s];
         const PendingServer& pending = context.servers[s];
         size_t object = directory.Resolve(server.name);
         if (object == NO_OBJECT)

@@ -1,4 +1,5 @@
 // Reading attribute and class definitions.
+#include "client/ops/served_model.h"
 #include "client/ops/directory_ops_fixture.h"
 
 #include <string>
@@ -97,7 +98,7 @@ TEST_F(DirOpsSchemaTest, AllAttributeDefinitionsComeInPortions) {
         }
     } while (iter != NO_MORE_ITERATIONS && portions < 100);
     EXPECT_GT(portions, 1);
-    ASSERT_EQ(names.size(), client::State().directory.schema.attributes.size());
+    ASSERT_EQ(names.size(), client::ServedModel().schema.attributes.size());
     EXPECT_EQ(names.front(), "Object Class");
     EXPECT_EQ(names.back(), "Syn 27");
 }

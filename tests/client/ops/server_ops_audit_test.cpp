@@ -1,4 +1,5 @@
 // Which server is asked about a container's auditing, and the status record it gives.
+#include "client/ops/served_model.h"
 #include "client/ops/server_ops_network.h"
 
 #include "platform/client_sdk.h"
@@ -106,7 +107,7 @@ TEST_F(AuditTest, StatsFailures) {
     EXPECT_EQ(DSGetContainerAuditStats(0, kAcmeId, &status, sizeof status), INVALID_CONNECTION);
     EXPECT_EQ(DSGetContainerAuditStats(2, kAcmeId, &status, sizeof status), INVALID_CONNECTION);
     EXPECT_EQ(DSGetContainerAuditStats(1, kAcmeId, nullptr, sizeof status), ERR_NULL_POINTER);
-    const size_t objects = State().directory.objects.size();
+    const size_t objects = ServedModel().objects.size();
     for (uint32_t id :
          {0u, 0x01000000u, static_cast<uint32_t>(0x01000001 + objects), 0xFFFFFFFFu}) {
         SCOPED_TRACE(id);

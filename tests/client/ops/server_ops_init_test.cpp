@@ -1,4 +1,5 @@
 // Client initialisation from DS_DIRECTORY, the locale conventions and the Unicode tables.
+#include "client/ops/served_model.h"
 #include "client/ops/server_ops_network.h"
 #include "support/tool_run.h"
 
@@ -50,14 +51,14 @@ TEST_F(NetCallsInitTest, LoadsTheSnapshotNamedByDsDirectory) {
     UseSnapshotFile(NetworkSnapshot());
     ASSERT_EQ(NetCallsInit(nullptr, nullptr), 0);
     EXPECT_TRUE(State().started);
-    EXPECT_NE(State().directory.Resolve("CN=Guest.O=Gamma"), NO_OBJECT);
-    EXPECT_EQ(State().directory.servers.size(), 2u);
+    EXPECT_NE(ServedModel().Resolve("CN=Guest.O=Gamma"), NO_OBJECT);
+    EXPECT_EQ(ServedModel().servers.size(), 2u);
 }
 
 TEST_F(NetCallsInitTest, UnsetOrEmptyLoadsTheBuiltInSample) {
     ASSERT_EQ(StartClient(kSampleSnapshot, "sample"), 0);
-    const size_t sampleObjects = State().directory.objects.size();
-    const std::string sampleTree = State().directory.tree;
+    const size_t sampleObjects = ServedModel().objects.size();
+    const std::string sampleTree = ServedModel().tree;
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "empty" : "unset");
         StartOrFail(NetworkSnapshot()); // something else loaded before
@@ -70,9 +71,9 @@ TEST_F(NetCallsInitTest, UnsetOrEmptyLoadsTheBuiltInSample) {
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         ASSERT_EQ(ccode, 0);
         EXPECT_TRUE(State().started);
-        EXPECT_EQ(State().directory.objects.size(), sampleObjects);
-        EXPECT_EQ(State().directory.tree, sampleTree);
-        EXPECT_EQ(State().directory.Resolve("CN=Guest.O=Gamma"), NO_OBJECT);
+        EXPECT_EQ(ServedModel().objects.size(), sampleObjects);
+        EXPECT_EQ(ServedModel().tree, sampleTree);
+        EXPECT_EQ(ServedModel().Resolve("CN=Guest.O=Gamma"), NO_OBJECT);
     }
 }
 

@@ -1,4 +1,5 @@
 // The volume operations over a connection: numbers, segments, restrictions and figures.
+#include "client/ops/served_model.h"
 #include "client/ops/server_ops_network.h"
 
 #include "platform/client_sdk.h"
@@ -121,7 +122,7 @@ TEST_F(VolumeTest, SegmentList) {
 
 TEST_F(VolumeTest, MoreSegmentsThanTheRecordHoldsGiveTheTrueCount) {
     // One segment more than the record holds.
-    State().directory.servers[0].volumes[1].segments.push_back({42, 42 * 16, 1042});
+    ServedModel().servers[0].volumes[1].segments.push_back({42, 42 * 16, 1042});
     // The record sits between guards that must stay untouched.
     struct Guarded {
         uint64_t before = 0x1111111111111111;

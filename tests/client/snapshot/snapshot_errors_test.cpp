@@ -26,7 +26,7 @@ std::string NameOfCase(const ::testing::TestParamInfo<BadSnapshot>& info) {
 }
 
 TEST_P(BadSnapshotTest, GivesItsErrorLine) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     EXPECT_FALSE(LoadSnapshot(GetParam().text, "bad.yaml", directory, error));
     EXPECT_EQ(error, GetParam().error);
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(YamlAndLimits, BadSnapshotTest, ::testing::ValuesIn(kYa
 
 // 1000 levels are read; such a tree then fails only on the length of its full names.
 TEST(SnapshotLimits, ObjectsAtTheDepthLimitAreRead) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     EXPECT_FALSE(LoadSnapshot(NestedObjects(1000), "deep.yaml", directory, error));
     EXPECT_NE(error.find("is longer than 256 characters"), std::string::npos) << error;

@@ -22,7 +22,7 @@ std::string ReadFixture(const std::string& name) {
 class GoodSnapshot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        directory_ = new Directory;
+        directory_ = new SnapshotModel;
         std::string error;
         loaded_ = LoadSnapshot(ReadFixture("model.yaml"), "model.yaml", *directory_, error);
         error_ = new std::string(error);
@@ -50,12 +50,12 @@ class GoodSnapshot : public ::testing::Test {
         return std::get<T>(values.at(0));
     }
 
-    static Directory* directory_;
+    static SnapshotModel* directory_;
     static std::string* error_;
     static bool loaded_;
 };
 
-Directory* GoodSnapshot::directory_ = nullptr;
+SnapshotModel* GoodSnapshot::directory_ = nullptr;
 std::string* GoodSnapshot::error_ = nullptr;
 bool GoodSnapshot::loaded_ = false;
 
@@ -380,7 +380,7 @@ TEST_F(GoodSnapshot, ExpandedClassesListOwnItemsFirstThenInheritedOnce) {
 
 TEST_F(GoodSnapshot, ServersWithCanonicalNamesAndRecords) {
     ASSERT_EQ(directory_->servers.size(), 1u);
-    const Server& server = directory_->servers[0];
+    const FileServer& server = directory_->servers[0];
     EXPECT_EQ(server.name, "CN=FS1.O=Acme");
     EXPECT_EQ(server.object, 2u);
     EXPECT_TRUE(server.connected);
@@ -434,7 +434,7 @@ TEST_F(GoodSnapshot, FaultsInFileOrder) {
 }
 
 TEST(EmbeddedTexts, SampleNetworkLoads) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     ASSERT_TRUE(LoadSnapshot(kSampleSnapshot, "sample", directory, error)) << error;
     EXPECT_GE(directory.objects.size(), 20u);
@@ -449,7 +449,7 @@ TEST(EmbeddedTexts, SampleNetworkLoads) {
 }
 
 TEST(EmbeddedTexts, BaseSchemaDefinesEverySyntaxAndTheSpecialAttributes) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     ASSERT_TRUE(LoadSnapshot("objects: []\n", "empty.yaml", directory, error)) << error;
     const Schema& schema = directory.schema;
@@ -506,7 +506,7 @@ TEST(EmbeddedTexts, BaseSchemaDefinesEverySyntaxAndTheSpecialAttributes) {
 }
 
 TEST(SchemaBase, NoneStartsEmpty) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     ASSERT_TRUE(LoadSnapshot("schema:\n  base: none\n  attributes: [{name: Object Class, "
                              "syntax: 20}]\n  classes: [{name: Top, flags: 4}]\nobjects: []\n",
@@ -518,7 +518,7 @@ TEST(SchemaBase, NoneStartsEmpty) {
 }
 
 TEST(SchemaBase, RootNeedsTopUnlessItsClassIsGiven) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     const std::string schema = "schema: {base: none, attributes: [{name: Object Class, syntax: "
                                "20}], classes: [{name: Tree Root}]}\n";

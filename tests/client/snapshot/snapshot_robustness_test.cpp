@@ -63,7 +63,7 @@ void ExpectOneErrorLine(const std::string& error, const std::string& what) {
 }
 
 TEST(SnapshotRobustness, SmallSnapshotLoads) {
-    Directory directory;
+    SnapshotModel directory;
     std::string error;
     ASSERT_TRUE(LoadSnapshot(kSmall, "robust.yaml", directory, error)) << error;
     EXPECT_EQ(directory.objects.size(), 4u);
@@ -72,7 +72,7 @@ TEST(SnapshotRobustness, SmallSnapshotLoads) {
 TEST(SnapshotRobustness, EveryPrefixLoadsOrGivesOneErrorLine) {
     const std::string text = kSmall;
     for (size_t length = 0; length < text.size(); ++length) {
-        Directory directory;
+        SnapshotModel directory;
         std::string error;
         // A prefix may end at a point where the snapshot is complete; otherwise it fails.
         if (!LoadSnapshot(std::string_view(text).substr(0, length), "robust.yaml", directory,
@@ -117,7 +117,7 @@ TEST(SnapshotRobustness, MutatedSnapshotsLoadOrGiveOneErrorLine) {
             if (text.empty())
                 text = "x";
         }
-        Directory directory;
+        SnapshotModel directory;
         std::string error;
         if (!LoadSnapshot(text, "robust.yaml", directory, error))
             ExpectOneErrorLine(error, "mutation " + std::to_string(round));
