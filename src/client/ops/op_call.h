@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace treescan::client {
@@ -18,21 +19,51 @@ class OpCall {
     explicit OpCall(std::string_view op) { fault_.op = op; }
 
     // Fault keys; a null name is a key the call does not carry.
-    OpCall& Object(const char* name);
-    OpCall& Object(std::string_view name);
-    OpCall& Server(const char* name);
-    OpCall& Server(std::string_view name);
-    OpCall& Attribute(const char* name);
-    OpCall& Attributes(std::vector<std::string_view> names);
-    OpCall& ClassName(std::string_view name);
+    OpCall& Object(const char* name) {
+        if (name)
+            fault_.object = name;
+        return *this;
+    }
+    OpCall& Object(std::string_view name) {
+        fault_.object = name;
+        return *this;
+    }
+    OpCall& Server(const char* name) {
+        if (name)
+            fault_.server = name;
+        return *this;
+    }
+    OpCall& Server(std::string_view name) {
+        fault_.server = name;
+        return *this;
+    }
+    OpCall& Attribute(const char* name) {
+        if (name)
+            fault_.attributes.push_back(name);
+        return *this;
+    }
+    OpCall& Attributes(std::vector<std::string_view> names) {
+        fault_.attributes = std::move(names);
+        return *this;
+    }
+    OpCall& ClassName(std::string_view name) {
+        fault_.className = name;
+        return *this;
+    }
 
     // The context the call runs in: ERR_BAD_CONTEXT unless it exists.
-    OpCall& InContext(DSContextHandle context);
+    OpCall& InContext(DSContextHandle context) {
+        contextHandle_ = context;
+        return *this;
+    }
     // The connection the call goes over: its server is the fault's server key, and a handle
     // that is not open gives INVALID_CONNECTION.
     OpCall& OverConnection(NetConnHandle connection);
     // ERR_NULL_POINTER unless the caller gave every pointer the call needs.
-    OpCall& Pointers(bool given);
+    OpCall& Pointers(bool given) {
+        pointersGiven_ = given;
+        return *this;
+    }
 
     DSCCODE Check();
 

@@ -1,6 +1,7 @@
 // Injected faults on every server operation: the N-th matching call fails with the fault's
 // code and does nothing else, and a fault narrowed to a server fires only for that server.
 #include "client/ops/server_ops_network.h"
+#include "support/named_case.h"
 
 #include "platform/client_sdk.h"
 
@@ -19,8 +20,7 @@ namespace {
 constexpr DSCCODE kFaultCode = -641;
 constexpr NetConnHandle kFs1 = 1; // the workstation's connection to FS1
 
-struct OpCase {
-    const char* op;
+struct OpCase : NamedCase {
     bool carriesServer;                           // the call carries FS1 as its server
     std::function<DSCCODE(DSContextHandle)> call; // succeeds when no fault fires
 };
@@ -123,29 +123,29 @@ DSContextHandle StartWithFault(const std::string& fault) {
     return context;
 }
 
-TEST(ServerOpFaults, OnlyTheNthCallFailsAndDoesNothingElse) {
-    for (const OpCase& c : Operations()) {
-        SCOPED_TRACE(c.op);
-        DSContextHandle context = StartWithFault(
-            std::string("{op: ") + c.op + ", call: 2, code: " + std::to_string(kFaultCode) + "}");
-        EXPECT_EQ(c.call(context), 0);
-        size_t connections = State().connections.size();
-        EXPECT_EQ(c.call(context), kFaultCode);
-        EXPECT_EQ(State().connections.size(), connections);
-        EXPECT_EQ(c.call(context), 0);
-    }
+class ServerOpFaults : public ::testing::TestWithParam<OpCase> {};
+
+TEST_P(ServerOpFaults, OnlyTheNthCallFailsAndDoesNothingElse) {
+    const OpCase& c = GetParam();
+    DSContextHandle context = StartWithFault(std::string("{op: ") + c.name +
+                                             ", call: 2, code: " + std::to_string(kFaultCode) + "}");
+    EXPECT_EQ(c.call(context), 0);
+    size_t connections = State().connections.size();
+    EXPECT_EQ(c.call(context), kFaultCode);
+    EXPECT_EQ(State().connections.size(), connections);
+    EXPECT_EQ(c.call(context), 0);
 }
 
-TEST(ServerOpFaults, ServerNarrowingMatchesOnlyTheServerCarried) {
-    for (const OpCase& c : Operations()) {
-        SCOPED_TRACE(c.op);
-        DSContextHandle context =
-            StartWithFault(std::string("{op: ") + c.op + ", server: CN=FS2.O=Acme, code: -641}");
-        EXPECT_EQ(c.call(context), 0) << "fault of another server";
-        context =
-            StartWithFault(std::string("{op: ") + c.op + ", server: CN=FS1.O=Acme, code: -641}");
-        EXPECT_EQ(c.call(context), c.carriesServer ? kFaultCode : 0);
-    }
+TEST_P(ServerOpFaults, ServerNarrowingMatchesOnlyTheServerCarried) {
+    const OpCase& c = GetParam();
+    DSContextHandle context =
+        StartWithFault(std::string("{op: ") + c.name + ", server: CN=FS2.O=Acme, code: -641}");
+    EXPECT_EQ(c.call(context), 0) << "fault of another server";
+    context = StartWithFault(std::string("{op: ") + c.name + ", server: CN=FS1.O=Acme, code: -641}");
+    EXPECT_EQ(c.call(context), c.carriesServer ? kFaultCode : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryServerOp, ServerOpFaults, ::testing::ValuesIn(Operations()),
+                         CaseName());
 
 } // namespace

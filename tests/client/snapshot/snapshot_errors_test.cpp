@@ -1,6 +1,9 @@
 // Snapshots that must be refused, each with the one error line it must give.
 #include "client/snapshot/snapshot_loader.h"
 
+#include "support/named_case.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,22 +11,15 @@
 namespace treescan::client {
 namespace {
 
-struct BadSnapshot {
-    const char* name;
+using treescan::testing::CaseName;
+using treescan::testing::NamedCase;
+
+struct BadSnapshot : NamedCase {
     std::string text;
     std::string error;
 };
 
-std::ostream& operator<<(std::ostream& out, const BadSnapshot& bad) {
-    return out << bad.name;
-}
-
 class BadSnapshotTest : public ::testing::TestWithParam<BadSnapshot> {};
-
-// Each case is named after its row.
-std::string NameOfCase(const ::testing::TestParamInfo<BadSnapshot>& info) {
-    return info.param.name;
-}
 
 TEST_P(BadSnapshotTest, GivesItsErrorLine) {
     SnapshotModel directory;
@@ -83,7 +79,7 @@ const BadSnapshot kKeysAndStructure[] = {
      "bad.yaml:2:1: \"schema\" must come before \"root\" and \"objects\""},
 };
 INSTANTIATE_TEST_SUITE_P(KeysAndStructure, BadSnapshotTest, ::testing::ValuesIn(kKeysAndStructure),
-                         NameOfCase);
+                         CaseName());
 
 const BadSnapshot kSchemaAndNames[] = {
     {"UnknownAttribute", WithUserAttribute("      Shoe Size: 42"),
@@ -148,7 +144,7 @@ const BadSnapshot kSchemaAndNames[] = {
      "bad.yaml:2:57: attribute \"Kind\" (syntax 20) names no class: \"Crate\""},
 };
 INSTANTIATE_TEST_SUITE_P(SchemaAndNames, BadSnapshotTest, ::testing::ValuesIn(kSchemaAndNames),
-                         NameOfCase);
+                         CaseName());
 
 const BadSnapshot kValues[] = {
     {"TextGivenMapping", WithUserAttribute("      Telephone Number: {number: 1}"),
@@ -230,7 +226,7 @@ const BadSnapshot kValues[] = {
          "      Printer Configuration: {printer: {printerType: 6, boardNumber: 256}}"),
      "bad.yaml:5:70: \"boardNumber\" expects an integer from 0 to 255, found \"256\""},
 };
-INSTANTIATE_TEST_SUITE_P(Values, BadSnapshotTest, ::testing::ValuesIn(kValues), NameOfCase);
+INSTANTIATE_TEST_SUITE_P(Values, BadSnapshotTest, ::testing::ValuesIn(kValues), CaseName());
 
 // A File Server, a user and a container for server cases.
 const std::string kServerTree = "objects:\n"
@@ -275,7 +271,7 @@ const BadSnapshot kServersAndFaults[] = {
      "bad.yaml:2:29: \"code\" expects an integer from -32768 to 65535, found \"0x10000\""},
 };
 INSTANTIATE_TEST_SUITE_P(ServersAndFaults, BadSnapshotTest, ::testing::ValuesIn(kServersAndFaults),
-                         NameOfCase);
+                         CaseName());
 
 // Objects nested `levels` deep, one level a line: level i stands on line i + 2, column 2.
 std::string NestedObjects(int levels) {
@@ -305,14 +301,14 @@ const BadSnapshot kYamlAndLimits[] = {
      "bad.yaml:1002:2: objects are nested deeper than 1000 levels"},
 };
 INSTANTIATE_TEST_SUITE_P(YamlAndLimits, BadSnapshotTest, ::testing::ValuesIn(kYamlAndLimits),
-                         NameOfCase);
+                         CaseName());
 
 // 1000 levels are read; such a tree then fails only on the length of its full names.
 TEST(SnapshotLimits, ObjectsAtTheDepthLimitAreRead) {
     SnapshotModel directory;
     std::string error;
     EXPECT_FALSE(LoadSnapshot(NestedObjects(1000), "deep.yaml", directory, error));
-    EXPECT_NE(error.find("is longer than 256 characters"), std::string::npos) << error;
+    EXPECT_THAT(error, ::testing::HasSubstr("is longer than 256 characters"));
 }
 
 } // namespace
