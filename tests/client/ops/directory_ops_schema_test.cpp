@@ -98,7 +98,11 @@ TEST_F(DirOpsSchemaTest, AllAttributeDefinitionsComeInPortions) {
         }
     } while (iter != NO_MORE_ITERATIONS && portions < 100);
     EXPECT_GT(portions, 1);
-    ASSERT_EQ(names.size(), client::ServedModel().schema.attributes.size());
+    // Every definition once, in the schema's order, across the portions.
+    std::vector<std::string> defined;
+    for (const client::AttributeDef& def : client::ServedModel().schema.attributes)
+        defined.push_back(def.name);
+    EXPECT_EQ(names, defined);
     EXPECT_EQ(names.front(), "Object Class");
     EXPECT_EQ(names.back(), "Syn 27");
 }

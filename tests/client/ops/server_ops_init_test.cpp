@@ -6,6 +6,7 @@
 #include "client/snapshot/snapshot_loader.h"
 #include "platform/client_sdk.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,7 +53,9 @@ TEST_F(NetCallsInitTest, LoadsTheSnapshotNamedByDsDirectory) {
     ASSERT_EQ(NetCallsInit(nullptr, nullptr), 0);
     EXPECT_TRUE(State().started);
     EXPECT_NE(ServedModel().Resolve("CN=Guest.O=Gamma"), NO_OBJECT);
-    EXPECT_EQ(ServedModel().servers.size(), 2u);
+    NetConnHandle conn = 0;
+    EXPECT_EQ(NetGetConnectionIDFromAddress(kIp, kFs1Address.size(), kFs1Address.data(), &conn), 0);
+    EXPECT_EQ(conn, 1u); // the snapshot's servers came with it: FS1 is connected
 }
 
 TEST_F(NetCallsInitTest, UnsetOrEmptyLoadsTheBuiltInSample) {
@@ -105,7 +108,7 @@ TEST_F(NetCallsInitTest, BadSnapshotFailsWithTheLoadersLine) {
     std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(ccode, 0);
     EXPECT_FALSE(State().started);
-    EXPECT_EQ(errors.rfind(path + ":", 0), 0u) << errors;
+    EXPECT_THAT(errors, ::testing::StartsWith(path + ":"));
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
 }
 

@@ -66,7 +66,8 @@ TEST(SnapshotRobustness, SmallSnapshotLoads) {
     SnapshotModel directory;
     std::string error;
     ASSERT_TRUE(LoadSnapshot(kSmall, "robust.yaml", directory, error)) << error;
-    EXPECT_EQ(directory.objects.size(), 4u);
+    for (const char* name : {"[Root]", "O=A", "CN=x.O=A", "O=B"})
+        EXPECT_NE(directory.Resolve(name), NO_OBJECT) << name;
 }
 
 TEST(SnapshotRobustness, EveryPrefixLoadsOrGivesOneErrorLine) {
