@@ -76,7 +76,7 @@ bool Matches(const Fault& fault, const FaultCall& call) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DSCCODE> InjectedFault(const FaultCall& call) {
     ClientState& state = State();
@@ -92,4 +92,4 @@ std::optional<DSCCODE> InjectedFault(const FaultCall& call) {
     return fired;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -34,11 +34,11 @@ std::unique_ptr<Directory> EmptyDirectory();
 struct ClientState {
     bool started = false;
     std::unique_ptr<Directory> directory = EmptyDirectory();
-    std::vector<Fault> faults;         // in file order
-    std::vector<uint32_t> faultCalls;  // matching calls seen, per fault
+    std::vector<Fault> faults;        // in file order
+    std::vector<uint32_t> faultCalls; // matching calls seen, per fault
     std::unordered_map<DSContextHandle, Context> contexts;
     DSContextHandle nextContext = 1;
-    std::vector<Connection> connections;  // open connections, in the order they were made
+    std::vector<Connection> connections; // open connections, in the order they were made
     bool unicodeLoaded = false;
     IterationTable iterations;
     // For every partition root, the server the audit operations ask; built at first use.
@@ -64,7 +64,7 @@ Context* FindContext(DSContextHandle handle);
 struct FaultCall {
     std::string_view op;
     std::optional<std::string_view> object;
-    std::vector<std::string_view> attributes;  // any of them may match
+    std::vector<std::string_view> attributes; // any of them may match
     std::optional<std::string_view> className;
     std::optional<std::string_view> server;
 };
@@ -74,4 +74,4 @@ struct FaultCall {
 // names resolve like any name the client accepts.
 std::optional<DSCCODE> InjectedFault(const FaultCall& call);
 
-}  // namespace treescan::client
+} // namespace treescan::client

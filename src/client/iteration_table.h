@@ -55,7 +55,7 @@ struct SearchIteration {
 
 struct PartitionIteration {
     ServerId server = 0;
-    size_t next = 0;   // index into its partitions
+    size_t next = 0; // index into its partitions
 };
 
 using IterationState = std::variant<ListIteration, ReadIteration, SchemaIteration, SearchIteration,

@@ -27,8 +27,9 @@ std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool
     return selection;
 }
 
-Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection, uint32_t infoType,
-                      AttributeCursor& cursor, ByteWriter& writer, uint32_t& entries) {
+Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection,
+                      uint32_t infoType, AttributeCursor& cursor, ByteWriter& writer,
+                      uint32_t& entries) {
     entries = 0;
     bool withValues = infoType == DS_ATTRIBUTE_VALUES;
     while (cursor.attr < selection.size()) {

@@ -26,7 +26,8 @@ enum class Packed {
 };
 
 // Appends attribute entries from the cursor on, advancing it; entries counts those appended.
-Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection, uint32_t infoType,
-                      AttributeCursor& cursor, ByteWriter& writer, uint32_t& entries);
+Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection,
+                      uint32_t infoType, AttributeCursor& cursor, ByteWriter& writer,
+                      uint32_t& entries);
 
 } // namespace treescan::client

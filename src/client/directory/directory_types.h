@@ -24,82 +24,82 @@ using Bytes = std::vector<uint8_t>;
 
 // ---- Attribute values, one alternative per shape of syntax --------------------------------
 
-struct UnknownValue {  // 0
+struct UnknownValue { // 0
     std::string attribute;
     uint32_t syntax = 0;
     Bytes bytes;
 };
-struct TextValue {  // 1, 2, 3, 4, 5, 10, 20
+struct TextValue { // 1, 2, 3, 4, 5, 10, 20
     std::string text;
 };
-struct TextListValue {  // 6 (Case Ignore List), 18 (Postal Address)
+struct TextListValue { // 6 (Case Ignore List), 18 (Postal Address)
     std::vector<std::string> items;
 };
-struct NumberValue {  // 7 (Boolean), 8 (Integer), 22 (Counter), 24 (Time), 27 (Interval)
+struct NumberValue { // 7 (Boolean), 8 (Integer), 22 (Counter), 24 (Time), 27 (Interval)
     uint32_t number = 0;
 };
-struct OctetsValue {  // 9 (Octet String), 21 (Stream content)
+struct OctetsValue { // 9 (Octet String), 21 (Stream content)
     Bytes bytes;
 };
-struct FaxValue {  // 11
+struct FaxValue { // 11
     std::string number;
     uint32_t bits = 0;
     Bytes bitData;
 };
-struct NetAddressValue {  // 12
+struct NetAddressValue { // 12
     uint32_t type = 0;
     Bytes bytes;
 };
-struct OctetListValue {  // 13
+struct OctetListValue { // 13
     std::vector<Bytes> items;
 };
-struct EmailValue {  // 14
+struct EmailValue { // 14
     uint32_t type = 0;
     std::string address;
 };
-struct PathValue {  // 15
+struct PathValue { // 15
     uint32_t nameSpace = 0;
     std::string volume;
     std::string path;
 };
-struct ReplicaPointerValue {  // 16
+struct ReplicaPointerValue { // 16
     std::string server;
     int32_t type = 0;
     int32_t number = 0;
     std::vector<NetAddressValue> addresses;
 };
-struct AclValue {  // 17
+struct AclValue { // 17
     std::string protectedAttr;
     std::string subject;
     uint32_t privileges = 0;
 };
-struct TimestampValue {  // 19
+struct TimestampValue { // 19
     uint32_t seconds = 0;
     uint32_t event = 0;
 };
-struct BackLinkValue {  // 23
+struct BackLinkValue { // 23
     uint32_t remoteId = 0;
     std::string object;
 };
-struct TypedNameValue {  // 25
+struct TypedNameValue { // 25
     std::string object;
     uint32_t level = 0;
     uint32_t interval = 0;
 };
-struct HoldValue {  // 26
+struct HoldValue { // 26
     std::string object;
     uint32_t amount = 0;
 };
 
-using Value = std::variant<UnknownValue, TextValue, TextListValue, NumberValue, OctetsValue,
-                           FaxValue, NetAddressValue, OctetListValue, EmailValue, PathValue,
-                           ReplicaPointerValue, AclValue, TimestampValue, BackLinkValue,
-                           TypedNameValue, HoldValue>;
+using Value =
+    std::variant<UnknownValue, TextValue, TextListValue, NumberValue, OctetsValue, FaxValue,
+                 NetAddressValue, OctetListValue, EmailValue, PathValue, ReplicaPointerValue,
+                 AclValue, TimestampValue, BackLinkValue, TypedNameValue, HoldValue>;
 
 // ---- Schema ---------------------------------------------------------------------------------
 
 struct AttributeDef {
-    std::string name;  // canonical spelling
+    std::string name; // canonical spelling
     uint32_t syntax = 0;
     uint32_t flags = 0;
     uint32_t lower = 0;
@@ -121,7 +121,7 @@ struct ClassDef {
 // ---- Object attributes ----------------------------------------------------------------------
 
 struct Attribute {
-    std::string name;  // canonical spelling, as the schema defines it
+    std::string name; // canonical spelling, as the schema defines it
     uint32_t syntax = 0;
     std::vector<Value> values;
 };
@@ -129,7 +129,7 @@ struct Attribute {
 // ---- File servers ---------------------------------------------------------------------------
 
 struct PartitionReplica {
-    std::string root;  // full name of the partition root, canonical
+    std::string root; // full name of the partition root, canonical
     uint32_t type = 0;
 };
 
@@ -158,7 +158,7 @@ struct Volume {
 };
 
 struct FileServer {
-    std::string name;  // full name of its File Server object, canonical
+    std::string name; // full name of its File Server object, canonical
     ObjectId object = kNoObject;
     bool connected = false;
     std::vector<PartitionReplica> partitions;
@@ -189,4 +189,4 @@ inline bool NamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -78,8 +78,8 @@ DSCCODE SnapshotDirectory::Resolve(std::string_view name, ObjectId& object) {
 
 DSCCODE SnapshotDirectory::Children(ObjectId parent, const Continuation& from, ChildPage& page) {
     const std::vector<size_t>& children = model_.objects[parent].children;
-    page.children = std::span<const ObjectId>(children).subspan(
-        std::min(from.position, children.size()));
+    page.children =
+        std::span<const ObjectId>(children).subspan(std::min(from.position, children.size()));
     page.next = Continuation{};
     page.next.position = children.size();
     page.last = true;
@@ -145,13 +145,13 @@ DSCCODE SnapshotDirectory::StartSearch(ObjectId base, uint32_t scope, const Filt
     auto first = std::lower_bound(holders->begin(), holders->end(), base);
     auto last = std::lower_bound(first, holders->end(), end);
     from.list = std::span<const ObjectId>(holders->data() + (first - holders->begin()),
-                                         static_cast<size_t>(last - first));
+                                          static_cast<size_t>(last - first));
     from.end = from.list.size();
     return 0;
 }
 
-DSCCODE SnapshotDirectory::NextMatch(const FilterNode& filter, Continuation& from,
-                                     ObjectId& match, int32_t& examined) {
+DSCCODE SnapshotDirectory::NextMatch(const FilterNode& filter, Continuation& from, ObjectId& match,
+                                     int32_t& examined) {
     match = kNoObject;
     while (from.position < from.end) {
         ObjectId object = from.list.empty() ? from.position : from.list[from.position];

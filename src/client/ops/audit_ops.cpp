@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <string_view>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 
 using namespace treescan::client;
@@ -17,8 +17,7 @@ namespace {
 
 // For every partition root, the first server in file order that holds a replica of it other
 // than a subreference.
-DSCCODE BuildAuditServerIndex(Directory& directory,
-                              std::unordered_map<ObjectId, ServerId>& index) {
+DSCCODE BuildAuditServerIndex(Directory& directory, std::unordered_map<ObjectId, ServerId>& index) {
     std::span<const FileServer> servers;
     if (DSCCODE code = directory.FileServers(servers))
         return code;
@@ -77,10 +76,10 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetC
     call.Object(objectName);
     if (server)
         call.Server(std::string_view(servers[*server].name));
-    if (DSCCODE code = call.InContext(context)
-                           .Pointers(objectName != nullptr && conn != nullptr &&
-                                     objectID != nullptr)
-                           .Check())
+    if (DSCCODE code =
+            call.InContext(context)
+                .Pointers(objectName != nullptr && conn != nullptr && objectID != nullptr)
+                .Check())
         return code;
     if (object == kNoObject)
         return ERR_NO_SUCH_ENTRY;

@@ -77,8 +77,7 @@ DSCCODE DSAddFilterToken(Filter_Cursor_T* cursor, uint32_t token, const void* va
 // On success the cursor is freed; on failure it stays the caller's.
 DSCCODE DSPutFilter(DSContextHandle context, Buf_T* buf, Filter_Cursor_T* cursor,
                     FilterValueFree freeValue) {
-    if (DSCCODE code =
-            OpCall("DSPutFilter").InContext(context).Pointers(cursor != nullptr).Check())
+    if (DSCCODE code = OpCall("DSPutFilter").InContext(context).Pointers(cursor != nullptr).Check())
         return code;
     Buf_T* request = nullptr;
     BufferHeader header;

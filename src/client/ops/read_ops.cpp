@@ -1,10 +1,10 @@
 // Reading an object's attributes and taking the attributes and values out of a result.
-#include "client/value_entries.h"
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 #include "client/value_codec.h"
+#include "client/value_entries.h"
 #include "client/value_layout.h"
 
 using namespace treescan::client;

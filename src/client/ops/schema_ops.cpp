@@ -124,8 +124,8 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
     return 0;
 }
 
-DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t infoType,
-                   bool all, Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
+DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t infoType, bool all,
+                   Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
     if (DSCCODE code = call.InContext(context).Pointers(iterationHandle != nullptr).Check())
         return code;
     uint32_t lastInfoType = classes ? DS_EXPANDED_CLASS_DEFS : DS_ATTR_DEFS;

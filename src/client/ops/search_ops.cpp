@@ -78,9 +78,9 @@ DSCCODE FillSearch(Directory& directory, SearchIteration& state, Buf_T& out, boo
         headed = headed && writer->PutU32(0);
         AttributeCursor cursor = state.next;
         uint32_t entries = 0;
-        Packed packed = headed ? PackAttributes(attributes, selection, state.infoType, cursor,
-                                                *writer, entries)
-                               : Packed::Nothing;
+        Packed packed =
+            headed ? PackAttributes(attributes, selection, state.infoType, cursor, *writer, entries)
+                   : Packed::Nothing;
         if (!headed || (packed == Packed::Nothing && cursor.attr < selection.size())) {
             writer->Truncate(start);
             if (count == 0)

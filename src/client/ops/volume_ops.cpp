@@ -92,7 +92,11 @@ DSCCODE NetGetVolumeInfoWithNumber(NetConnHandle conn, uint16_t volumeNumber, ch
                                    uint16_t* availableBlocks, uint16_t* totalDirEntries,
                                    uint16_t* availableDirEntries, uint16_t* volIsRemovable) {
     OpCall call("NetGetVolumeInfoWithNumber");
-    if (DSCCODE code = call.OverConnection(conn).Pointers(volumeName && totalBlocks && sectorsPerBlock && availableBlocks && totalDirEntries && availableDirEntries && volIsRemovable).Check())
+    if (DSCCODE code =
+            call.OverConnection(conn)
+                .Pointers(volumeName && totalBlocks && sectorsPerBlock && availableBlocks &&
+                          totalDirEntries && availableDirEntries && volIsRemovable)
+                .Check())
         return code;
     const Volume* volume = VolumeByNumber(call.server(), volumeNumber);
     if (volume == nullptr)

@@ -14,7 +14,7 @@ bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotMo
                   std::string& error);
 
 // Texts compiled into the program.
-extern const std::string_view kSampleSnapshot;  // the sample network served without DS_DIRECTORY
-extern const std::string_view kBaseSchema;      // the standard base schema
+extern const std::string_view kSampleSnapshot; // the sample network served without DS_DIRECTORY
+extern const std::string_view kBaseSchema;     // the standard base schema
 
-}  // namespace treescan::client
+} // namespace treescan::client

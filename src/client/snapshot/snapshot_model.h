@@ -41,16 +41,16 @@ struct Schema {
 constexpr size_t NO_OBJECT = kNoObject;
 
 struct Object {
-    std::string rdn;       // typed relative name; "[Root]" for the root
-    std::string fullName;  // typed full name; "[Root]" for the root
+    std::string rdn;      // typed relative name; "[Root]" for the root
+    std::string fullName; // typed full name; "[Root]" for the root
     size_t parent = NO_OBJECT;
-    std::vector<size_t> children;  // in file order
-    std::vector<std::string> classes;  // "Object Class" values; the first is the base class
+    std::vector<size_t> children;     // in file order
+    std::vector<std::string> classes; // "Object Class" values; the first is the base class
     int32_t modified = 0;
-    uint32_t flags = 0;  // DS_ALIAS_ENTRY | DS_PARTITION_ROOT | DS_CONTAINER_ENTRY
+    uint32_t flags = 0; // DS_ALIAS_ENTRY | DS_PARTITION_ROOT | DS_CONTAINER_ENTRY
     bool audit = false;
     uint32_t objectId = 0;
-    size_t partition = 0;  // index of the nearest partition root, itself included
+    size_t partition = 0; // index of the nearest partition root, itself included
     // "Object Class" first, then the attributes in file order.
     std::vector<Attribute> attributes;
     SourcePos pos;
@@ -76,10 +76,10 @@ struct Fault {
 struct SnapshotModel {
     std::string tree;
     Schema schema;
-    std::vector<Object> objects;  // [Root] at index 0, then every object in file order
-    std::vector<FileServer> servers;  // in file order
-    std::vector<Fault> faults;    // in file order
-    std::unordered_map<std::string, size_t> objectIndex;  // folded full name -> index
+    std::vector<Object> objects;     // [Root] at index 0, then every object in file order
+    std::vector<FileServer> servers; // in file order
+    std::vector<Fault> faults;       // in file order
+    std::unordered_map<std::string, size_t> objectIndex; // folded full name -> index
 
     // Resolves a name as the client accepts it: "[Root]" in any case, empty (the root), or a
     // full typed name, with one trailing "." ignored. NO_OBJECT when nothing matches.
@@ -88,4 +88,4 @@ struct SnapshotModel {
     const FileServer* ServerOfObject(size_t index) const;
 };
 
-}  // namespace treescan::client
+} // namespace treescan::client

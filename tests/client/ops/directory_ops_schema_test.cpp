@@ -1,6 +1,6 @@
 // Reading attribute and class definitions.
-#include "client/ops/served_model.h"
 #include "client/ops/directory_ops_fixture.h"
+#include "client/ops/served_model.h"
 
 #include <string>
 #include <vector>

@@ -227,7 +227,8 @@ const std::vector<LayoutCase>& Cases() {
              EXPECT_EQ(r->wholeSeconds, 100u);
              EXPECT_EQ(r->eventID, 7u);
          }},
-        {"Syn 20 of All", "CN=All.O=Acme", "Syn 20", 20, [](const void* v, uint32_t n) { CheckText(v, n, "User"); }},
+        {"Syn 20 of All", "CN=All.O=Acme", "Syn 20", 20,
+         [](const void* v, uint32_t n) { CheckText(v, n, "User"); }},
         {"Syn 21 of All", "CN=All.O=Acme", "Syn 21", 21,
          [](const void* v, uint32_t n) {
              EXPECT_EQ(n, sizeof(Octet_String_T));

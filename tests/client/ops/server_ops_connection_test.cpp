@@ -19,8 +19,8 @@ DSCCODE Lookup(uint8_t type, std::span<const uint8_t> address, NetConnHandle* co
 }
 
 DSCCODE NewSlot(uint8_t type, std::span<const uint8_t> address, NetConnHandle* conn) {
-    return DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, type,
-                               static_cast<uint32_t>(address.size()), address.data(), conn);
+    return DSGetConnectionSlot(NET_CONNECTION_TYPE_NEW, type, static_cast<uint32_t>(address.size()),
+                               address.data(), conn);
 }
 
 class ConnectionTest : public ::testing::Test {

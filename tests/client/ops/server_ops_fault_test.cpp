@@ -127,8 +127,8 @@ class ServerOpFaults : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(ServerOpFaults, OnlyTheNthCallFailsAndDoesNothingElse) {
     const OpCase& c = GetParam();
-    DSContextHandle context = StartWithFault(std::string("{op: ") + c.name +
-                                             ", call: 2, code: " + std::to_string(kFaultCode) + "}");
+    DSContextHandle context = StartWithFault(
+        std::string("{op: ") + c.name + ", call: 2, code: " + std::to_string(kFaultCode) + "}");
     EXPECT_EQ(c.call(context), 0);
     size_t connections = State().connections.size();
     EXPECT_EQ(c.call(context), kFaultCode);
@@ -141,7 +141,8 @@ TEST_P(ServerOpFaults, ServerNarrowingMatchesOnlyTheServerCarried) {
     DSContextHandle context =
         StartWithFault(std::string("{op: ") + c.name + ", server: CN=FS2.O=Acme, code: -641}");
     EXPECT_EQ(c.call(context), 0) << "fault of another server";
-    context = StartWithFault(std::string("{op: ") + c.name + ", server: CN=FS1.O=Acme, code: -641}");
+    context =
+        StartWithFault(std::string("{op: ") + c.name + ", server: CN=FS1.O=Acme, code: -641}");
     EXPECT_EQ(c.call(context), c.carriesServer ? kFaultCode : 0);
 }
 
