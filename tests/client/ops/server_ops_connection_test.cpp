@@ -1,5 +1,6 @@
 // Finding the workstation's connection to an address, and obtaining new ones.
 #include "client/ops/server_ops_network.h"
+#include "support/named_case.h"
 
 #include "platform/client_sdk.h"
 
@@ -34,26 +35,38 @@ TEST_F(ConnectionTest, ConnectedServerIsFoundAtItsFirstAddress) {
     EXPECT_EQ(conn, 1);
 }
 
-TEST_F(ConnectionTest, NoConnectionThere) {
-    const std::vector<uint8_t> unknown = {0x0A, 0x00, 0x00, 0x63};
-    const std::vector<uint8_t> shorter(kFs1Address.begin(), kFs1Address.begin() + 3);
-    struct Case {
-        const char* what;
-        uint8_t type;
-        std::span<const uint8_t> address;
-    };
-    for (const Case& c : {Case{"nobody answers", kIp, unknown},
-                          Case{"a server's second address", kIp, kFs1SecondAddress},
-                          Case{"same bytes, other transport", kIpx, kFs1Address},
-                          Case{"a prefix of an address", kIp, shorter},
-                          Case{"up, not connected", kIpx, kFs2Address},
-                          Case{"down", kIp, kFs3Address}, Case{"empty address", kIp, {}}}) {
-        SCOPED_TRACE(c.what);
-        NetConnHandle conn = 77;
-        EXPECT_EQ(Lookup(c.type, c.address, &conn), INVALID_CONNECTION);
-        EXPECT_EQ(conn, 77);
-    }
+const std::vector<uint8_t> kUnknownAddress = {0x0A, 0x00, 0x00, 0x63};
+
+std::vector<uint8_t> BytesOf(std::span<const uint8_t> bytes) {
+    return {bytes.begin(), bytes.end()};
 }
+
+struct NoConnectionCase : NamedCase {
+    uint8_t type = 0;
+    std::vector<uint8_t> address;
+};
+
+const NoConnectionCase kNoConnection[] = {
+    {{"nobody answers"}, kIp, kUnknownAddress},
+    {{"a server's second address"}, kIp, BytesOf(kFs1SecondAddress)},
+    {{"same bytes, other transport"}, kIpx, BytesOf(kFs1Address)},
+    {{"a prefix of an address"}, kIp, BytesOf(std::span(kFs1Address).first(3))},
+    {{"up, not connected"}, kIpx, BytesOf(kFs2Address)},
+    {{"down"}, kIp, BytesOf(kFs3Address)},
+    {{"empty address"}, kIp, {}},
+};
+
+class NoConnectionTest : public ConnectionTest,
+                         public ::testing::WithParamInterface<NoConnectionCase> {};
+
+TEST_P(NoConnectionTest, IsAnInvalidConnectionAndLeavesTheHandle) {
+    NetConnHandle conn = 77;
+    EXPECT_EQ(Lookup(GetParam().type, GetParam().address, &conn), INVALID_CONNECTION);
+    EXPECT_EQ(conn, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, NoConnectionTest, ::testing::ValuesIn(kNoConnection),
+                         CaseName());
 
 TEST_F(ConnectionTest, NewConnectionIsFoundByTheNextLookup) {
     NetConnHandle made = 0;
@@ -66,28 +79,34 @@ TEST_F(ConnectionTest, NewConnectionIsFoundByTheNextLookup) {
     EXPECT_EQ(found, 1);
 }
 
-TEST_F(ConnectionTest, SlotsThatCannotBeHad) {
-    const std::vector<uint8_t> unknown = {0x0A, 0x00, 0x00, 0x63};
-    struct Case {
-        const char* what;
-        uint8_t connType;
-        uint8_t type;
-        std::span<const uint8_t> address;
-        DSCCODE expected;
-    };
-    for (const Case& c : {Case{"server down", 4, kIp, kFs3Address, ERR_TRANSPORT_FAILURE},
-                          Case{"no server there", 4, kIp, unknown, NO_CONNECTION_TO_SERVER},
-                          Case{"connection type 0", 0, kIpx, kFs2Address, INVALID_PARAMETER},
-                          Case{"connection type 3", 3, kIpx, kFs2Address, INVALID_PARAMETER}}) {
-        SCOPED_TRACE(c.what);
-        NetConnHandle conn = 77;
-        EXPECT_EQ(DSGetConnectionSlot(c.connType, c.type, static_cast<uint32_t>(c.address.size()),
-                                      c.address.data(), &conn),
-                  c.expected);
-        EXPECT_EQ(conn, 77);
-    }
-    EXPECT_EQ(State().connections.size(), 1u);
+struct RefusedSlotCase : NamedCase {
+    uint8_t connType = 0;
+    uint8_t type = 0;
+    std::vector<uint8_t> address;
+    DSCCODE expected = 0;
+};
+
+const RefusedSlotCase kRefusedSlots[] = {
+    {{"server down"}, 4, kIp, BytesOf(kFs3Address), ERR_TRANSPORT_FAILURE},
+    {{"no server there"}, 4, kIp, kUnknownAddress, NO_CONNECTION_TO_SERVER},
+    {{"connection type 0"}, 0, kIpx, BytesOf(kFs2Address), INVALID_PARAMETER},
+    {{"connection type 3"}, 3, kIpx, BytesOf(kFs2Address), INVALID_PARAMETER},
+};
+
+class RefusedSlotTest : public ConnectionTest,
+                        public ::testing::WithParamInterface<RefusedSlotCase> {};
+
+TEST_P(RefusedSlotTest, GivesItsCodeAndMakesNoConnection) {
+    const RefusedSlotCase& c = GetParam();
+    NetConnHandle conn = 77;
+    EXPECT_EQ(DSGetConnectionSlot(c.connType, c.type, static_cast<uint32_t>(c.address.size()),
+                                  c.address.data(), &conn),
+              c.expected);
+    EXPECT_EQ(conn, 77);
+    EXPECT_EQ(State().connections.size(), 1u); // only the workstation's connection to FS1
 }
+
+INSTANTIATE_TEST_SUITE_P(Slots, RefusedSlotTest, ::testing::ValuesIn(kRefusedSlots), CaseName());
 
 TEST_F(ConnectionTest, NullArguments) {
     EXPECT_EQ(Lookup(kIp, kFs1Address, nullptr), ERR_NULL_POINTER);
