@@ -1,6 +1,7 @@
 // A directory call that fails hands its completion code to the caller of the SDK operation
 // unchanged: the operations pass on what the directory says, whatever backend serves it.
 #include "client/client_state.h"
+#include "client/directory/forwarding_directory.h"
 #include "client/ops/directory_ops_fixture.h"
 #include "support/named_case.h"
 
@@ -11,85 +12,17 @@
 namespace treescan::testing {
 namespace {
 
-using client::Attribute;
-using client::AttributeDef;
-using client::ChildPage;
-using client::ClassDef;
-using client::Continuation;
-using client::FileServer;
-using client::FilterNode;
-using client::ObjectId;
-using client::ObjectInfo;
-using client::ServerId;
-
 constexpr DSCCODE kDirectoryCode = -699;
 
 // The directory the client was started over, except that one of its calls fails.
-class FailingDirectory final : public client::Directory {
+class FailingDirectory final : public ForwardingDirectory {
   public:
     FailingDirectory(std::unique_ptr<client::Directory> served, std::string_view failing)
-        : served_(std::move(served)), failing_(failing) {}
-
-    DSCCODE AttributeDefinitions(std::span<const AttributeDef>& definitions) override {
-        return Unless("AttributeDefinitions",
-                      [&] { return served_->AttributeDefinitions(definitions); });
-    }
-    DSCCODE ClassDefinitions(std::span<const ClassDef>& definitions) override {
-        return Unless("ClassDefinitions", [&] { return served_->ClassDefinitions(definitions); });
-    }
-    DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) override {
-        return Unless("FindAttribute", [&] { return served_->FindAttribute(name, definition); });
-    }
-    DSCCODE FindClass(std::string_view name, const ClassDef*& definition) override {
-        return Unless("FindClass", [&] { return served_->FindClass(name, definition); });
-    }
-    DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) override {
-        return Unless("ExpandClass", [&] { return served_->ExpandClass(definition, expanded); });
-    }
-    DSCCODE Resolve(std::string_view name, ObjectId& object) override {
-        return Unless("Resolve", [&] { return served_->Resolve(name, object); });
-    }
-    DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override {
-        return Unless("Children", [&] { return served_->Children(parent, from, page); });
-    }
-    DSCCODE Info(ObjectId object, ObjectInfo& info) override {
-        return Unless("Info", [&] { return served_->Info(object, info); });
-    }
-    DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) override {
-        return Unless("Attributes", [&] { return served_->Attributes(object, attributes); });
-    }
-    DSCCODE ObjectOfNumber(uint32_t number, ObjectId& object) override {
-        return Unless("ObjectOfNumber", [&] { return served_->ObjectOfNumber(number, object); });
-    }
-    DSCCODE StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,
-                        Continuation& from) override {
-        return Unless("StartSearch",
-                      [&] { return served_->StartSearch(base, scope, filter, from); });
-    }
-    DSCCODE NextMatch(const FilterNode& filter, Continuation& from, ObjectId& match,
-                      int32_t& examined) override {
-        return Unless("NextMatch",
-                      [&] { return served_->NextMatch(filter, from, match, examined); });
-    }
-    DSCCODE FileServers(std::span<const FileServer>& servers) override {
-        return Unless("FileServers", [&] { return served_->FileServers(servers); });
-    }
-    DSCCODE ServerOfObject(ObjectId object, std::optional<ServerId>& server) override {
-        return Unless("ServerOfObject", [&] { return served_->ServerOfObject(object, server); });
-    }
-    DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
-                         ObjectId& object) override {
-        return Unless("FileServerAt",
-                      [&] { return served_->FileServerAt(transportType, address, object); });
-    }
+        : ForwardingDirectory(std::move(served)), failing_(failing) {}
 
   private:
-    // kDirectoryCode for the failing call, else what the served directory answers.
-    template <typename Served> DSCCODE Unless(std::string_view call, Served served) {
-        return call == failing_ ? kDirectoryCode : served();
-    }
+    DSCCODE Enter(std::string_view call) override { return call == failing_ ? kDirectoryCode : 0; }
 
-    std::unique_ptr<client::Directory> served_;
     std::string_view failing_;
 };
 
