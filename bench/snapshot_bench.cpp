@@ -2,7 +2,7 @@
 // loaded directory, on a generated tree: O=Bench, ten units of ten units each, users below.
 // Run by hand: build with -DTREESCAN_BENCH=ON -DCMAKE_BUILD_TYPE=Release, run treescan_bench.
 #include "client/client_state.h"
-#include "client/snapshot_loader.h"
+#include "client/snapshot/snapshot_loader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using treescan::client::Directory;
+using treescan::client::SnapshotModel;
 
 constexpr int kUnits = 10; // units below O=Bench, and units below each of them
 
@@ -91,7 +91,7 @@ const GeneratedTree& TreeOf(int objects) {
 void LoadSnapshotRate(benchmark::State& state) {
     const GeneratedTree& tree = TreeOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        Directory directory;
+        SnapshotModel directory;
         std::string error;
         if (!treescan::client::LoadSnapshot(tree.text, "bench", directory, error)) {
             state.SkipWithError(error.c_str());

@@ -1,11 +1,16 @@
 #include "client/client_state.h"
 
-#include "client/snapshot_loader.h"
+#include "client/directory/snapshot_directory.h"
+#include "client/snapshot/snapshot_loader.h"
 
 #include <cstdio>
 #include <string>
 
 namespace treescan::client {
+
+std::unique_ptr<Directory> EmptyDirectory() {
+    return std::make_unique<SnapshotDirectory>(SnapshotModel{});
+}
 
 ClientState& State() {
     static ClientState state;
@@ -15,18 +20,20 @@ ClientState& State() {
 DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) {
     ClientState& state = State();
     state = ClientState{};
+    SnapshotModel model;
     std::string error;
-    if (!LoadSnapshot(snapshotText, sourceName, state.directory, error)) {
-        state = ClientState{};
+    if (!LoadSnapshot(snapshotText, sourceName, model, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return ERR_SYSTEM_ERROR;
     }
-    state.faultCalls.assign(state.directory.faults.size(), 0);
+    state.faults = std::move(model.faults);
+    state.faultCalls.assign(state.faults.size(), 0);
     NetConnHandle next = 1;
-    for (size_t i = 0; i < state.directory.servers.size(); ++i) {
-        if (state.directory.servers[i].connected)
+    for (size_t i = 0; i < model.servers.size(); ++i) {
+        if (model.servers[i].connected)
             state.connections.push_back({next++, i});
     }
+    state.directory = std::make_unique<SnapshotDirectory>(std::move(model));
     state.started = true;
     return 0;
 }
@@ -39,20 +46,23 @@ Context* FindContext(DSContextHandle handle) {
 namespace {
 
 // Two object names name the same thing: the same object when both resolve, else equal text.
-bool SameObject(const Directory& directory, std::string_view a, std::string_view b) {
-    size_t ia = directory.Resolve(a);
-    size_t ib = directory.Resolve(b);
-    if (ia != NO_OBJECT || ib != NO_OBJECT)
+// A name the directory cannot resolve counts as naming no object.
+bool SameObject(std::string_view a, std::string_view b) {
+    ObjectId ia = kNoObject;
+    ObjectId ib = kNoObject;
+    Served().Resolve(a, ia);
+    Served().Resolve(b, ib);
+    if (ia != kNoObject || ib != kNoObject)
         return ia == ib;
     return NamesEqual(a, b);
 }
 
-bool Matches(const Directory& directory, const Fault& fault, const FaultCall& call) {
+bool Matches(const Fault& fault, const FaultCall& call) {
     if (!NamesEqual(fault.op, call.op))
         return false;
-    if (fault.object && (!call.object || !SameObject(directory, *fault.object, *call.object)))
+    if (fault.object && (!call.object || !SameObject(*fault.object, *call.object)))
         return false;
-    if (fault.server && (!call.server || !SameObject(directory, *fault.server, *call.server)))
+    if (fault.server && (!call.server || !SameObject(*fault.server, *call.server)))
         return false;
     if (fault.className && (!call.className || !NamesEqual(*fault.className, *call.className)))
         return false;
@@ -66,14 +76,14 @@ bool Matches(const Directory& directory, const Fault& fault, const FaultCall& ca
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DSCCODE> InjectedFault(const FaultCall& call) {
     ClientState& state = State();
     std::optional<DSCCODE> fired;
-    for (size_t i = 0; i < state.directory.faults.size(); ++i) {
-        const Fault& fault = state.directory.faults[i];
-        if (!Matches(state.directory, fault, call))
+    for (size_t i = 0; i < state.faults.size(); ++i) {
+        const Fault& fault = state.faults[i];
+        if (!Matches(fault, call))
             continue;
         uint32_t seen = ++state.faultCalls[i];
         if (!fired && (!fault.call || *fault.call == seen))
@@ -82,4 +92,4 @@ std::optional<DSCCODE> InjectedFault(const FaultCall& call) {
     return fired;
 }
 
-}  // namespace treescan::client
+} // namespace treescan::client

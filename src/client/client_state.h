@@ -1,9 +1,11 @@
 // The state of the running client: the directory it serves, its contexts, the workstation's
-// connections and the counters of injected faults. One instance per process, as the SDK's
-// functions are free functions.
+// connections, the iteration states of calls that go on, and the counters of injected faults.
+// One instance per process, as the SDK's functions are free functions.
 #pragma once
 
-#include "client/directory_model.h"
+#include "client/directory/directory.h"
+#include "client/iteration_table.h"
+#include "client/snapshot/snapshot_model.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,27 +25,32 @@ struct Context {
 
 struct Connection {
     NetConnHandle handle = 0;
-    size_t server = 0;  // index into Directory::servers
+    ServerId server = 0;
 };
 
-// Iteration states and the search index of the directory operations (directory_ops_state.h).
-struct DirectoryOpsState;
+// An empty directory: what the client serves before it is started.
+std::unique_ptr<Directory> EmptyDirectory();
 
 struct ClientState {
     bool started = false;
-    Directory directory;
+    std::unique_ptr<Directory> directory = EmptyDirectory();
+    std::vector<Fault> faults;        // in file order
+    std::vector<uint32_t> faultCalls; // matching calls seen, per fault
     std::unordered_map<DSContextHandle, Context> contexts;
     DSContextHandle nextContext = 1;
-    std::vector<Connection> connections;  // open connections, in the order they were made
-    std::vector<uint32_t> faultCalls;     // matching calls seen, per fault
+    std::vector<Connection> connections; // open connections, in the order they were made
     bool unicodeLoaded = false;
-    // Lookups of the server operations, built from the directory at first use.
-    std::optional<std::unordered_map<std::string, size_t>> fileServerAtAddress;  // -> object
-    std::optional<std::unordered_map<size_t, size_t>> auditServerOfPartition;    // root -> server
-    std::shared_ptr<DirectoryOpsState> directoryOps;  // made on first use, dropped on a restart
+    IterationTable iterations;
+    // For every partition root, the server the audit operations ask; built at first use.
+    std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
 };
 
 ClientState& State();
+
+// The directory the client serves.
+inline Directory& Served() {
+    return *State().directory;
+}
 
 // Starts (or restarts) the client over a snapshot text: everything of an earlier start is
 // dropped. On an invalid snapshot writes "source:line:column: what is wrong" to standard error
@@ -57,7 +64,7 @@ Context* FindContext(DSContextHandle handle);
 struct FaultCall {
     std::string_view op;
     std::optional<std::string_view> object;
-    std::vector<std::string_view> attributes;  // any of them may match
+    std::vector<std::string_view> attributes; // any of them may match
     std::optional<std::string_view> className;
     std::optional<std::string_view> server;
 };
@@ -67,4 +74,4 @@ struct FaultCall {
 // names resolve like any name the client accepts.
 std::optional<DSCCODE> InjectedFault(const FaultCall& call);
 
-}  // namespace treescan::client
+} // namespace treescan::client

@@ -8,12 +8,19 @@
 #pragma once
 
 #include "client/buffer.h"
-#include "client/value_index.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+namespace treescan::client {
+
+// A value as a filter gives it: a text for the text syntaxes, a number for the numeric ones.
+using FilterValue = std::variant<std::string, uint32_t>;
+
+} // namespace treescan::client
 
 struct Filter_Cursor_T {
     struct Token {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/buffer.h"
-#include "client/directory_model.h"
+#include "client/directory/directory_types.h"
 
 #include <cstdint>
 #include <optional>

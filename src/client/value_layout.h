@@ -4,7 +4,7 @@
 // text syntaxes (1 to 5, 10, 20) are the zero-terminated text itself.
 #pragma once
 
-#include "client/directory_model.h"
+#include "client/directory/directory_types.h"
 
 #include <cstddef>
 #include <cstdint>

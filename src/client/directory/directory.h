@@ -1,0 +1,114 @@
+// The directory the client serves, as the SDK operations see it: schema, names, the object
+// tree, attribute values and file servers. The snapshot directory (snapshot_directory.h) is one
+// implementation; a live directory implements the same calls and may fetch lazily.
+//
+// What every call promises:
+//  - It returns 0 or a completion code (DSCCODE), which the operations pass on unchanged. A
+//    lookup that finds nothing is not a failure: it answers kNoObject or null.
+//  - The views it hands out (names, classes, attributes, definitions, servers) stay valid until
+//    the client restarts; an implementation that fetches keeps what it handed out.
+//  - Object ids are the implementation's own; an id comes from Resolve, a listing, a search or
+//    ObjectOfNumber and holds until the client restarts. The operations never assume that all
+//    objects are known up front.
+#pragma once
+
+#include "client/directory/directory_types.h"
+#include "client/filter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace treescan::client {
+
+// A file server: its position in FileServers().
+using ServerId = size_t;
+
+// What the directory knows of an object besides its attributes.
+struct ObjectInfo {
+    std::string_view rdn;                 // typed relative name; "[Root]" for the root
+    std::string_view fullName;            // typed full name, canonical; "[Root]" for the root
+    std::span<const std::string> classes; // "Object Class" values; the first is the base class
+    int32_t modified = 0;
+    uint32_t flags = 0; // DS_ALIAS_ENTRY | DS_PARTITION_ROOT | DS_CONTAINER_ENTRY
+    uint32_t subordinates = 0;
+    ObjectId partition = kNoObject; // the nearest partition root, itself included
+    uint32_t objectNumber = 0;      // the object ID that audit and restriction calls carry
+    bool audited = false;           // container auditing is enabled
+};
+
+// Where a paged call (a listing, a search) goes on. The directory writes it and reads it back;
+// the operations only keep it between calls. A default one stands before the first page.
+struct Continuation {
+    size_t position = 0;
+    size_t end = 0;
+    std::span<const ObjectId> list; // objects the directory keeps for the run, or empty
+    std::string token;              // a server's paging cookie, for a directory that has one
+};
+
+// One page of a listing: children in the directory's order, and where the next page starts.
+struct ChildPage {
+    std::span<const ObjectId> children;
+    Continuation next;
+    bool last = true; // no page follows
+};
+
+class Directory {
+  public:
+    virtual ~Directory() = default;
+
+    // ---- Schema ------------------------------------------------------------------------------
+
+    // Every attribute (class) definition, in the directory's order.
+    virtual DSCCODE AttributeDefinitions(std::span<const AttributeDef>& definitions) = 0;
+    virtual DSCCODE ClassDefinitions(std::span<const ClassDef>& definitions) = 0;
+    // The definition of a name, ASCII case ignored; null when none is defined.
+    virtual DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) = 0;
+    virtual DSCCODE FindClass(std::string_view name, const ClassDef*& definition) = 0;
+    // A class with everything inherited: own items first, then those of the super classes,
+    // depth first, each class once, each name once per list.
+    virtual DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) = 0;
+
+    // ---- Objects -----------------------------------------------------------------------------
+
+    // The object of a name as the client accepts it: "[Root]" in any case, empty (the root), or
+    // a full typed name, one trailing "." ignored, ASCII case ignored. kNoObject when none.
+    virtual DSCCODE Resolve(std::string_view name, ObjectId& object) = 0;
+    // The page of parent's children that starts at `from` (a default Continuation: the first).
+    // Asking again with the same continuation serves the same page; an implementation that
+    // fetches pages keeps the last one it fetched.
+    virtual DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) = 0;
+    // An object's information and its attributes ("Object Class" first, then the others), as
+    // the implementation holds them, e.g. from the listing that just named the object.
+    virtual DSCCODE Info(ObjectId object, ObjectInfo& info) = 0;
+    virtual DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) = 0;
+    // The object whose object ID (ObjectInfo::objectNumber) is number; kNoObject when none.
+    virtual DSCCODE ObjectOfNumber(uint32_t number, ObjectId& object) = 0;
+
+    // ---- Search ------------------------------------------------------------------------------
+
+    // Prepares a search below base in a scope (DS_SEARCH_ENTRY, _SUBORDINATES, _SUBTREE): the
+    // continuation from which NextMatch delivers the matches.
+    virtual DSCCODE StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,
+                                Continuation& from) = 0;
+    // The next object from `from` on that matches, advancing `from` past it; kNoObject at the
+    // end. examined counts every object looked at.
+    virtual DSCCODE NextMatch(const FilterNode& filter, Continuation& from, ObjectId& match,
+                              int32_t& examined) = 0;
+
+    // ---- File servers ------------------------------------------------------------------------
+
+    // The file servers that are up, in the directory's order; ServerId indexes them.
+    virtual DSCCODE FileServers(std::span<const FileServer>& servers) = 0;
+    // The server whose File Server object is object; none when it is down or no server.
+    virtual DSCCODE ServerOfObject(ObjectId object, std::optional<ServerId>& server) = 0;
+    // The File Server object that answers at an address (transport types compare by their low 8
+    // bits), also when the server is down; kNoObject when none does.
+    virtual DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
+                                 ObjectId& object) = 0;
+};
+
+} // namespace treescan::client

@@ -1,0 +1,192 @@
+// The vocabulary of the directory interface: attribute values (one alternative per shape of
+// syntax), schema definitions, an object's attributes, file servers with their partitions and
+// volumes, and the ASCII case folding every name comparison uses. Plain value types.
+#pragma once
+
+#include "platform/client_sdk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace treescan::client {
+
+// An object as the directory hands it to the operations (directory.h).
+using ObjectId = size_t;
+constexpr ObjectId kNoObject = static_cast<ObjectId>(-1);
+
+// ---- Attribute values ---------------------------------------------------------------------
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- Attribute values, one alternative per shape of syntax --------------------------------
+
+struct UnknownValue { // 0
+    std::string attribute;
+    uint32_t syntax = 0;
+    Bytes bytes;
+};
+struct TextValue { // 1, 2, 3, 4, 5, 10, 20
+    std::string text;
+};
+struct TextListValue { // 6 (Case Ignore List), 18 (Postal Address)
+    std::vector<std::string> items;
+};
+struct NumberValue { // 7 (Boolean), 8 (Integer), 22 (Counter), 24 (Time), 27 (Interval)
+    uint32_t number = 0;
+};
+struct OctetsValue { // 9 (Octet String), 21 (Stream content)
+    Bytes bytes;
+};
+struct FaxValue { // 11
+    std::string number;
+    uint32_t bits = 0;
+    Bytes bitData;
+};
+struct NetAddressValue { // 12
+    uint32_t type = 0;
+    Bytes bytes;
+};
+struct OctetListValue { // 13
+    std::vector<Bytes> items;
+};
+struct EmailValue { // 14
+    uint32_t type = 0;
+    std::string address;
+};
+struct PathValue { // 15
+    uint32_t nameSpace = 0;
+    std::string volume;
+    std::string path;
+};
+struct ReplicaPointerValue { // 16
+    std::string server;
+    int32_t type = 0;
+    int32_t number = 0;
+    std::vector<NetAddressValue> addresses;
+};
+struct AclValue { // 17
+    std::string protectedAttr;
+    std::string subject;
+    uint32_t privileges = 0;
+};
+struct TimestampValue { // 19
+    uint32_t seconds = 0;
+    uint32_t event = 0;
+};
+struct BackLinkValue { // 23
+    uint32_t remoteId = 0;
+    std::string object;
+};
+struct TypedNameValue { // 25
+    std::string object;
+    uint32_t level = 0;
+    uint32_t interval = 0;
+};
+struct HoldValue { // 26
+    std::string object;
+    uint32_t amount = 0;
+};
+
+using Value =
+    std::variant<UnknownValue, TextValue, TextListValue, NumberValue, OctetsValue, FaxValue,
+                 NetAddressValue, OctetListValue, EmailValue, PathValue, ReplicaPointerValue,
+                 AclValue, TimestampValue, BackLinkValue, TypedNameValue, HoldValue>;
+
+// ---- Schema ---------------------------------------------------------------------------------
+
+struct AttributeDef {
+    std::string name; // canonical spelling
+    uint32_t syntax = 0;
+    uint32_t flags = 0;
+    uint32_t lower = 0;
+    uint32_t upper = 0;
+};
+
+struct ClassDef {
+    std::string name;
+    uint32_t flags = 0;
+    // The five item lists in delivery order: super classes, containment, naming, mandatory,
+    // optional. Names as the definitions spell them.
+    std::vector<std::string> super;
+    std::vector<std::string> containment;
+    std::vector<std::string> naming;
+    std::vector<std::string> mandatory;
+    std::vector<std::string> optional;
+};
+
+// ---- Object attributes ----------------------------------------------------------------------
+
+struct Attribute {
+    std::string name; // canonical spelling, as the schema defines it
+    uint32_t syntax = 0;
+    std::vector<Value> values;
+};
+
+// ---- File servers ---------------------------------------------------------------------------
+
+struct PartitionReplica {
+    std::string root; // full name of the partition root, canonical
+    uint32_t type = 0;
+};
+
+struct VolumeRestriction {
+    uint32_t objectId = 0;
+    uint32_t limit = 0;
+};
+
+struct VolumeInfo {
+    uint16_t totalBlocks = 0;
+    uint16_t sectorsPerBlock = 0;
+    uint16_t availableBlocks = 0;
+    uint16_t totalDirEntries = 0;
+    uint16_t availableDirEntries = 0;
+    uint16_t volRemovableFlag = 0;
+};
+
+struct Volume {
+    std::string name;
+    uint16_t number = 0;
+    std::vector<VOLUME_SEGMENT> segments;
+    std::vector<VolumeRestriction> restrictions;
+    VolumeInfo info;
+    VOLUME_INFO_BY_LEVEL_DEF level1{};
+    VOLUME_INFO_BY_LEVEL_DEF2 level2{};
+};
+
+struct FileServer {
+    std::string name; // full name of its File Server object, canonical
+    ObjectId object = kNoObject;
+    bool connected = false;
+    std::vector<PartitionReplica> partitions;
+    std::vector<Volume> volumes;
+};
+
+// ---- Names ----------------------------------------------------------------------------------
+
+constexpr char FoldChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// ASCII case folding used for every name comparison of the directory.
+inline std::string FoldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = FoldChar(c);
+    return folded;
+}
+
+inline bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldChar(a[i]) != FoldChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace treescan::client

@@ -1,0 +1,39 @@
+// The search index: for every attribute value that a filter can compare, the objects that hold
+// it, in file order. Objects are stored in preorder, so the subtree of object i is the index
+// range [i, SubtreeEnd(i)) and a subtree's matches are a contiguous part of each list.
+#pragma once
+
+#include "client/filter.h"
+#include "client/snapshot/snapshot_model.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace treescan::client {
+
+// The value as the syntax compares it (texts of the case-ignore syntaxes folded, names
+// resolved to the canonical full name), or none when a filter cannot compare it.
+std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
+                                           const FilterValue& value);
+std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
+                                           const Value& value);
+
+class ValueIndex {
+  public:
+    explicit ValueIndex(const SnapshotModel& directory);
+
+    // The objects holding the value (as ComparableValue gives it) in the attribute, in file
+    // order; null when none does.
+    const std::vector<size_t>* Find(std::string_view attribute,
+                                    const std::string& comparable) const;
+    size_t SubtreeEnd(size_t object) const { return subtreeEnd_[object]; }
+
+  private:
+    std::unordered_map<std::string, std::vector<size_t>> holders_;
+    std::vector<size_t> subtreeEnd_;
+};
+
+} // namespace treescan::client

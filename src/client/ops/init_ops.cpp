@@ -1,0 +1,140 @@
+// Client initialisation (the snapshot named by DS_DIRECTORY, or the built-in sample), the
+// locale conventions and the Unicode tables.
+#include "client/ops/op_call.h"
+#include "client/snapshot/snapshot_loader.h"
+
+#include "platform/client_sdk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+using namespace treescan::client;
+
+namespace {
+
+constexpr std::string_view kSampleSourceName = "<built-in sample>";
+
+// The one locale the client knows: United States, code page 437.
+constexpr int kCountryId = 1;
+constexpr int kCodePage = 437;
+char kLocaleName[] = "C";
+
+constexpr Llconv kConventions = {
+    .decimal_point = ".",
+    .thousands_sep = ",",
+    .grouping = "\3",
+    .int_curr_symbol = "USD ",
+    .currency_symbol = "$",
+    .mon_decimal_point = ".",
+    .mon_thousands_sep = ",",
+    .mon_grouping = "\3",
+    .positive_sign = "",
+    .negative_sign = "-",
+    .int_frac_digits = 2,
+    .frac_digits = 2,
+    .p_cs_precedes = 1,
+    .p_sep_by_space = 0,
+    .n_cs_precedes = 1,
+    .n_sep_by_space = 0,
+    .p_sign_posn = 1,
+    .n_sign_posn = 1,
+    .code_page = kCodePage,
+    .country_id = kCountryId,
+    .data_list_separator = ",",
+    .date_separator = "/",
+    .time_separator = ":",
+    .time_format = 0, // 12-hour clock
+    .date_format = 0, // month, day, year
+    .reserved = {},
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The whole content of a file, or the errno of the failure.
+std::optional<std::string> ReadWholeFile(const char* path, int& error) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        text.append(chunk, got);
+    if (std::ferror(file.get())) {
+        error = errno;
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
+    if (reserved1 != nullptr || reserved2 != nullptr)
+        return INVALID_PARAMETER;
+    const char* path = std::getenv("DS_DIRECTORY");
+    DSCCODE ccode;
+    if (path == nullptr || *path == '\0') {
+        ccode = StartClient(kSampleSnapshot, kSampleSourceName);
+    } else {
+        int error = 0;
+        std::optional<std::string> text = ReadWholeFile(path, error);
+        if (!text) {
+            State() = ClientState{};
+            std::fprintf(stderr, "%s:1:1: cannot read the snapshot: %s\n", path,
+                         std::strerror(error));
+            return ERR_SYSTEM_ERROR;
+        }
+        ccode = StartClient(*text, path);
+    }
+    if (ccode != 0)
+        return ccode;
+    // Faults of the snapshot just loaded may make the initialisation itself fail.
+    if (DSCCODE code = OpCall("NetCallsInit").Check())
+        return code;
+    return 0;
+}
+
+char* NetLsetlocale(int /*category*/, const char* locale) {
+    if (OpCall("NetLsetlocale").Check())
+        return nullptr;
+    // The workstation's own settings (""), the "C" locale and a query (null) all give the one
+    // locale there is; any other name is not available.
+    if (locale != nullptr && *locale != '\0' && std::strcmp(locale, kLocaleName) != 0)
+        return nullptr;
+    return kLocaleName;
+}
+
+Llconv* NetLlocaleconv(Llconv* conventions) {
+    if (OpCall("NetLlocaleconv").Check() || conventions == nullptr)
+        return nullptr;
+    *conventions = kConventions;
+    return conventions;
+}
+
+DSCCODE NetInitUnicodeTables(int countryCode, int codePage) {
+    if (DSCCODE code = OpCall("NetInitUnicodeTables").Check())
+        return code;
+    if (countryCode != kCountryId || codePage != kCodePage)
+        return ERR_UNICODE_FILE_NOT_FOUND;
+    if (State().unicodeLoaded)
+        return ERR_UNICODE_ALREADY_LOADED;
+    State().unicodeLoaded = true;
+    return 0;
+}
+
+DSCCODE NetFreeUnicodeTables(void) {
+    if (DSCCODE code = OpCall("NetFreeUnicodeTables").Check())
+        return code;
+    State().unicodeLoaded = false;
+    return 0;
+}

@@ -1,0 +1,84 @@
+// The opening checks every SDK operation makes, in one order: the injected fault of the call
+// (with the keys it carries), the context, the connection, then the caller's pointers. An
+// operation names what it has and checks once:
+//   if (DSCCODE code = OpCall("DSList").Object(object).InContext(context)
+//                          .Pointers(object && iterationHandle).Check())
+#pragma once
+
+#include "client/client_state.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace treescan::client {
+
+class OpCall {
+  public:
+    explicit OpCall(std::string_view op) { fault_.op = op; }
+
+    // Fault keys; a null name is a key the call does not carry.
+    OpCall& Object(const char* name) {
+        if (name)
+            fault_.object = name;
+        return *this;
+    }
+    OpCall& Object(std::string_view name) {
+        fault_.object = name;
+        return *this;
+    }
+    OpCall& Server(const char* name) {
+        if (name)
+            fault_.server = name;
+        return *this;
+    }
+    OpCall& Server(std::string_view name) {
+        fault_.server = name;
+        return *this;
+    }
+    OpCall& Attribute(const char* name) {
+        if (name)
+            fault_.attributes.push_back(name);
+        return *this;
+    }
+    OpCall& Attributes(std::vector<std::string_view> names) {
+        fault_.attributes = std::move(names);
+        return *this;
+    }
+    OpCall& ClassName(std::string_view name) {
+        fault_.className = name;
+        return *this;
+    }
+
+    // The context the call runs in: ERR_BAD_CONTEXT unless it exists.
+    OpCall& InContext(DSContextHandle context) {
+        contextHandle_ = context;
+        return *this;
+    }
+    // The connection the call goes over: its server is the fault's server key, and a handle
+    // that is not open gives INVALID_CONNECTION.
+    OpCall& OverConnection(NetConnHandle connection);
+    // ERR_NULL_POINTER unless the caller gave every pointer the call needs.
+    OpCall& Pointers(bool given) {
+        pointersGiven_ = given;
+        return *this;
+    }
+
+    DSCCODE Check();
+
+    // After a successful Check: the context, and the server of the connection.
+    Context& context() const { return *context_; }
+    const FileServer& server() const { return *server_; }
+
+  private:
+    FaultCall fault_;
+    std::optional<DSContextHandle> contextHandle_;
+    bool overConnection_ = false;
+    bool pointersGiven_ = true;
+    DSCCODE lookup_ = 0; // a failure of the directory while finding the connection's server
+    Context* context_ = nullptr;
+    const FileServer* server_ = nullptr;
+};
+
+} // namespace treescan::client

@@ -1,0 +1,115 @@
+#include "client/ops/op_support.h"
+
+#include "client/handle_registry.h"
+#include "client/ops/op_call.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace treescan::client {
+
+DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
+    if (text.size() >= size)
+        return ERR_DN_TOO_LONG;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return 0;
+}
+
+DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf) {
+    if (!raw)
+        return ERR_NULL_POINTER;
+    buf = Buffers().Find(raw);
+    return buf ? 0 : ERR_INVALID_HANDLE;
+}
+
+DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T*& buf,
+                   BufferHeader& header) {
+    if (DSCCODE code = OpenOutput(raw, buf))
+        return code;
+    auto read = ReadHeader(*buf);
+    if (!read || std::find(kinds.begin(), kinds.end(), read->content) == kinds.end())
+        return ERR_BAD_VERB;
+    header = *read;
+    return 0;
+}
+
+DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
+                   std::initializer_list<BufferContent> kinds, OpenedResult& result) {
+    if (DSCCODE code = OpCall(op).InContext(context).Pointers(outputsGiven).Check())
+        return code;
+    if (DSCCODE code = OpenBuffer(raw, kinds, result.buf, result.header))
+        return code;
+    result.cursor = result.buf->cursor;
+    return 0;
+}
+
+std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf) {
+    auto header = ReadHeader(buf);
+    if (!header || header->content != BufferContent::NameRequest)
+        return std::nullopt;
+    ByteReader reader(buf.bytes, kHeaderBytes);
+    std::vector<std::string_view> names;
+    for (uint32_t i = 0; i < header->count; ++i) {
+        auto name = reader.Text();
+        if (!name)
+            return std::nullopt;
+        names.push_back(*name);
+    }
+    return names;
+}
+
+DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
+    Buf_T* request = nullptr;
+    BufferHeader header;
+    if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
+        return code;
+    auto requested = RequestNames(*request);
+    if (!requested)
+        return ERR_BAD_VERB;
+    names = std::move(*requested);
+    return 0;
+}
+
+std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
+    const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr;
+    if (!buf)
+        return {};
+    return RequestNames(*buf).value_or(std::vector<std::string_view>{});
+}
+
+Object_Info_T InfoOf(const ObjectInfo& object) {
+    Object_Info_T info{};
+    info.objectFlags = object.flags;
+    info.subordinateCount = object.subordinates;
+    info.modificationTime = object.modified;
+    return info;
+}
+
+bool PutObjectInfo(ByteWriter& writer, const ObjectInfo& object) {
+    Object_Info_T info = InfoOf(object);
+    std::string_view baseClass;
+    if (!object.classes.empty())
+        baseClass = object.classes.front();
+    return writer.PutU32(info.objectFlags) && writer.PutU32(info.subordinateCount) &&
+           writer.PutU32(static_cast<uint32_t>(info.modificationTime)) && writer.PutText(baseClass);
+}
+
+bool GetObjectInfo(ByteReader& reader, Object_Info_T& info) {
+    auto flags = reader.U32();
+    auto subordinates = reader.U32();
+    auto modified = reader.U32();
+    auto baseClass = reader.Text();
+    if (!flags || !subordinates || !modified || !baseClass)
+        return false;
+    Object_Info_T taken{};
+    taken.objectFlags = *flags;
+    taken.subordinateCount = *subordinates;
+    taken.modificationTime = static_cast<int32_t>(*modified);
+    if (CopyOut(*baseClass, taken.baseClass, sizeof(taken.baseClass)) != 0)
+        return false;
+    info = taken;
+    return true;
+}
+
+} // namespace treescan::client

@@ -1,0 +1,73 @@
+// Pieces the directory operations share: output name buffers, request and result buffers
+// looked up and checked, and the object information records.
+#pragma once
+
+#include "client/buffer.h"
+#include "client/client_state.h"
+#include "client/directory/directory.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace treescan::client {
+
+constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                // object names
+constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1; // attribute and class names
+constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
+
+// Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
+// nothing, when it does not fit.
+DSCCODE CopyOut(std::string_view text, char* out, size_t size);
+
+// The live buffer behind a caller's pointer, when it holds one of the kinds of content:
+// ERR_NULL_POINTER, ERR_INVALID_HANDLE or ERR_BAD_VERB otherwise.
+DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T*& buf,
+                   BufferHeader& header);
+
+// The live output buffer behind a caller's pointer: ERR_NULL_POINTER or ERR_INVALID_HANDLE.
+DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf);
+
+// A result a Get operation takes apart: the live buffer, its header, and a working copy of its
+// cursor. The operation changes the copy and commits it only once an item was taken whole, so a
+// failed call leaves the buffer's position as it was.
+struct OpenedResult {
+    Buf_T* buf = nullptr;
+    BufferHeader header;
+    ResultCursor cursor;
+
+    // Reads from the cursor's position on.
+    ByteReader Reader() const { return ByteReader(buf->bytes, cursor.pos); }
+    // The cursor, advanced to where reader stands, becomes the buffer's.
+    void Commit(const ByteReader& reader) {
+        cursor.pos = reader.Pos();
+        buf->cursor = cursor;
+    }
+};
+
+// What every Get operation checks first: the fault, the context and the caller's pointers
+// (OpCall), then the result buffer behind raw, which must hold one of the kinds of content.
+DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
+                   std::initializer_list<BufferContent> kinds, OpenedResult& result);
+
+// The names of a name request, in the order put in; none when the bytes are not one.
+std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf);
+
+// The names of the name request behind a caller's pointer: the errors of OpenBuffer, or
+// ERR_BAD_VERB when its bytes are not a name request.
+DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names);
+
+// The names of a name request for fault matching: none when the pointer is no such request.
+std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw);
+
+// The object information the client reports for an object, its baseClass left empty.
+Object_Info_T InfoOf(const ObjectInfo& object);
+bool PutObjectInfo(ByteWriter& writer, const ObjectInfo& object);
+// Takes an object information written by PutObjectInfo; false when the bytes are not one or
+// the base class does not fit the record.
+bool GetObjectInfo(ByteReader& reader, Object_Info_T& info);
+
+} // namespace treescan::client

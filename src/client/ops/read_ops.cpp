@@ -1,0 +1,177 @@
+// Reading an object's attributes and taking the attributes and values out of a result.
+#include "client/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
+#include "client/ops/op_support.h"
+#include "client/value_codec.h"
+#include "client/value_entries.h"
+#include "client/value_layout.h"
+
+using namespace treescan::client;
+
+namespace {
+
+// The first read of an object: the attributes it will deliver. -603 when none of the named
+// ones holds a value.
+DSCCODE StartRead(Directory& directory, ObjectId object, uint32_t infoType, bool allAttrs,
+                  Buf_T* attrNames, ReadIteration& state) {
+    if (object == kNoObject)
+        return ERR_NO_SUCH_ENTRY;
+    std::vector<std::string_view> names;
+    if (!allAttrs) {
+        if (DSCCODE code = OpenRequestNames(attrNames, names))
+            return code;
+    }
+    std::span<const Attribute> attributes;
+    if (DSCCODE code = directory.Attributes(object, attributes))
+        return code;
+    state = ReadIteration{object, infoType, {}, {}};
+    state.attributes = SelectAttributes(attributes, allAttrs, names);
+    if (!allAttrs && state.attributes.empty())
+        return ERR_NO_SUCH_ATTRIBUTE;
+    return 0;
+}
+
+DSCCODE FillRead(Directory& directory, ReadIteration& state, Buf_T& out, bool& done) {
+    auto writer = StartContent(out, BufferContent::ObjectRead, state.infoType);
+    if (!writer)
+        return ERR_INSUFFICIENT_BUFFER;
+    std::span<const Attribute> attributes;
+    if (DSCCODE code = directory.Attributes(state.object, attributes))
+        return code;
+    uint32_t entries = 0;
+    Packed packed =
+        PackAttributes(attributes, state.attributes, state.infoType, state.next, *writer, entries);
+    if (packed == Packed::Nothing)
+        return ERR_INSUFFICIENT_BUFFER;
+    done = packed == Packed::All;
+    FinishContent(out, *writer, entries);
+    return 0;
+}
+
+// The results whose attributes carry values.
+constexpr std::initializer_list<BufferContent> kValueResults = {BufferContent::ObjectRead,
+                                                                BufferContent::SearchResult};
+
+// The value at the cursor of a read or search result, checked against the syntax passed, after
+// the checks of OpenResult. The cursor is left as it was.
+DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven, Buf_T* buf,
+                  uint32_t syntaxID, OpenedResult& result, Value& value, ByteReader& reader) {
+    if (DSCCODE code = OpenResult(op, context, outputGiven, buf, kValueResults, result))
+        return code;
+    const ResultCursor& cursor = result.cursor;
+    if (cursor.valuesLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    if (syntaxID != cursor.syntax)
+        return ERR_BAD_SYNTAX;
+    reader = result.Reader();
+    auto encoded = reader.Bytes();
+    if (!encoded)
+        return ERR_BUFFER_EMPTY;
+    ByteReader valueReader(*encoded);
+    auto decoded = DecodeValue(valueReader);
+    if (!decoded || !valueReader.AtEnd())
+        return ERR_BUFFER_EMPTY;
+    value = std::move(*decoded);
+    return 0;
+}
+
+} // namespace
+
+DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, uint8_t allAttrs,
+               Buf_T* attrNames, int32_t* iterationHandle, Buf_T* objectInfo) {
+    if (DSCCODE code = OpCall("DSRead")
+                           .Object(object)
+                           .Attributes(RequestNamesForFaults(attrNames))
+                           .InContext(context)
+                           .Pointers(object && iterationHandle)
+                           .Check())
+        return code;
+    if (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES)
+        return ERR_INVALID_REQUEST;
+    Buf_T* out = nullptr;
+    if (DSCCODE code = OpenOutput(objectInfo, out))
+        return code;
+    Directory& directory = Served();
+    ObjectId index = kNoObject;
+    if (DSCCODE code = directory.Resolve(object, index))
+        return code;
+    return ServePortion<ReadIteration>(
+        iterationHandle,
+        [&](ReadIteration& state) {
+            return StartRead(directory, index, infoType, allAttrs != 0, attrNames, state);
+        },
+        [&](const ReadIteration& stored) { return stored.object == index; },
+        [&](ReadIteration& state, bool& done) { return FillRead(directory, state, *out, done); });
+}
+
+// The number of attribute entries of a read result, or of definitions of an attribute
+// definition result.
+DSCCODE DSGetAttrCount(DSContextHandle context, Buf_T* buf, uint32_t* attrCount) {
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrCount", context, attrCount != nullptr, buf,
+                                  {BufferContent::ObjectRead, BufferContent::AttrDefs}, result))
+        return code;
+    *attrCount = result.header.count;
+    return 0;
+}
+
+DSCCODE DSGetAttrName(DSContextHandle context, Buf_T* buf, char* attrName, uint32_t* attrValCount,
+                      uint32_t* syntaxID) {
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrName", context, attrName && attrValCount && syntaxID,
+                                  buf, kValueResults, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.valuesLeft > 0)
+        return ERR_BAD_VERB;
+    uint32_t& attributesLeft = result.header.content == BufferContent::SearchResult
+                                   ? cursor.attrsLeft
+                                   : cursor.entriesLeft;
+    if (attributesLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    auto syntax = reader.U32();
+    auto values = reader.U32();
+    if (!name || !syntax || !values)
+        return ERR_BUFFER_EMPTY;
+    if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
+        return code;
+    *attrValCount = *values;
+    *syntaxID = *syntax;
+    --attributesLeft;
+    cursor.valuesLeft = *values;
+    cursor.syntax = *syntax;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t syntaxID,
+                             uint32_t* attrValSize) {
+    OpenedResult result;
+    Value value;
+    ByteReader reader({});
+    if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
+                                 syntaxID, result, value, reader))
+        return code;
+    auto size = ValueBlockSize(syntaxID, value);
+    if (!size || *size > UINT32_MAX)
+        return ERR_BAD_SYNTAX;
+    *attrValSize = static_cast<uint32_t>(*size);
+    return 0;
+}
+
+DSCCODE DSGetAttrVal(DSContextHandle context, Buf_T* buf, uint32_t syntaxID, void* attrVal) {
+    OpenedResult result;
+    Value value;
+    ByteReader reader({});
+    if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID, result,
+                                 value, reader))
+        return code;
+    if (!WriteValueBlock(syntaxID, value, attrVal))
+        return ERR_BAD_SYNTAX;
+    --result.cursor.valuesLeft;
+    result.Commit(reader);
+    return 0;
+}

@@ -1,0 +1,293 @@
+// Reading attribute and class definitions and taking them out of a result.
+#include "client/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_portion.h"
+#include "client/ops/op_support.h"
+
+using namespace treescan::client;
+
+namespace {
+
+constexpr uint32_t kClassItemLists = 5;
+
+// The definitions a first schema read delivers: all, or those named in the request in the
+// order named; unknownCode when a name is not defined.
+DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, bool all,
+                        Buf_T* names, DSCCODE unknownCode, SchemaIteration& state) {
+    std::span<const AttributeDef> attributes;
+    std::span<const ClassDef> classDefs;
+    if (DSCCODE code = classes ? directory.ClassDefinitions(classDefs)
+                               : directory.AttributeDefinitions(attributes))
+        return code;
+    state = SchemaIteration{classes, infoType, {}, 0};
+    size_t total = classes ? classDefs.size() : attributes.size();
+    if (all) {
+        for (size_t i = 0; i < total; ++i)
+            state.definitions.push_back(i);
+        return 0;
+    }
+    std::vector<std::string_view> requested;
+    if (DSCCODE code = OpenRequestNames(names, requested))
+        return code;
+    for (std::string_view name : requested) {
+        if (classes) {
+            const ClassDef* def = nullptr;
+            if (DSCCODE code = directory.FindClass(name, def))
+                return code;
+            if (!def)
+                return unknownCode;
+            state.definitions.push_back(static_cast<size_t>(def - classDefs.data()));
+        } else {
+            const AttributeDef* def = nullptr;
+            if (DSCCODE code = directory.FindAttribute(name, def))
+                return code;
+            if (!def)
+                return unknownCode;
+            state.definitions.push_back(static_cast<size_t>(def - attributes.data()));
+        }
+    }
+    return 0;
+}
+
+bool PutAttrDef(ByteWriter& writer, const AttributeDef& def, uint32_t infoType) {
+    if (!writer.PutText(def.name))
+        return false;
+    return infoType == DS_ATTR_DEF_NAMES ||
+           (writer.PutU32(def.flags) && writer.PutU32(def.syntax) && writer.PutU32(def.lower) &&
+            writer.PutU32(def.upper));
+}
+
+bool PutNames(ByteWriter& writer, const std::vector<std::string>& names) {
+    if (!writer.PutU32(static_cast<uint32_t>(names.size())))
+        return false;
+    for (const std::string& name : names) {
+        if (!writer.PutText(name))
+            return false;
+    }
+    return true;
+}
+
+bool PutClassItems(ByteWriter& writer, const ClassDef& def, const ClassDef& items) {
+    return writer.PutU32(def.flags) && PutNames(writer, items.super) &&
+           PutNames(writer, items.containment) && PutNames(writer, items.naming) &&
+           PutNames(writer, items.mandatory) && PutNames(writer, items.optional);
+}
+
+// Puts a class definition; put is false when it does not fit.
+DSCCODE PutClassDef(Directory& directory, ByteWriter& writer, const ClassDef& def,
+                    uint32_t infoType, bool& put) {
+    put = writer.PutText(def.name);
+    if (!put || infoType == DS_CLASS_DEF_NAMES)
+        return 0;
+    if (infoType != DS_EXPANDED_CLASS_DEFS) {
+        put = PutClassItems(writer, def, def);
+        return 0;
+    }
+    ClassDef expanded;
+    if (DSCCODE code = directory.ExpandClass(def, expanded))
+        return code;
+    put = PutClassItems(writer, def, expanded);
+    return 0;
+}
+
+// One portion: the definitions from state.next on, as many as fit.
+DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out, bool& done) {
+    std::span<const AttributeDef> attributes;
+    std::span<const ClassDef> classes;
+    if (DSCCODE code = state.classes ? directory.ClassDefinitions(classes)
+                                     : directory.AttributeDefinitions(attributes))
+        return code;
+    auto writer = StartContent(
+        out, state.classes ? BufferContent::ClassDefs : BufferContent::AttrDefs, state.infoType);
+    if (!writer)
+        return ERR_INSUFFICIENT_BUFFER;
+    uint32_t count = 0;
+    for (; state.next < state.definitions.size(); ++state.next, ++count) {
+        size_t start = writer->Size();
+        size_t def = state.definitions[state.next];
+        bool put = false;
+        if (state.classes) {
+            if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
+                return code;
+        } else {
+            put = PutAttrDef(*writer, attributes[def], state.infoType);
+        }
+        if (!put) {
+            writer->Truncate(start);
+            if (count == 0)
+                return ERR_INSUFFICIENT_BUFFER;
+            break;
+        }
+    }
+    done = state.next == state.definitions.size();
+    FinishContent(out, *writer, count);
+    return 0;
+}
+
+DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t infoType, bool all,
+                   Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
+    if (DSCCODE code = call.InContext(context).Pointers(iterationHandle != nullptr).Check())
+        return code;
+    uint32_t lastInfoType = classes ? DS_EXPANDED_CLASS_DEFS : DS_ATTR_DEFS;
+    if (infoType > lastInfoType)
+        return ERR_INVALID_REQUEST;
+    Buf_T* out = nullptr;
+    if (DSCCODE code = OpenOutput(defs, out))
+        return code;
+    Directory& directory = Served();
+    DSCCODE unknown = classes ? ERR_NO_SUCH_CLASS : ERR_NO_SUCH_ATTRIBUTE;
+    return ServePortion<SchemaIteration>(
+        iterationHandle,
+        [&](SchemaIteration& state) {
+            return StartSchemaRead(directory, classes, infoType, all, names, unknown, state);
+        },
+        [&](const SchemaIteration& stored) { return stored.classes == classes; },
+        [&](SchemaIteration& state, bool& done) {
+            return FillSchemaRead(directory, state, *out, done);
+        });
+}
+
+// The checks of OpenResult for a class definition result, except that the caller's pointers
+// are checked after the buffer.
+DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, bool outputsGiven,
+                      OpenedResult& result) {
+    if (DSCCODE code = OpenResult(op, context, true, buf, {BufferContent::ClassDefs}, result))
+        return code;
+    return outputsGiven ? 0 : ERR_NULL_POINTER;
+}
+
+} // namespace
+
+DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAttrs,
+                      Buf_T* attrNames, int32_t* iterationHandle, Buf_T* attrDefs) {
+    OpCall call("DSReadAttrDef");
+    if (!allAttrs)
+        call.Attributes(RequestNamesForFaults(attrNames));
+    return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
+                      attrDefs);
+}
+
+DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_Info_T* attrInfo) {
+    OpenedResult result;
+    if (DSCCODE code = OpenResult("DSGetAttrDef", context, attrName && attrInfo, buf,
+                                  {BufferContent::AttrDefs}, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.entriesLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    if (!name)
+        return ERR_BUFFER_EMPTY;
+    Attr_Info_T info{};
+    if (result.header.detail == DS_ATTR_DEFS) {
+        auto flags = reader.U32();
+        auto syntax = reader.U32();
+        auto lower = reader.U32();
+        auto upper = reader.U32();
+        if (!flags || !syntax || !lower || !upper)
+            return ERR_BUFFER_EMPTY;
+        info.attrFlags = *flags;
+        info.attrSyntaxID = *syntax;
+        info.attrLower = *lower;
+        info.attrUpper = *upper;
+    }
+    if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
+        return code;
+    *attrInfo = info;
+    --cursor.entriesLeft;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSReadClassDef(DSContextHandle context, uint32_t infoType, uint8_t allClasses,
+                       Buf_T* classNames, int32_t* iterationHandle, Buf_T* classDefs) {
+    // A fault call carries one class: the first named.
+    OpCall call("DSReadClassDef");
+    std::vector<std::string_view> names;
+    if (!allClasses) {
+        names = RequestNamesForFaults(classNames);
+        if (!names.empty())
+            call.ClassName(names.front());
+    }
+    return ReadSchema(call, context, true, infoType, allClasses != 0, classNames, iterationHandle,
+                      classDefs);
+}
+
+DSCCODE DSGetClassDefCount(DSContextHandle context, Buf_T* buf, uint32_t* classDefCount) {
+    OpenedResult result;
+    if (DSCCODE code =
+            OpenClassDefs("DSGetClassDefCount", context, buf, classDefCount != nullptr, result))
+        return code;
+    *classDefCount = result.header.count;
+    return 0;
+}
+
+DSCCODE DSGetClassDef(DSContextHandle context, Buf_T* buf, char* className,
+                      Class_Info_T* classInfo) {
+    OpenedResult result;
+    if (DSCCODE code = OpenClassDefs("DSGetClassDef", context, buf, className && classInfo, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.listsLeft > 0 || cursor.itemsLeft > 0)
+        return ERR_BAD_VERB;
+    if (cursor.entriesLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    if (!name)
+        return ERR_BUFFER_EMPTY;
+    Class_Info_T info{};
+    if (result.header.detail != DS_CLASS_DEF_NAMES) {
+        auto flags = reader.U32();
+        if (!flags)
+            return ERR_BUFFER_EMPTY;
+        info.classFlags = *flags;
+        cursor.listsLeft = kClassItemLists;
+    }
+    if (DSCCODE code = CopyOut(*name, className, kSchemaNameBytes))
+        return code;
+    *classInfo = info;
+    --cursor.entriesLeft;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSGetClassItemCount(DSContextHandle context, Buf_T* buf, uint32_t* itemCount) {
+    OpenedResult result;
+    if (DSCCODE code =
+            OpenClassDefs("DSGetClassItemCount", context, buf, itemCount != nullptr, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (result.header.detail == DS_CLASS_DEF_NAMES || cursor.itemsLeft > 0)
+        return ERR_BAD_VERB;
+    if (cursor.listsLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto count = reader.U32();
+    if (!count)
+        return ERR_BUFFER_EMPTY;
+    *itemCount = *count;
+    --cursor.listsLeft;
+    cursor.itemsLeft = *count;
+    result.Commit(reader);
+    return 0;
+}
+
+DSCCODE DSGetClassItem(DSContextHandle context, Buf_T* buf, char* itemName) {
+    OpenedResult result;
+    if (DSCCODE code = OpenClassDefs("DSGetClassItem", context, buf, itemName != nullptr, result))
+        return code;
+    ResultCursor& cursor = result.cursor;
+    if (cursor.itemsLeft == 0)
+        return ERR_BUFFER_EMPTY;
+    ByteReader reader = result.Reader();
+    auto name = reader.Text();
+    if (!name)
+        return ERR_BUFFER_EMPTY;
+    if (DSCCODE code = CopyOut(*name, itemName, kSchemaNameBytes))
+        return code;
+    --cursor.itemsLeft;
+    result.Commit(reader);
+    return 0;
+}

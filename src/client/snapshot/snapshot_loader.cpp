@@ -1,0 +1,92 @@
+#include "client/snapshot/snapshot_loader.h"
+
+#include "client/snapshot/snapshot_faults.h"
+#include "client/snapshot/snapshot_objects.h"
+#include "client/snapshot/snapshot_scalars.h"
+#include "client/snapshot/snapshot_schema.h"
+#include "client/snapshot/snapshot_servers.h"
+
+#include <array>
+#include <new>
+
+namespace treescan::client {
+
+namespace {
+
+// The schema is complete once `root` or `objects` begins (or the file ends): values are
+// read by their attribute's syntax as they arrive.
+void MakeSchemaReady(LoadContext& context, bool schemaGiven, SourcePos pos) {
+    if (context.schemaReady)
+        return;
+    if (!schemaGiven)
+        LoadStandardSchema(context.directory.schema);
+    CheckObjectClassDefined(context.directory.schema, pos);
+    CreateRoot(context);
+    context.schemaReady = true;
+}
+
+void ReadSnapshot(LoadContext& context) {
+    static constexpr std::array<std::string_view, 6> kKeys = {"tree",    "schema",  "root",
+                                                              "objects", "servers", "faults"};
+    static constexpr std::string_view kWhat = "the snapshot";
+    YamlEventReader& reader = context.reader;
+    if (!reader.BeginDocument())
+        Fail({1, 1}, "the snapshot is empty");
+    YamlNode top = reader.Next();
+    bool schemaGiven = false;
+    KeySet given = ReadFields(reader, top, kKeys, kWhat, [&](size_t key, const YamlNode& keyNode) {
+        YamlNode value = reader.Next();
+        switch (key) {
+        case 0:
+            context.directory.tree = ExpectText(value, "\"tree\"");
+            break;
+        case 1:
+            if (context.schemaReady)
+                Fail(keyNode.pos, "\"schema\" must come before \"root\" and \"objects\"");
+            ReadSchemaSection(context, value);
+            schemaGiven = true;
+            break;
+        case 2:
+            MakeSchemaReady(context, schemaGiven, top.pos);
+            ReadRoot(context, value);
+            break;
+        case 3:
+            MakeSchemaReady(context, schemaGiven, top.pos);
+            ReadObjects(context, value);
+            break;
+        case 4:
+            ReadServers(context, value);
+            break;
+        default:
+            ReadFaults(context, value);
+            break;
+        }
+    });
+    RequireKey(given, kKeys, 3, top, kWhat);
+    reader.EndDocument();
+    MakeSchemaReady(context, schemaGiven, top.pos);
+    FinishObjects(context);
+    FinishServers(context);
+}
+
+} // namespace
+
+bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
+                  std::string& error) {
+    directory = SnapshotModel{};
+    try {
+        YamlEventReader reader(text);
+        LoadContext context(reader, directory);
+        ReadSnapshot(context);
+        return true;
+    } catch (const SnapshotError& fault) {
+        std::string_view source = fault.source.empty() ? sourceName : fault.source;
+        error = std::string(source) + ":" + std::to_string(fault.pos.line) + ":" +
+                std::to_string(fault.pos.column) + ": " + fault.message;
+    } catch (const std::bad_alloc&) {
+        error = std::string(sourceName) + ": out of memory";
+    }
+    return false;
+}
+
+} // namespace treescan::client

@@ -1,0 +1,68 @@
+// A pull reader over libyaml's parser events: one node start at a time, with its position.
+// Anchors, aliases and tags are refused, and nesting is bounded, so no input can make the
+// reader expand or recurse without limit.
+#pragma once
+
+#include "client/snapshot/snapshot_model.h"
+
+#include <yaml.h>
+
+#include <string>
+#include <string_view>
+
+namespace treescan::client {
+
+// A fault in the input: where and what. Raised by the loader's readers and caught by
+// LoadSnapshot, which turns it into the one error line.
+struct SnapshotError {
+    SourcePos pos;
+    std::string message;
+    std::string source; // empty: the snapshot itself
+};
+
+[[noreturn]] void Fail(SourcePos pos, std::string message);
+
+enum class NodeKind { Scalar, Sequence, Mapping };
+
+// The first event of a node: a whole scalar, or the start of a sequence or mapping.
+struct YamlNode {
+    NodeKind kind = NodeKind::Scalar;
+    std::string text;   // the scalar's content
+    bool plain = false; // a scalar written without quotes or block indicator
+    SourcePos pos;
+
+    // A plain empty, "~" or "null" scalar: YAML's null.
+    bool IsNull() const;
+};
+
+constexpr int kMaxNestingDepth = 2100;
+
+class YamlEventReader {
+  public:
+    explicit YamlEventReader(std::string_view text);
+    ~YamlEventReader();
+    YamlEventReader(const YamlEventReader&) = delete;
+    YamlEventReader& operator=(const YamlEventReader&) = delete;
+
+    // Enters the one document of the stream; false when the stream holds none.
+    bool BeginDocument();
+    // Leaves the document; more than one document is an error.
+    void EndDocument();
+    // The next node. Inside a collection call AtCollectionEnd first.
+    YamlNode Next();
+    // True, and the end consumed, when the collection being read ends here.
+    bool AtCollectionEnd();
+
+  private:
+    const yaml_event_t& Peek();
+    void Consume();
+    [[noreturn]] void FailParse();
+
+    std::string_view text_;
+    yaml_parser_t parser_;
+    yaml_event_t event_;
+    bool haveEvent_ = false;
+    int depth_ = 0;
+};
+
+} // namespace treescan::client

@@ -1,0 +1,61 @@
+#include "client/value_entries.h"
+
+#include "client/value_codec.h"
+
+#include <algorithm>
+
+namespace treescan::client {
+
+std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool all,
+                                     std::span<const std::string_view> names) {
+    std::vector<size_t> selection;
+    auto holdsValues = [&](size_t i) { return !attributes[i].values.empty(); };
+    if (all) {
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            if (holdsValues(i))
+                selection.push_back(i);
+        }
+        return selection;
+    }
+    for (std::string_view name : names) {
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            if (NamesEqual(attributes[i].name, name) && holdsValues(i) &&
+                std::find(selection.begin(), selection.end(), i) == selection.end())
+                selection.push_back(i);
+        }
+    }
+    return selection;
+}
+
+Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection,
+                      uint32_t infoType, AttributeCursor& cursor, ByteWriter& writer,
+                      uint32_t& entries) {
+    entries = 0;
+    bool withValues = infoType == DS_ATTRIBUTE_VALUES;
+    while (cursor.attr < selection.size()) {
+        const Attribute& attribute = attributes[selection[cursor.attr]];
+        size_t start = writer.Size();
+        bool headed = writer.PutText(attribute.name) && writer.PutU32(attribute.syntax);
+        size_t countAt = writer.Size();
+        headed = headed && writer.PutU32(0);
+        uint32_t values = 0;
+        while (headed && withValues && cursor.value < attribute.values.size() &&
+               writer.PutBytes(EncodeValue(attribute.syntax, attribute.values[cursor.value]))) {
+            ++values;
+            ++cursor.value;
+        }
+        if (!headed || (withValues && values == 0)) {
+            writer.Truncate(start);
+            return entries == 0 ? Packed::Nothing : Packed::Part;
+        }
+        writer.PatchU32(countAt, values);
+        ++entries;
+        if (withValues && cursor.value < attribute.values.size())
+            return Packed::Part;
+        ++cursor.attr;
+        cursor.value = 0;
+    }
+    return Packed::All;
+}
+
+} // namespace treescan::client

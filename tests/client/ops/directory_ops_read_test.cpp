@@ -1,0 +1,160 @@
+// Reading attributes: selection, order, portions of many values and the error codes.
+#include "client/ops/directory_ops_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace treescan::testing {
+namespace {
+
+struct ReadAttribute {
+    std::string name;
+    std::vector<std::string> values; // text values
+};
+
+class DirOpsReadTest : public DirectoryOpsTest {
+  protected:
+    // Takes one result out: every attribute with its text values (syntax 3 or 20).
+    std::vector<ReadAttribute> TakeTexts(Buf_T* buf) {
+        std::vector<ReadAttribute> taken;
+        uint32_t count = 0;
+        EXPECT_EQ(DSGetAttrCount(context, buf, &count), 0);
+        for (uint32_t i = 0; i < count; ++i) {
+            char name[MAX_SCHEMA_NAME_CHARS + 1];
+            uint32_t values = 0, syntax = 0;
+            EXPECT_EQ(DSGetAttrName(context, buf, name, &values, &syntax), 0);
+            ReadAttribute& attribute = taken.emplace_back(ReadAttribute{name, {}});
+            for (uint32_t j = 0; j < values; ++j) {
+                char value[MAX_DN_CHARS + 1];
+                EXPECT_EQ(DSGetAttrVal(context, buf, syntax, value), 0);
+                attribute.values.push_back(value);
+            }
+        }
+        char name[MAX_SCHEMA_NAME_CHARS + 1];
+        uint32_t values = 0, syntax = 0;
+        EXPECT_EQ(DSGetAttrName(context, buf, name, &values, &syntax), ERR_BUFFER_EMPTY);
+        return taken;
+    }
+};
+
+constexpr std::string_view kPeople = R"(
+objects:
+  - name: O=Acme
+    class: [Organization]
+    children:
+      - name: CN=Amy
+        class: [User, Person, Top]
+        attributes: {Surname: Smith, Description: [first, second], CN: Amy}
+)";
+
+TEST_F(DirOpsReadTest, AllAttributesInTheObjectsOrderObjectClassFirst) {
+    Start(kPeople);
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSRead(context, "cn=amy.o=acme.", DS_ATTRIBUTE_VALUES, 1, nullptr, &iter, out), 0);
+    EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+    auto taken = TakeTexts(out);
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken[0].name, "Object Class");
+    EXPECT_EQ(taken[0].values, (std::vector<std::string>{"User", "Person", "Top"}));
+    EXPECT_EQ(taken[1].name, "Surname");
+    EXPECT_EQ(taken[2].name, "Description");
+    EXPECT_EQ(taken[2].values, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(taken[3].name, "CN");
+}
+
+TEST_F(DirOpsReadTest, NamedAttributesInRequestOrderWithCanonicalNames) {
+    Start(kPeople);
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    Buf_T* request = NameRequest({"cn", "Title", "SURNAME"}); // Title holds no value
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", DS_ATTRIBUTE_VALUES, 0, request, &iter, out), 0);
+    auto taken = TakeTexts(out);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].name, "CN");
+    EXPECT_EQ(taken[1].name, "Surname");
+    EXPECT_EQ(taken[1].values, (std::vector<std::string>{"Smith"}));
+}
+
+TEST_F(DirOpsReadTest, NamesOnlyCarryNoValues) {
+    Start(kPeople);
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", DS_ATTRIBUTE_NAMES, 1, nullptr, &iter, out), 0);
+    auto taken = TakeTexts(out);
+    ASSERT_EQ(taken.size(), 4u);
+    for (const ReadAttribute& attribute : taken)
+        EXPECT_TRUE(attribute.values.empty()) << attribute.name;
+}
+
+TEST_F(DirOpsReadTest, ErrorCodes) {
+    Start(kPeople);
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 0, NameRequest({"Title"}), &iter, out),
+              ERR_NO_SUCH_ATTRIBUTE);
+    EXPECT_EQ(DSRead(context, "CN=Nobody.O=Acme", 1, 0, NameRequest({"CN"}), &iter, out),
+              ERR_NO_SUCH_ENTRY);
+    EXPECT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 0, nullptr, &iter, out), ERR_NULL_POINTER);
+    EXPECT_EQ(DSRead(context + 7, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), ERR_BAD_CONTEXT);
+    iter = 777;
+    EXPECT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), ERR_INVALID_ITERATION);
+    iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, NewBuf(24)),
+              ERR_INSUFFICIENT_BUFFER);
+    // Taking out of order: a value before its attribute, a second name before the values.
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), 0);
+    char value[MAX_DN_CHARS + 1];
+    EXPECT_EQ(DSGetAttrVal(context, out, SYN_CLASS_NAME, value), ERR_BUFFER_EMPTY);
+    char name[MAX_SCHEMA_NAME_CHARS + 1];
+    uint32_t values = 0, syntax = 0;
+    ASSERT_EQ(DSGetAttrName(context, out, name, &values, &syntax), 0);
+    EXPECT_EQ(DSGetAttrName(context, out, name, &values, &syntax), ERR_BAD_VERB);
+    uint32_t count = 0;
+    EXPECT_EQ(DSGetObjectCount(context, out, &count), ERR_BAD_VERB);
+}
+
+TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
+    std::string yaml = "objects:\n  - name: CN=Many\n    class: [User]\n"
+                       "    attributes:\n      Surname: S\n      Description:\n";
+    for (int i = 0; i < 400; ++i)
+        yaml += "        - value number " + std::to_string(i) + "\n";
+    yaml += "      CN: Many\n";
+    Start(yaml);
+    Buf_T* out = NewBuf(1024);
+    Buf_T* request = NameRequest({"Description", "CN"});
+    int32_t iter = NO_MORE_ITERATIONS;
+    std::vector<std::string> descriptions;
+    std::vector<std::vector<std::string>> portions; // attribute names per result
+    do {
+        ASSERT_EQ(DSRead(context, "CN=Many", DS_ATTRIBUTE_VALUES, 0, request, &iter, out), 0);
+        auto taken = TakeTexts(out);
+        std::vector<std::string>& names = portions.emplace_back();
+        for (const ReadAttribute& attribute : taken) {
+            names.push_back(attribute.name);
+            EXPECT_FALSE(attribute.values.empty());
+            if (attribute.name == "Description")
+                descriptions.insert(descriptions.end(), attribute.values.begin(),
+                                    attribute.values.end());
+        }
+    } while (iter != NO_MORE_ITERATIONS && portions.size() < 100);
+    ASSERT_GT(portions.size(), 2u);
+    ASSERT_EQ(descriptions.size(), 400u);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(descriptions[i], "value number " + std::to_string(i));
+    for (size_t p = 0; p + 1 < portions.size(); ++p)
+        EXPECT_EQ(portions[p], (std::vector<std::string>{"Description"}));
+    EXPECT_EQ(portions.back(), (std::vector<std::string>{"Description", "CN"}));
+}
+
+TEST_F(DirOpsReadTest, ValueThatCannotFitAnEmptyBufferIsRefused) {
+    Start("objects:\n  - {name: CN=Long, class: [User], attributes: {Surname: " +
+          std::string(200, 'x') + "}}\n");
+    int32_t iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(DSRead(context, "CN=Long", 1, 0, NameRequest({"Surname"}), &iter, NewBuf(128)),
+              ERR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+}
+
+} // namespace
+} // namespace treescan::testing

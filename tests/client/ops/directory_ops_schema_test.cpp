@@ -1,0 +1,178 @@
+// Reading attribute and class definitions.
+#include "client/ops/directory_ops_fixture.h"
+#include "client/ops/served_model.h"
+
+#include <string>
+#include <vector>
+
+namespace treescan::testing {
+namespace {
+
+struct ClassRead {
+    std::string name;
+    uint32_t flags = 0;
+    std::vector<std::vector<std::string>> lists;
+};
+
+class DirOpsSchemaTest : public DirectoryOpsTest {
+  protected:
+    void SetUp() override { Start("objects: []\n"); }
+
+    std::vector<ClassRead> ReadClasses(uint32_t infoType, bool all,
+                                       const std::vector<std::string>& names, uint32_t size,
+                                       int* portions = nullptr) {
+        Buf_T* request = all ? nullptr : NameRequest(names, DSV_READ);
+        Buf_T* out = NewBuf(size);
+        std::vector<ClassRead> classes;
+        int32_t iter = NO_MORE_ITERATIONS;
+        int count = 0;
+        do {
+            EXPECT_EQ(DSReadClassDef(context, infoType, all, request, &iter, out), 0);
+            ++count;
+            uint32_t defs = 0;
+            EXPECT_EQ(DSGetClassDefCount(context, out, &defs), 0);
+            for (uint32_t i = 0; i < defs; ++i) {
+                char name[MAX_SCHEMA_NAME_CHARS + 1];
+                Class_Info_T info{};
+                EXPECT_EQ(DSGetClassDef(context, out, name, &info), 0);
+                ClassRead& cls = classes.emplace_back(ClassRead{name, info.classFlags, {}});
+                for (int list = 0; infoType != DS_CLASS_DEF_NAMES && list < 5; ++list) {
+                    uint32_t items = 0;
+                    EXPECT_EQ(DSGetClassItemCount(context, out, &items), 0);
+                    auto& taken = cls.lists.emplace_back();
+                    for (uint32_t k = 0; k < items; ++k) {
+                        char item[MAX_SCHEMA_NAME_CHARS + 1];
+                        EXPECT_EQ(DSGetClassItem(context, out, item), 0);
+                        taken.push_back(item);
+                    }
+                }
+            }
+        } while (iter != NO_MORE_ITERATIONS && count < 100);
+        if (portions)
+            *portions = count;
+        return classes;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DirOpsSchemaTest, AttributeDefinitionByNameAnyCase) {
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    Buf_T* request = NameRequest({"description", "OBJECT CLASS"}, DSV_READ_ATTR_DEF);
+    ASSERT_EQ(DSReadAttrDef(context, DS_ATTR_DEFS, 0, request, &iter, out), 0);
+    EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+    uint32_t count = 0;
+    ASSERT_EQ(DSGetAttrCount(context, out, &count), 0);
+    ASSERT_EQ(count, 2u);
+    char name[MAX_SCHEMA_NAME_CHARS + 1];
+    Attr_Info_T info{};
+    ASSERT_EQ(DSGetAttrDef(context, out, name, &info), 0);
+    EXPECT_STREQ(name, "Description");
+    EXPECT_EQ(info.attrSyntaxID, SYN_CI_STRING);
+    EXPECT_EQ(info.attrFlags, DS_STRING_ATTR);
+    EXPECT_EQ(info.attrLower, 1u);
+    EXPECT_EQ(info.attrUpper, 1024u);
+    ASSERT_EQ(DSGetAttrDef(context, out, name, &info), 0);
+    EXPECT_STREQ(name, "Object Class");
+    EXPECT_EQ(info.attrSyntaxID, SYN_CLASS_NAME);
+    EXPECT_EQ(info.attrFlags, DS_NONREMOVABLE_ATTR | DS_STRING_ATTR);
+    EXPECT_EQ(DSGetAttrDef(context, out, name, &info), ERR_BUFFER_EMPTY);
+}
+
+TEST_F(DirOpsSchemaTest, AllAttributeDefinitionsComeInPortions) {
+    Buf_T* out = NewBuf(128);
+    int32_t iter = NO_MORE_ITERATIONS;
+    std::vector<std::string> names;
+    int portions = 0;
+    do {
+        ASSERT_EQ(DSReadAttrDef(context, DS_ATTR_DEF_NAMES, 1, nullptr, &iter, out), 0);
+        ++portions;
+        uint32_t count = 0;
+        ASSERT_EQ(DSGetAttrCount(context, out, &count), 0);
+        for (uint32_t i = 0; i < count; ++i) {
+            char name[MAX_SCHEMA_NAME_CHARS + 1];
+            Attr_Info_T info{};
+            ASSERT_EQ(DSGetAttrDef(context, out, name, &info), 0);
+            names.push_back(name);
+        }
+    } while (iter != NO_MORE_ITERATIONS && portions < 100);
+    EXPECT_GT(portions, 1);
+    // Every definition once, in the schema's order, across the portions.
+    std::vector<std::string> defined;
+    for (const client::AttributeDef& def : client::ServedModel().schema.attributes)
+        defined.push_back(def.name);
+    EXPECT_EQ(names, defined);
+    EXPECT_EQ(names.front(), "Object Class");
+    EXPECT_EQ(names.back(), "Syn 27");
+}
+
+TEST_F(DirOpsSchemaTest, UnknownNamesAndTinyBuffers) {
+    int32_t iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(DSReadAttrDef(context, 1, 0, NameRequest({"CN", "No Such"}, DSV_READ_ATTR_DEF), &iter,
+                            NewBuf()),
+              ERR_NO_SUCH_ATTRIBUTE);
+    EXPECT_EQ(DSReadClassDef(context, 1, 0, NameRequest({"Nothing"}), &iter, NewBuf()),
+              ERR_NO_SUCH_CLASS);
+    EXPECT_EQ(DSReadClassDef(context, 2, 0, NameRequest({"User"}), &iter, NewBuf(40)),
+              ERR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+}
+
+TEST_F(DirOpsSchemaTest, ClassAsDefinedAndExpanded) {
+    auto defined = ReadClasses(DS_CLASS_DEFS, false, {"user"}, DEFAULT_MESSAGE_LEN);
+    ASSERT_EQ(defined.size(), 1u);
+    EXPECT_EQ(defined[0].name, "User");
+    EXPECT_EQ(defined[0].flags, DS_EFFECTIVE_CLASS);
+    EXPECT_EQ(defined[0].lists,
+              (std::vector<Names>{
+                  {"Person"}, {"Organization"}, {"CN"}, {}, {"Login Disabled", "Description"}}));
+    auto expanded = ReadClasses(DS_EXPANDED_CLASS_DEFS, false, {"User"}, DEFAULT_MESSAGE_LEN);
+    ASSERT_EQ(expanded.size(), 1u);
+    EXPECT_EQ(expanded[0].lists[3], (Names{"CN", "Surname", "Object Class"}));
+    EXPECT_EQ(expanded[0].lists[4], (Names{"Login Disabled", "Description", "Title"}));
+}
+
+TEST_F(DirOpsSchemaTest, ItemsAreTakenStrictlyInOrder) {
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSReadClassDef(context, DS_CLASS_DEFS, 0, NameRequest({"Top"}), &iter, out), 0);
+    uint32_t count = 0;
+    char name[MAX_SCHEMA_NAME_CHARS + 1];
+    EXPECT_EQ(DSGetClassItem(context, out, name), ERR_BUFFER_EMPTY);
+    Class_Info_T info{};
+    ASSERT_EQ(DSGetClassDef(context, out, name, &info), 0);
+    EXPECT_EQ(DSGetClassDef(context, out, name, &info), ERR_BAD_VERB); // lists not taken
+    for (int list = 0; list < 3; ++list) {
+        ASSERT_EQ(DSGetClassItemCount(context, out, &count), 0);
+        EXPECT_EQ(count, 0u);
+    }
+    ASSERT_EQ(DSGetClassItemCount(context, out, &count), 0);
+    EXPECT_EQ(count, 1u);                                               // mandatory: Object Class
+    EXPECT_EQ(DSGetClassItemCount(context, out, &count), ERR_BAD_VERB); // item pending
+    ASSERT_EQ(DSGetClassItem(context, out, name), 0);
+    EXPECT_STREQ(name, "Object Class");
+    ASSERT_EQ(DSGetClassItemCount(context, out, &count), 0);
+    ASSERT_EQ(DSGetClassItem(context, out, name), 0);
+    EXPECT_STREQ(name, "Description");
+    EXPECT_EQ(DSGetClassItemCount(context, out, &count), ERR_BUFFER_EMPTY);
+    EXPECT_EQ(DSGetClassDef(context, out, name, &info), ERR_BUFFER_EMPTY);
+}
+
+TEST_F(DirOpsSchemaTest, AllClassesInPortionsOrNamesOnly) {
+    int portions = 0;
+    auto all = ReadClasses(DS_EXPANDED_CLASS_DEFS, true, {}, 300, &portions);
+    EXPECT_GT(portions, 1);
+    Names names;
+    for (const ClassRead& cls : all)
+        names.push_back(cls.name);
+    Names expected{"Top",         "Organization", "Organizational Unit", "Person", "User",
+                   "File Server", "Volume"};
+    EXPECT_EQ(names, expected);
+    auto namesOnly = ReadClasses(DS_CLASS_DEF_NAMES, true, {}, DEFAULT_MESSAGE_LEN);
+    ASSERT_EQ(namesOnly.size(), expected.size());
+    EXPECT_TRUE(namesOnly[0].lists.empty());
+}
+
+} // namespace
+} // namespace treescan::testing
