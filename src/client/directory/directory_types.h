@@ -179,6 +179,16 @@ inline std::string FoldName(std::string_view name) {
     return folded;
 }
 
+// The folded form of name in a buffer reused between lookups, which saves an allocation per
+// lookup of a long name; valid until the next call on the same thread.
+inline const std::string& FoldedKey(std::string_view name) {
+    thread_local std::string key;
+    key.assign(name);
+    for (char& c : key)
+        c = FoldChar(c);
+    return key;
+}
+
 inline bool NamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;

@@ -1,6 +1,6 @@
 #include "client/ldap/ldap_names.h"
 
-#include "client/directory_model.h"
+#include "client/directory/schema.h"
 
 #include <ldap.h>
 

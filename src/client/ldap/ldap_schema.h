@@ -4,7 +4,7 @@
 // docs/ldap-mapping.md.
 #pragma once
 
-#include "client/directory_model.h"
+#include "client/directory/schema.h"
 
 #include <cstdint>
 #include <optional>

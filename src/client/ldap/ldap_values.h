@@ -6,7 +6,7 @@
 // so that the attribute's syntax and the shape of each of its values agree.
 #pragma once
 
-#include "client/directory_model.h"
+#include "client/directory/directory_types.h"
 #include "client/ldap/ldap_names.h"
 
 #include <cstdint>

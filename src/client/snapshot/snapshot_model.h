@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/directory/directory_types.h"
+#include "client/directory/schema.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,22 +19,6 @@ namespace treescan::client {
 struct SourcePos {
     int line = 0;
     int column = 0;
-};
-
-// ---- Schema ---------------------------------------------------------------------------------
-
-struct Schema {
-    std::vector<AttributeDef> attributes;
-    std::vector<ClassDef> classes;
-    // Folded (ASCII upper-case) name -> index.
-    std::unordered_map<std::string, size_t> attributeIndex;
-    std::unordered_map<std::string, size_t> classIndex;
-
-    const AttributeDef* FindAttribute(std::string_view name) const;
-    const ClassDef* FindClass(std::string_view name) const;
-    // The class with everything inherited: own items first, then those of the super classes,
-    // depth first, each class once, each name once per list.
-    ClassDef Expanded(const ClassDef& cls) const;
 };
 
 // ---- Objects --------------------------------------------------------------------------------

@@ -1,0 +1,29 @@
+// The schema a directory serves: attribute and class definitions with lookups by name, ASCII
+// case ignored, and the expansion of a class with everything it inherits. Filled by a backend's
+// loader (snapshot, LDAP subschema), read through the directory interface.
+#pragma once
+
+#include "client/directory/directory_types.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace treescan::client {
+
+struct Schema {
+    std::vector<AttributeDef> attributes;
+    std::vector<ClassDef> classes;
+    // Folded (ASCII upper-case) name -> index.
+    std::unordered_map<std::string, size_t> attributeIndex;
+    std::unordered_map<std::string, size_t> classIndex;
+
+    const AttributeDef* FindAttribute(std::string_view name) const;
+    const ClassDef* FindClass(std::string_view name) const;
+    // The class with everything inherited: own items first, then those of the super classes,
+    // depth first, each class once, each name once per list.
+    ClassDef Expanded(const ClassDef& cls) const;
+};
+
+} // namespace treescan::client
