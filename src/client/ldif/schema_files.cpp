@@ -5,6 +5,7 @@
 #include "client/ldif/mapped_file.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace treescan::client::ldif {
@@ -174,10 +175,10 @@ bool SchemaFileReader::ReadSchemaText(std::string_view text, std::string_view so
     auto finish = [&]() {
         if (pending.empty())
             return true;
-        std::string_view directive = pending;
-        std::string_view keyword = directive.substr(0, directive.find_first_of(" \t"));
-        std::string_view rest = Trim(directive.substr(keyword.size()));
-        pending.clear();
+        const std::string directive = std::exchange(pending, {});
+        std::string_view keyword =
+            std::string_view(directive).substr(0, directive.find_first_of(" \t"));
+        std::string_view rest = Trim(std::string_view(directive).substr(keyword.size()));
         for (const Directive& known : kDirectives) {
             if (!NamesEqual(keyword, known.keyword))
                 continue;
