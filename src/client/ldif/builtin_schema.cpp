@@ -3,8 +3,8 @@
 #include "client/ldif/schema_files.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace treescan::client {

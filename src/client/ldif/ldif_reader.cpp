@@ -78,7 +78,8 @@ class LdifReader::Indexer {
             if (text[0] == '#')
                 continue;
             if (text[0] == ' ')
-                return Fail(0, "a continuation line (starting with a space) at the start of a record",
+                return Fail(0,
+                            "a continuation line (starting with a space) at the start of a record",
                             error);
             SyntaxFault fault;
             std::optional<AttributeLine> parts = ParseAttributeLine(text, fault);
@@ -108,8 +109,8 @@ class LdifReader::Indexer {
         recordSeen_ = true;
         if (first && NamesEqual(parts.description, "version")) {
             if (parts.form != ValueForm::Text || parts.value != "1")
-                return Fail(parts.valueOffset, "unsupported LDIF version (only version 1 is defined)",
-                            error);
+                return Fail(parts.valueOffset,
+                            "unsupported LDIF version (only version 1 is defined)", error);
             return true;
         }
         if (!NamesEqual(parts.description, "dn"))
@@ -129,15 +130,15 @@ class LdifReader::Indexer {
         size_t parentStart = 0;
         std::optional<std::string> normalized = Normalize(dn, parentStart);
         if (!normalized)
-            return Fail(parts.valueOffset, "\"" + std::string(dn) + "\" is not a DN", error);
+            return Fail(parts.valueOffset, Quoted(dn) + " is not a DN", error);
         EntryIndex& entry = reader_.entries_.emplace_back(
-            EntryIndex{dn, std::move(*normalized), parentStart, line_.Line(),
-                       reader_.lines_.size(), reader_.lines_.size(), std::nullopt});
+            EntryIndex{dn, std::move(*normalized), parentStart, line_.Line(), reader_.lines_.size(),
+                       reader_.lines_.size(), std::nullopt});
         auto [at, added] = reader_.byDn_.emplace(entry.normalized, reader_.entries_.size() - 1);
         if (!added) {
             const uint32_t firstLine = reader_.entries_[at->second].dnLine;
             return Fail(0,
-                        "duplicate dn \"" + std::string(dn) + "\" (first at line " +
+                        "duplicate dn " + Quoted(dn) + " (first at line " +
                             std::to_string(firstLine) + ")",
                         error);
         }
@@ -170,8 +171,7 @@ class LdifReader::Indexer {
                             error);
             if (!FileUrlPath(parts.value))
                 return Fail(parts.valueOffset,
-                            "only file:// URLs of local files are read: \"" +
-                                std::string(parts.value) + "\"",
+                            "only file:// URLs of local files are read: " + Quoted(parts.value),
                             error);
         }
         if (NamesEqual(type, "objectClass") && parts.form != ValueForm::Url &&
@@ -190,8 +190,8 @@ class LdifReader::Indexer {
         inRecord_ = false;
         const EntryIndex& entry = reader_.entries_.back();
         if (entry.firstLine == entry.endLine) {
-            error = reader_.Message({entry.dnLine, 1}, "the entry \"" + std::string(entry.dn) +
-                                                           "\" has no attributes");
+            error = reader_.Message({entry.dnLine, 1},
+                                    "the entry " + Quoted(entry.dn) + " has no attributes");
             return false;
         }
         if (subschemaClass_ && definitions_ && !reader_.subschema_)
@@ -304,8 +304,8 @@ bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) c
                 attribute = &candidate;
         }
         if (attribute == nullptr)
-            attribute = &out.attributes.emplace_back(
-                ldap::Attribute{std::string(parts->description), {}});
+            attribute =
+                &out.attributes.emplace_back(ldap::Attribute{std::string(parts->description), {}});
         attribute->values.push_back(std::move(value));
     }
     return true;

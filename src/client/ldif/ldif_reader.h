@@ -88,7 +88,8 @@ class LdifReader {
     };
     class Indexer;
 
-    LdifReader(std::string path, MappedFile file) : path_(std::move(path)), file_(std::move(file)) {}
+    LdifReader(std::string path, MappedFile file)
+        : path_(std::move(path)), file_(std::move(file)) {}
     // Links parents and children once every entry is known.
     void LinkTree();
     std::string Message(Position at, std::string_view what) const;

@@ -83,7 +83,7 @@ std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFau
         return std::nullopt;
     }
     if (!IsAttributeDescription(parts.description)) {
-        fault = {0, "bad attribute description \"" + std::string(parts.description) + "\""};
+        fault = {0, "bad attribute description " + Quoted(parts.description)};
         return std::nullopt;
     }
     parts.formOffset = colon;
@@ -100,6 +100,15 @@ std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFau
     parts.valueOffset = at;
     parts.value = line.substr(at);
     return parts;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 std::string_view BaseType(std::string_view description) {

@@ -14,9 +14,9 @@ enum class ValueForm { Text, Base64, Url };
 struct AttributeLine {
     std::string_view description; // with its options ("cn;lang-en")
     ValueForm form = ValueForm::Text;
-    std::string_view value;  // the text after the separator and the blanks that follow it
-    size_t valueOffset = 0;  // where value starts in the line
-    size_t formOffset = 0;   // where the separator (":", "::" or ":<") starts
+    std::string_view value; // the text after the separator and the blanks that follow it
+    size_t valueOffset = 0; // where value starts in the line
+    size_t formOffset = 0;  // where the separator (":", "::" or ":<") starts
 };
 
 struct SyntaxFault {
@@ -27,6 +27,9 @@ struct SyntaxFault {
 // The parts of line; a fault when it has no ":" or its description is not an attribute
 // description (a descriptor or numeric OID, then ";option"s).
 std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFault& fault);
+
+// text in double quotes, as messages show names and values.
+std::string Quoted(std::string_view text);
 
 // The description without its options.
 std::string_view BaseType(std::string_view description);

@@ -2,6 +2,7 @@
 
 #include "client/directory_model.h"
 #include "client/ldif/ldif_reader.h"
+#include "client/ldif/ldif_syntax.h"
 #include "client/ldif/mapped_file.h"
 
 #include <array>
@@ -93,14 +94,14 @@ std::optional<std::string> SchemaFileReader::ExpandOid(std::string_view oid,
     if (macro == macros_.end()) {
         if (colon == std::string_view::npos)
             return std::string(oid); // a descriptor MapSchema judges
-        problem = "unknown object identifier macro \"" + std::string(oid.substr(0, colon)) + "\"";
+        problem = "unknown object identifier macro " + Quoted(oid.substr(0, colon));
         return std::nullopt;
     }
     if (colon == std::string_view::npos)
         return macro->second;
     std::string_view suffix = oid.substr(colon + 1);
     if (!IsNumericOid(suffix)) {
-        problem = "bad object identifier \"" + std::string(oid) + "\"";
+        problem = "bad object identifier " + Quoted(oid);
         return std::nullopt;
     }
     return macro->second + "." + std::string(suffix);
@@ -117,7 +118,7 @@ bool SchemaFileReader::Define(Kind kind, std::string_view text, std::string& pro
         if (!oid)
             return false;
         if (!IsNumericOid(*oid)) {
-            problem = "bad object identifier \"" + std::string(tokens[1].text) + "\"";
+            problem = "bad object identifier " + Quoted(tokens[1].text);
             return false;
         }
         macros_[Lower(tokens[0].text)] = *oid;
@@ -185,7 +186,7 @@ bool SchemaFileReader::ReadSchemaText(std::string_view text, std::string_view so
             std::string problem;
             return Define(known.kind, rest, problem) || fail(pendingLine, problem);
         }
-        return fail(pendingLine, "unknown directive \"" + std::string(keyword) + "\"");
+        return fail(pendingLine, "unknown directive " + Quoted(keyword));
     };
     size_t lineNumber = 0;
     size_t start = 0;
@@ -234,7 +235,7 @@ bool SchemaFileReader::ReadLdifFile(const std::string& path, std::string& error)
                 std::string problem;
                 if (!Define(kind, WithoutOrdinal(attribute->values[v]), problem)) {
                     error = path + ":" + std::to_string(reader->DnLine(i)) + ": " +
-                            std::string(name) + " of \"" + entry.dn + "\": " + problem;
+                            std::string(name) + " of " + Quoted(entry.dn) + ": " + problem;
                     return false;
                 }
             }
@@ -250,8 +251,7 @@ bool SchemaFileReader::ReadFile(const std::string& path, std::string& error) {
     return file && ReadSchemaText(file->Bytes(), path, error);
 }
 
-std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList,
-                                                    std::string& error) {
+std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList, std::string& error) {
     SchemaFileReader reader;
     size_t start = 0;
     while (start <= pathList.size()) {
@@ -261,8 +261,7 @@ std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList,
         std::string path(pathList.substr(start, end - start));
         start = end + 1;
         if (path.empty()) {
-            error = std::string(kSchemaVariable) + " \"" + std::string(pathList) +
-                    "\": an empty path";
+            error = std::string(kSchemaVariable) + " " + Quoted(pathList) + ": an empty path";
             return std::nullopt;
         }
         if (!reader.ReadFile(path, error))

@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Builtin, BuiltinSchemaAttribute, ValuesIn(kAttributes),
 
 TEST(BuiltinSchema, ClassesOfEachFile) {
     const client::Schema& schema = Builtin().schema;
-    for (std::string_view name : {"top", "subschema", "person", "organizationalUnit",
-                                  "pilotPerson", "inetOrgPerson", "posixAccount"})
+    for (std::string_view name : {"top", "subschema", "person", "organizationalUnit", "pilotPerson",
+                                  "inetOrgPerson", "posixAccount"})
         EXPECT_NE(schema.FindClass(name), nullptr) << name;
     EXPECT_TRUE(schema.FindClass("inetOrgPerson")->flags & DS_EFFECTIVE_CLASS);
     EXPECT_TRUE(schema.FindClass("organizationalUnit")->flags & DS_CONTAINER_CLASS);

@@ -87,12 +87,8 @@ const ErrorCase kErrors[] = {
      "dn: cn=a\njpegPhoto:< file:///photo%2.jpg\n",
      "2:13: only file:// URLs of local files are read: \"file:///photo%2.jpg\"",
      true},
-    {{"folded_bad_dn"},
-     "dn: cn=a,\n ,dc=x\ncn: a\n",
-     "1:5: \"cn=a,,dc=x\" is not a DN"},
-    {{"crlf_error_column"},
-     "dn: cn=a\r\ncn: a\r\nsn:: Q\r\n",
-     "3:6: bad base64 value"},
+    {{"folded_bad_dn"}, "dn: cn=a,\n ,dc=x\ncn: a\n", "1:5: \"cn=a,,dc=x\" is not a DN"},
+    {{"crlf_error_column"}, "dn: cn=a\r\ncn: a\r\nsn:: Q\r\n", "3:6: bad base64 value"},
 };
 
 class LdifReaderErrors : public ::testing::TestWithParam<ErrorCase> {};

@@ -63,7 +63,8 @@ TEST(LdifReaderText, Base64ValuesAreDecodedToTheirBytes) {
     EXPECT_EQ(reader.Dn(0), "cn=J\xC3\xBCrgen,dc=x");
     EXPECT_THAT(reader.Find("cn=J\\C3\\BCrgen,dc=x"), Optional(0u));
     EXPECT_THAT(EntryLines(reader, 0),
-                ElementsAre("cn: J\xC3\xBCrgen", std::string("userCertificate;binary: \0\1\2\xFF", 28),
+                ElementsAre("cn: J\xC3\xBCrgen",
+                            std::string("userCertificate;binary: \0\1\2\xFF", 28),
                             "description: ", "sn: Smith"));
 }
 
@@ -144,8 +145,12 @@ TEST(LdifReaderUrls, UnreadableFileIsAnErrorWhenTheEntryIsRead) {
 }
 
 TEST(LdifReaderOptions, EnvironmentTurnsFileUrlsOn) {
-    for (auto [value, on] : {std::pair{"1", true}, {"yes", true}, {"YES", true}, {"0", false},
-                             {"no", false}, {"", false}}) {
+    for (auto [value, on] : {std::pair{"1", true},
+                             {"yes", true},
+                             {"YES", true},
+                             {"0", false},
+                             {"no", false},
+                             {"", false}}) {
         setenv(client::ldif::kFileUrlsVariable, value, 1);
         EXPECT_EQ(client::ldif::LdifOptionsFromEnvironment().fileUrls, on) << value;
     }
@@ -191,7 +196,8 @@ TEST(LdifReaderTree, LookupsNormaliseTheDn) {
     EXPECT_EQ(reader.Find("not a dn"), std::nullopt);
     EXPECT_EQ(reader.NormalizedDn(0), "cn=Bob,ou=People,dc=example,dc=com");
     EXPECT_EQ(reader.DnLine(1), 4u);
-    std::optional<std::span<const size_t>> children = reader.ChildrenOf("ou=People, dc=example,dc=com");
+    std::optional<std::span<const size_t>> children =
+        reader.ChildrenOf("ou=People, dc=example,dc=com");
     ASSERT_TRUE(children);
     EXPECT_THAT(Dns(reader, *children), ElementsAre("cn=Bob, ou=People, dc=example, dc=com",
                                                     "cn=Smith\\, Ann,OU=people,dc=example,dc=com"));

@@ -17,9 +17,8 @@ class LdifFiles {
     // Writes text to the file name in the scratch directory and gives its path.
     std::string Write(std::string_view name, std::string_view text) const;
     // The index of text written to "test.ldif"; none with the reader's message in error.
-    std::optional<client::ldif::LdifReader> Index(std::string_view text,
-                                                  client::ldif::LdifOptions options,
-                                                  std::string& error) const;
+    std::optional<client::ldif::LdifReader>
+    Index(std::string_view text, client::ldif::LdifOptions options, std::string& error) const;
     const ScratchDir& Dir() const { return dir_; }
 
   private:

@@ -132,7 +132,10 @@ const SchemaErrorCase kSchemaErrors[] = {
      "# schema\ndn: cn=s,cn=schema,cn=config\nolcAttributeTypes: {0}( Nope:1 NAME 'x' )\n",
      "2: olcAttributeTypes of \"cn=s,cn=schema,cn=config\": unknown object identifier macro "
      "\"Nope\""},
-    {{"ldif_syntax"}, "a.ldif", "dn: cn=s\nolcObjectClasses\n", "2:1: expected \"attribute: value\"; the line has no ':'"},
+    {{"ldif_syntax"},
+     "a.ldif",
+     "dn: cn=s\nolcObjectClasses\n",
+     "2:1: expected \"attribute: value\"; the line has no ':'"},
 };
 
 class SchemaFileErrors : public ::testing::TestWithParam<SchemaErrorCase> {};
