@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace treescan::testing {
@@ -86,6 +88,12 @@ TEST(LdifReaderText, LastLineNeedsNoLineEnd) {
     EXPECT_THAT(EntryLines(folded, 0), ElementsAre("cn: last"));
     LdifReader crOnly = Accepted(files, "dn: cn=a\ncn: last\r");
     EXPECT_THAT(EntryLines(crOnly, 0), ElementsAre("cn: last"));
+    // A file that fills its last page exactly: a read past the end of the mapping would fault.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const std::string head = "dn: cn=a\ncn: ";
+    const std::string value(2 * page - head.size(), 'x');
+    LdifReader pageSized = Accepted(files, head + value);
+    EXPECT_THAT(EntryLines(pageSized, 0), ElementsAre("cn: " + value));
 }
 
 TEST(LdifReaderText, CommentsAndEmptyLinesSeparateNothingButRecords) {
