@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace treescan::testing {
 namespace {
 
@@ -190,6 +192,45 @@ TEST(SchemaSource, SubschemaEntryThenSchemaFilesThenBuiltIn) {
     EXPECT_EQ(texts->attributeTypes, client::ldif::BuiltinSchemaTexts().attributeTypes);
     EXPECT_FALSE(client::ldif::SchemaTextsFor(*plain, "", error));
     EXPECT_THAT(error, HasSubstr("an empty path"));
+}
+
+// Both forms of the schemas the client ships, as OpenLDAP installs them, map to the same
+// definitions (the files order some terms differently).
+std::vector<std::string> Described(const SubschemaTexts& texts) {
+    std::vector<std::string> lines;
+    auto join = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += name + " ";
+        return text;
+    };
+    const client::ldap::LdapSchema mapped = client::ldap::MapSchema(texts);
+    for (const std::string& problem : mapped.problems)
+        lines.push_back("problem " + problem);
+    for (const client::AttributeDef& def : mapped.schema.attributes)
+        lines.push_back(def.name + " " + std::to_string(def.syntax) + " " +
+                        std::to_string(def.flags) + " " + std::to_string(def.upper));
+    for (const client::ClassDef& def : mapped.schema.classes)
+        lines.push_back(def.name + " " + std::to_string(def.flags) + " " + join(def.super) + "| " +
+                        join(def.mandatory) + "| " + join(def.optional));
+    return lines;
+}
+
+TEST(SchemaFiles, SchemaAndLdifFormsAgree) {
+    const std::filesystem::path shipped =
+        std::filesystem::path(TREESCAN_SOURCE_DIR) / "src/client/ldif/schema";
+    std::string schemaFiles = (shipped / "system.schema").string();
+    std::string ldifFiles = schemaFiles;
+    for (std::string_view name : {"core", "cosine", "inetorgperson", "nis"}) {
+        schemaFiles += ":" + (shipped / (std::string(name) + ".schema")).string();
+        ldifFiles += ":/etc/ldap/schema/" + std::string(name) + ".ldif";
+    }
+    std::string error;
+    std::optional<SubschemaTexts> schema = ReadSchemaFiles(schemaFiles, error);
+    ASSERT_TRUE(schema) << error;
+    std::optional<SubschemaTexts> ldif = ReadSchemaFiles(ldifFiles, error);
+    ASSERT_TRUE(ldif) << error;
+    EXPECT_EQ(Described(*schema), Described(*ldif));
 }
 
 } // namespace
