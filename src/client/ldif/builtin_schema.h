@@ -1,0 +1,11 @@
+// The schemas compiled into the client: OpenLDAP's system schema (what slapd builds in) and
+// its core, cosine, inetorgperson and nis schema files (RFC 4519, 4524, 2798 and 2307).
+#pragma once
+
+#include "client/ldap/ldap_schema.h"
+
+namespace treescan::client::ldif {
+
+const ldap::SubschemaTexts& BuiltinSchemaTexts();
+
+} // namespace treescan::client::ldif

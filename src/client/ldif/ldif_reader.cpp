@@ -1,0 +1,314 @@
+#include "client/ldif/ldif_reader.h"
+
+#include "client/directory_model.h"
+#include "client/ldap/ldap_names.h"
+#include "client/ldif/base64.h"
+#include "client/ldif/ldif_syntax.h"
+
+#include <cstdlib>
+
+namespace treescan::client::ldif {
+
+namespace {
+
+char Fold(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The normalised form of dn (ldap_dn2str's) and where its parent's DN starts in it (npos for
+// a DN of one RDN); none when dn is not a DN.
+std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
+    std::optional<ldap::DnParts> parts = ldap::ParseDn(dn);
+    if (!parts)
+        return std::nullopt;
+    std::optional<std::string> normalized = ldap::FormatDn(*parts);
+    if (!normalized)
+        return std::nullopt;
+    // ldap_dn2str escapes every "," inside a value, so the first unescaped one ends the RDN.
+    parentStart = std::string::npos;
+    for (size_t i = 0; i < normalized->size(); ++i) {
+        if ((*normalized)[i] == '\\') {
+            ++i;
+        } else if ((*normalized)[i] == ',') {
+            parentStart = i + 1;
+            break;
+        }
+    }
+    return normalized;
+}
+
+} // namespace
+
+LdifOptions LdifOptionsFromEnvironment() {
+    const char* value = std::getenv(kFileUrlsVariable);
+    const std::string_view setting = value == nullptr ? "" : value;
+    return {setting == "1" || NamesEqual(setting, "yes")};
+}
+
+size_t LdifReader::FoldedHash::operator()(std::string_view text) const {
+    size_t hash = 14695981039346656037ull; // FNV-1a
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool LdifReader::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    return NamesEqual(a, b);
+}
+
+std::string LdifReader::Message(Position at, std::string_view what) const {
+    return path_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+           std::string(what);
+}
+
+// The one pass over the file: records, their DNs and attribute lines, checked as they come.
+class LdifReader::Indexer {
+  public:
+    Indexer(LdifReader& reader, const LdifOptions& options)
+        : reader_(reader), options_(options), scanner_(reader.file_.Bytes()) {}
+
+    bool Run(std::string& error) {
+        while (scanner_.Next(line_)) {
+            std::string_view text = line_.Text();
+            if (text.empty()) {
+                if (!EndRecord(error))
+                    return false;
+                continue;
+            }
+            if (text[0] == '#')
+                continue;
+            if (text[0] == ' ')
+                return Fail(0,
+                            "a continuation line (starting with a space) at the start of a record",
+                            error);
+            SyntaxFault fault;
+            std::optional<AttributeLine> parts = ParseAttributeLine(text, fault);
+            if (!parts)
+                return Fail(fault.offset, fault.message, error);
+            if (!(inRecord_ ? AddLine(*parts, error) : StartRecord(*parts, error)))
+                return false;
+        }
+        return EndRecord(error);
+    }
+
+  private:
+    bool Fail(size_t offset, std::string_view what, std::string& error) const {
+        error = reader_.Message(line_.PositionOf(offset), what);
+        return false;
+    }
+
+    // The bytes of a "::" value, decoded into scratch_.
+    bool DecodeInto(const AttributeLine& parts, std::string& error) {
+        if (DecodeBase64(parts.value, scratch_))
+            return true;
+        return Fail(parts.valueOffset, "bad base64 value", error);
+    }
+
+    bool StartRecord(const AttributeLine& parts, std::string& error) {
+        const bool first = !recordSeen_; // the version line comes before every record
+        recordSeen_ = true;
+        if (first && NamesEqual(parts.description, "version")) {
+            if (parts.form != ValueForm::Text || parts.value != "1")
+                return Fail(parts.valueOffset,
+                            "unsupported LDIF version (only version 1 is defined)", error);
+            return true;
+        }
+        if (!NamesEqual(parts.description, "dn"))
+            return Fail(0, "a record must start with a \"dn:\" line", error);
+        std::string_view dn = parts.value;
+        if (parts.form == ValueForm::Url)
+            return Fail(parts.formOffset, "a dn cannot be a URL value", error);
+        if (parts.form == ValueForm::Base64) {
+            if (!DecodeInto(parts, error))
+                return false;
+            dn = reader_.decodedDns_.emplace_back(scratch_);
+        } else if (line_.Folded()) {
+            dn = reader_.decodedDns_.emplace_back(dn); // the unfolded text is no view into the file
+        }
+        if (dn.empty())
+            return Fail(parts.valueOffset, "empty dn: the root is not an entry", error);
+        size_t parentStart = 0;
+        std::optional<std::string> normalized = Normalize(dn, parentStart);
+        if (!normalized)
+            return Fail(parts.valueOffset, Quoted(dn) + " is not a DN", error);
+        EntryIndex& entry = reader_.entries_.emplace_back(
+            EntryIndex{dn, std::move(*normalized), parentStart, line_.Line(), reader_.lines_.size(),
+                       reader_.lines_.size(), std::nullopt});
+        auto [at, added] = reader_.byDn_.emplace(entry.normalized, reader_.entries_.size() - 1);
+        if (!added) {
+            const uint32_t firstLine = reader_.entries_[at->second].dnLine;
+            return Fail(0,
+                        "duplicate dn " + Quoted(dn) + " (first at line " +
+                            std::to_string(firstLine) + ")",
+                        error);
+        }
+        inRecord_ = true;
+        subschemaClass_ = false;
+        definitions_ = false;
+        return true;
+    }
+
+    bool AddLine(const AttributeLine& parts, std::string& error) {
+        std::string_view type = BaseType(parts.description);
+        if (NamesEqual(type, "changetype") || NamesEqual(type, "control"))
+            return Fail(0,
+                        "change records are not supported (\"" + std::string(type) +
+                            ":\"); the file must hold entries only",
+                        error);
+        if (NamesEqual(type, "dn"))
+            return Fail(0, "\"dn:\" inside a record; records are separated by an empty line",
+                        error);
+        std::string_view value = parts.value;
+        if (parts.form == ValueForm::Base64) {
+            if (!DecodeInto(parts, error))
+                return false;
+            value = scratch_;
+        } else if (parts.form == ValueForm::Url) {
+            if (!options_.fileUrls)
+                return Fail(parts.formOffset,
+                            std::string("URL values (\":<\") are not read unless ") +
+                                kFileUrlsVariable + "=1",
+                            error);
+            if (!FileUrlPath(parts.value))
+                return Fail(parts.valueOffset,
+                            "only file:// URLs of local files are read: " + Quoted(parts.value),
+                            error);
+        }
+        if (NamesEqual(type, "objectClass") && parts.form != ValueForm::Url &&
+            (NamesEqual(value, "subschema") || NamesEqual(value, "subentry")))
+            subschemaClass_ = true;
+        if (NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses"))
+            definitions_ = true;
+        reader_.lines_.push_back({line_.Begin(), line_.End(), line_.Line()});
+        reader_.entries_.back().endLine = reader_.lines_.size();
+        return true;
+    }
+
+    bool EndRecord(std::string& error) {
+        if (!inRecord_)
+            return true;
+        inRecord_ = false;
+        const EntryIndex& entry = reader_.entries_.back();
+        if (entry.firstLine == entry.endLine) {
+            error = reader_.Message({entry.dnLine, 1},
+                                    "the entry " + Quoted(entry.dn) + " has no attributes");
+            return false;
+        }
+        if (subschemaClass_ && definitions_ && !reader_.subschema_)
+            reader_.subschema_ = reader_.entries_.size() - 1;
+        return true;
+    }
+
+    LdifReader& reader_;
+    const LdifOptions& options_;
+    LineScanner scanner_;
+    LogicalLine line_;
+    std::string scratch_; // decoded base64, reused from value to value
+    bool recordSeen_ = false;
+    bool inRecord_ = false;
+    bool subschemaClass_ = false;
+    bool definitions_ = false;
+};
+
+std::optional<LdifReader> LdifReader::Open(const std::string& path, const LdifOptions& options,
+                                           std::string& error) {
+    std::optional<MappedFile> file = MappedFile::Open(path, error);
+    if (!file)
+        return std::nullopt;
+    LdifReader reader(path, std::move(*file));
+    if (!Indexer(reader, options).Run(error))
+        return std::nullopt;
+    reader.LinkTree();
+    return reader;
+}
+
+void LdifReader::LinkTree() {
+    std::vector<size_t> counts(entries_.size() + 1, 0);
+    for (EntryIndex& entry : entries_) {
+        if (entry.parentStart == std::string::npos)
+            continue;
+        auto found = byDn_.find(std::string_view(entry.normalized).substr(entry.parentStart));
+        if (found != byDn_.end()) {
+            entry.parent = found->second;
+            ++counts[found->second];
+        }
+    }
+    childStart_.assign(entries_.size() + 1, 0);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        childStart_[i + 1] = childStart_[i] + counts[i];
+    children_.resize(childStart_.back());
+    std::vector<size_t> next(childStart_.begin(), childStart_.end() - 1);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].parent)
+            children_[next[*entries_[i].parent]++] = i;
+        else
+            tops_.push_back(i);
+    }
+}
+
+std::optional<size_t> LdifReader::Find(std::string_view dn) const {
+    size_t parentStart = 0;
+    std::optional<std::string> normalized = Normalize(dn, parentStart);
+    if (!normalized)
+        return std::nullopt;
+    auto found = byDn_.find(*normalized);
+    if (found == byDn_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<size_t> LdifReader::Parent(size_t entry) const {
+    return entries_[entry].parent;
+}
+
+std::span<const size_t> LdifReader::Children(size_t entry) const {
+    return std::span<const size_t>(children_).subspan(childStart_[entry],
+                                                      childStart_[entry + 1] - childStart_[entry]);
+}
+
+std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view parentDn) const {
+    std::optional<size_t> parent = Find(parentDn);
+    if (!parent)
+        return std::nullopt;
+    return Children(*parent);
+}
+
+bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) const {
+    const EntryIndex& entry = entries_[index];
+    out.dn = entry.dn;
+    out.attributes.clear();
+    LogicalLine line;
+    for (size_t i = entry.firstLine; i < entry.endLine; ++i) {
+        const LineRef& ref = lines_[i];
+        LineScanner scanner(file_.Bytes().substr(0, ref.end), ref.begin, ref.line);
+        scanner.Next(line);
+        SyntaxFault fault;
+        std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
+        std::string value;
+        if (parts->form == ValueForm::Text) {
+            value = parts->value;
+        } else if (parts->form == ValueForm::Base64) {
+            DecodeBase64(parts->value, value);
+        } else {
+            std::string reason;
+            std::optional<MappedFile> file = MappedFile::Open(*FileUrlPath(parts->value), reason);
+            if (!file) {
+                error = Message(line.PositionOf(parts->valueOffset), "cannot read " + reason);
+                return false;
+            }
+            value = file->Bytes();
+        }
+        ldap::Attribute* attribute = nullptr;
+        for (ldap::Attribute& candidate : out.attributes) {
+            if (NamesEqual(candidate.description, parts->description))
+                attribute = &candidate;
+        }
+        if (attribute == nullptr)
+            attribute =
+                &out.attributes.emplace_back(ldap::Attribute{std::string(parts->description), {}});
+        attribute->values.push_back(std::move(value));
+    }
+    return true;
+}
+
+} // namespace treescan::client::ldif

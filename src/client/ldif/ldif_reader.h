@@ -1,0 +1,111 @@
+// An LDIF export (RFC 2849, entries only) indexed in one pass over the mapped file: each entry's
+// DN and where its attribute lines lie, so that values are decoded only when an entry is read.
+// The rules (what is accepted, what is refused) are in docs/ldif-source.md.
+#pragma once
+
+#include "client/ldap/ldap_entry.h"
+#include "client/ldif/ldif_lines.h"
+#include "client/ldif/mapped_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace treescan::client::ldif {
+
+// The variable that allows ":<" values to read file:// URLs ("1" or "yes").
+constexpr const char* kFileUrlsVariable = "DS_LDIF_URLS";
+
+struct LdifOptions {
+    bool fileUrls = false; // read ":<" file:// values; otherwise such a line is refused
+};
+
+// The options the environment sets.
+LdifOptions LdifOptionsFromEnvironment();
+
+class LdifReader {
+  public:
+    // The index of the file at path; none with one line "path:line:column: what is wrong" (or
+    // "path: reason" when the file cannot be mapped) in error.
+    static std::optional<LdifReader> Open(const std::string& path, const LdifOptions& options,
+                                          std::string& error);
+
+    // The entries, numbered in the order of the file.
+    size_t Size() const { return entries_.size(); }
+    // The entry's DN as the file gives it (a base64 DN decoded).
+    std::string_view Dn(size_t entry) const { return entries_[entry].dn; }
+    // The line of the entry's "dn:".
+    uint32_t DnLine(size_t entry) const { return entries_[entry].dnLine; }
+    // The DN in ldap_dn2str's form, which keys the index.
+    std::string_view NormalizedDn(size_t entry) const { return entries_[entry].normalized; }
+    // The entry whose DN is dn in any spelling (escapes, blanks after commas, ASCII case);
+    // none when the file holds no such entry or dn is not a DN.
+    std::optional<size_t> Find(std::string_view dn) const;
+    // The entry's parent in the file; none when the file does not hold it.
+    std::optional<size_t> Parent(size_t entry) const;
+    // The entries whose parent is entry, in file order.
+    std::span<const size_t> Children(size_t entry) const;
+    // The children of the entry with DN parentDn; none when the file holds no such entry.
+    std::optional<std::span<const size_t>> ChildrenOf(std::string_view parentDn) const;
+    // The entries whose parent the file does not hold, in file order.
+    std::span<const size_t> Tops() const { return tops_; }
+    // The first entry of class subschema or subentry that holds attributeTypes or
+    // objectClasses; none when there is none.
+    std::optional<size_t> SubschemaEntry() const { return subschema_; }
+
+    // The entry with its attributes (the lines of one description gathered in file order,
+    // descriptions compared ignoring case) and their values as bytes. False with error
+    // "path:line:column: what is wrong" when a file:// value cannot be read.
+    bool ReadEntry(size_t entry, ldap::Entry& out, std::string& error) const;
+
+  private:
+    struct LineRef {
+        size_t begin; // the line's bytes in the file, continuations included
+        size_t end;
+        uint32_t line;
+    };
+    struct EntryIndex {
+        std::string_view dn;
+        std::string normalized;
+        size_t parentStart; // where the parent's DN starts in normalized; npos for none
+        uint32_t dnLine;
+        size_t firstLine; // the entry's attribute lines in lines_
+        size_t endLine;
+        std::optional<size_t> parent;
+    };
+    // ASCII case-insensitive hashing and comparison of normalised DNs.
+    struct FoldedHash {
+        size_t operator()(std::string_view text) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    class Indexer;
+
+    LdifReader(std::string path, MappedFile file)
+        : path_(std::move(path)), file_(std::move(file)) {}
+    // Links parents and children once every entry is known.
+    void LinkTree();
+    std::string Message(Position at, std::string_view what) const;
+
+    std::string path_;
+    MappedFile file_;
+    // Deques keep their elements in place while they grow, so the views into them (decoded
+    // DNs, the keys of byDn_) stay valid.
+    std::deque<EntryIndex> entries_;
+    std::deque<std::string> decodedDns_;
+    std::vector<LineRef> lines_;
+    std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> byDn_;
+    std::vector<size_t> childStart_; // children of entry i: children_[childStart_[i], [i + 1])
+    std::vector<size_t> children_;
+    std::vector<size_t> tops_;
+    std::optional<size_t> subschema_;
+};
+
+} // namespace treescan::client::ldif

@@ -1,0 +1,147 @@
+#include "client/ldif/ldif_syntax.h"
+
+#include "client/directory_model.h"
+
+namespace treescan::client::ldif {
+
+namespace {
+
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsKeyChar(char c) {
+    return IsAlpha(c) || IsDigit(c) || c == '-';
+}
+
+// A descriptor (a letter, then letters, digits and hyphens) or a numeric OID.
+bool IsAttributeType(std::string_view type) {
+    if (type.empty())
+        return false;
+    if (IsAlpha(type[0])) {
+        for (char c : type) {
+            if (!IsKeyChar(c))
+                return false;
+        }
+        return true;
+    }
+    bool digitBefore = false;
+    for (char c : type) {
+        if (IsDigit(c)) {
+            digitBefore = true;
+        } else if (c == '.' && digitBefore) {
+            digitBefore = false;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore;
+}
+
+bool IsAttributeDescription(std::string_view description) {
+    size_t semicolon = description.find(';');
+    if (!IsAttributeType(description.substr(0, semicolon)))
+        return false;
+    while (semicolon != std::string_view::npos) {
+        size_t next = description.find(';', semicolon + 1);
+        std::string_view option = description.substr(semicolon + 1, next - semicolon - 1);
+        if (option.empty())
+            return false;
+        for (char c : option) {
+            if (!IsKeyChar(c))
+                return false;
+        }
+        semicolon = next;
+    }
+    return true;
+}
+
+int HexValue(char c) {
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFault& fault) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        fault = {0, "expected \"attribute: value\"; the line has no ':'"};
+        return std::nullopt;
+    }
+    AttributeLine parts;
+    parts.description = line.substr(0, colon);
+    if (parts.description.empty()) {
+        fault = {0, "no attribute description before ':'"};
+        return std::nullopt;
+    }
+    if (!IsAttributeDescription(parts.description)) {
+        fault = {0, "bad attribute description " + Quoted(parts.description)};
+        return std::nullopt;
+    }
+    parts.formOffset = colon;
+    size_t at = colon + 1;
+    if (at < line.size() && line[at] == ':') {
+        parts.form = ValueForm::Base64;
+        ++at;
+    } else if (at < line.size() && line[at] == '<') {
+        parts.form = ValueForm::Url;
+        ++at;
+    }
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    parts.valueOffset = at;
+    parts.value = line.substr(at);
+    return parts;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+std::string_view BaseType(std::string_view description) {
+    return description.substr(0, description.find(';'));
+}
+
+std::optional<std::string> FileUrlPath(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.size() < kScheme.size() || !NamesEqual(url.substr(0, kScheme.size()), kScheme))
+        return std::nullopt;
+    std::string_view rest = url.substr(kScheme.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && !NamesEqual(host, "localhost"))
+        return std::nullopt;
+    std::string path;
+    for (size_t i = slash; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        const int high = i + 1 < rest.size() ? HexValue(rest[i + 1]) : -1;
+        const int low = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
+    return path;
+}
+
+} // namespace treescan::client::ldif

@@ -1,0 +1,285 @@
+#include "client/ldif/schema_files.h"
+
+#include "client/directory_model.h"
+#include "client/ldif/ldif_reader.h"
+#include "client/ldif/ldif_syntax.h"
+#include "client/ldif/mapped_file.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace treescan::client::ldif {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool IsNumericOid(std::string_view text) {
+    if (text.empty() || text.front() == '.' || text.back() == '.')
+        return false;
+    for (char c : text) {
+        if (!(c >= '0' && c <= '9') && c != '.')
+            return false;
+    }
+    return text.find("..") == std::string_view::npos;
+}
+
+// A word of a definition: its place in the text, quoted strings kept whole.
+struct Token {
+    size_t offset;
+    std::string_view text;
+};
+
+std::vector<Token> Tokens(std::string_view text) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (IsBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        if (text[i] == '(' || text[i] == ')') {
+            ++i;
+        } else if (text[i] == '\'') {
+            size_t close = text.find('\'', i + 1);
+            i = close == std::string_view::npos ? text.size() : close + 1;
+        } else {
+            while (i < text.size() && !IsBlank(text[i]) && text[i] != '(' && text[i] != ')')
+                ++i;
+        }
+        tokens.push_back({start, text.substr(start, i - start)});
+    }
+    return tokens;
+}
+
+// The value of an olc* definition without its "{n}" ordering prefix.
+std::string_view WithoutOrdinal(std::string_view value) {
+    if (value.starts_with('{')) {
+        size_t close = value.find('}');
+        if (close != std::string_view::npos)
+            return value.substr(close + 1);
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> SchemaFileReader::ExpandOid(std::string_view oid,
+                                                       std::string& problem) const {
+    if (IsNumericOid(oid))
+        return std::string(oid);
+    const size_t colon = oid.find(':');
+    auto macro = macros_.find(Lower(oid.substr(0, colon)));
+    if (macro == macros_.end()) {
+        if (colon == std::string_view::npos)
+            return std::string(oid); // a descriptor MapSchema judges
+        problem = "unknown object identifier macro " + Quoted(oid.substr(0, colon));
+        return std::nullopt;
+    }
+    if (colon == std::string_view::npos)
+        return macro->second;
+    std::string_view suffix = oid.substr(colon + 1);
+    if (!IsNumericOid(suffix)) {
+        problem = "bad object identifier " + Quoted(oid);
+        return std::nullopt;
+    }
+    return macro->second + "." + std::string(suffix);
+}
+
+bool SchemaFileReader::Define(Kind kind, std::string_view text, std::string& problem) {
+    std::vector<Token> tokens = Tokens(text);
+    if (kind == Kind::ObjectIdentifier) {
+        if (tokens.size() != 2) {
+            problem = "an object identifier macro is \"NAME OID\"";
+            return false;
+        }
+        std::optional<std::string> oid = ExpandOid(tokens[1].text, problem);
+        if (!oid)
+            return false;
+        if (!IsNumericOid(*oid)) {
+            problem = "bad object identifier " + Quoted(tokens[1].text);
+            return false;
+        }
+        macros_[Lower(tokens[0].text)] = *oid;
+        return true;
+    }
+    if (tokens.size() < 2 || tokens.front().text != "(") {
+        problem = "a definition starts with \"(\"";
+        return false;
+    }
+    // The OID after "(" and the syntax after SYNTAX may be macro uses; replaced from the end
+    // so that the offsets before stay right.
+    std::vector<std::pair<Token, std::string>> replacements;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const bool isOid = i == 1;
+        const bool isSyntax = i > 1 && NamesEqual(tokens[i - 1].text, "SYNTAX");
+        if (!isOid && !isSyntax)
+            continue;
+        std::string_view oid = tokens[i].text.substr(0, tokens[i].text.find('{'));
+        std::optional<std::string> expanded = ExpandOid(oid, problem);
+        if (!expanded)
+            return false;
+        if (*expanded != oid)
+            replacements.push_back({{tokens[i].offset, oid}, *expanded});
+    }
+    std::string definition(text);
+    for (auto at = replacements.rbegin(); at != replacements.rend(); ++at)
+        definition.replace(at->first.offset, at->first.text.size(), at->second);
+    std::vector<std::string>& list = kind == Kind::AttributeType ? texts_.attributeTypes
+                                     : kind == Kind::ObjectClass ? texts_.objectClasses
+                                                                 : texts_.ldapSyntaxes;
+    list.push_back(std::move(definition));
+    return true;
+}
+
+bool SchemaFileReader::ReadSchemaText(std::string_view text, std::string_view source,
+                                      std::string& error) {
+    struct Directive {
+        std::string_view keyword;
+        Kind kind;
+    };
+    static constexpr std::array kDirectives{
+        Directive{"attributetype", Kind::AttributeType},
+        Directive{"attributetypes", Kind::AttributeType},
+        Directive{"objectclass", Kind::ObjectClass},
+        Directive{"objectclasses", Kind::ObjectClass},
+        Directive{"ldapsyntax", Kind::LdapSyntax},
+        Directive{"objectidentifier", Kind::ObjectIdentifier},
+    };
+    std::string pending; // the directive being gathered, continuation lines joined by " "
+    size_t pendingLine = 0;
+    auto fail = [&](size_t line, std::string_view what) {
+        error = std::string(source) + ":" + std::to_string(line) + ": " + std::string(what);
+        return false;
+    };
+    auto finish = [&]() {
+        if (pending.empty())
+            return true;
+        const std::string directive = std::exchange(pending, {});
+        std::string_view keyword =
+            std::string_view(directive).substr(0, directive.find_first_of(" \t"));
+        std::string_view rest = Trim(std::string_view(directive).substr(keyword.size()));
+        for (const Directive& known : kDirectives) {
+            if (!NamesEqual(keyword, known.keyword))
+                continue;
+            std::string problem;
+            return Define(known.kind, rest, problem) || fail(pendingLine, problem);
+        }
+        return fail(pendingLine, "unknown directive " + Quoted(keyword));
+    };
+    size_t lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.starts_with('#') || Trim(line).empty())
+            continue;
+        if (IsBlank(line.front())) {
+            if (pending.empty())
+                return fail(lineNumber, "a continuation line without a directive before it");
+            pending += ' ';
+            pending += Trim(line);
+            continue;
+        }
+        if (!finish())
+            return false;
+        pending = Trim(line);
+        pendingLine = lineNumber;
+    }
+    return finish();
+}
+
+bool SchemaFileReader::ReadLdifFile(const std::string& path, std::string& error) {
+    std::optional<LdifReader> reader = LdifReader::Open(path, LdifOptions{}, error);
+    if (!reader)
+        return false;
+    // Macros first: an entry's definitions may use the macros it defines.
+    static constexpr std::array<std::pair<std::string_view, Kind>, 4> kAttributes{{
+        {"olcObjectIdentifier", Kind::ObjectIdentifier},
+        {"olcLdapSyntaxes", Kind::LdapSyntax},
+        {"olcAttributeTypes", Kind::AttributeType},
+        {"olcObjectClasses", Kind::ObjectClass},
+    }};
+    ldap::Entry entry;
+    for (size_t i = 0; i < reader->Size(); ++i) {
+        if (!reader->ReadEntry(i, entry, error))
+            return false;
+        for (const auto& [name, kind] : kAttributes) {
+            const ldap::Attribute* attribute = ldap::FindAttribute(entry, name);
+            for (size_t v = 0; attribute != nullptr && v < attribute->values.size(); ++v) {
+                std::string problem;
+                if (!Define(kind, WithoutOrdinal(attribute->values[v]), problem)) {
+                    error = path + ":" + std::to_string(reader->DnLine(i)) + ": " +
+                            std::string(name) + " of " + Quoted(entry.dn) + ": " + problem;
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool SchemaFileReader::ReadFile(const std::string& path, std::string& error) {
+    if (path.ends_with(".ldif"))
+        return ReadLdifFile(path, error);
+    std::optional<MappedFile> file = MappedFile::Open(path, error);
+    return file && ReadSchemaText(file->Bytes(), path, error);
+}
+
+std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList, std::string& error) {
+    SchemaFileReader reader;
+    size_t start = 0;
+    while (start <= pathList.size()) {
+        size_t end = pathList.find(':', start);
+        if (end == std::string_view::npos)
+            end = pathList.size();
+        std::string path(pathList.substr(start, end - start));
+        start = end + 1;
+        if (path.empty()) {
+            error = std::string(kSchemaVariable) + " " + Quoted(pathList) + ": an empty path";
+            return std::nullopt;
+        }
+        if (!reader.ReadFile(path, error))
+            return std::nullopt;
+    }
+    return reader.Texts();
+}
+
+ldap::SubschemaTexts SubschemaTextsOf(const ldap::Entry& entry) {
+    ldap::SubschemaTexts texts;
+    auto take = [&](std::string_view name, std::vector<std::string>& list) {
+        if (const ldap::Attribute* attribute = ldap::FindAttribute(entry, name))
+            list = attribute->values;
+    };
+    take("attributeTypes", texts.attributeTypes);
+    take("objectClasses", texts.objectClasses);
+    take("ldapSyntaxes", texts.ldapSyntaxes);
+    return texts;
+}
+
+} // namespace treescan::client::ldif

@@ -1,0 +1,228 @@
+// What the LDIF reader accepts and how it reads it: folding, base64 and URL values, line
+// ends, comments, the version line; the tree of entries in any order; the subschema entry.
+#include "client/ldif/ldif_reader.h"
+
+#include "client/ldif/ldif_test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace treescan::testing {
+namespace {
+
+using client::ldif::LdifOptions;
+using client::ldif::LdifReader;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Optional;
+
+// The index of text, which must be accepted.
+LdifReader Accepted(const LdifFiles& files, std::string_view text, LdifOptions options = {}) {
+    std::string error;
+    std::optional<LdifReader> reader = files.Index(text, options, error);
+    EXPECT_TRUE(reader) << error;
+    if (!reader)
+        throw std::runtime_error(error);
+    return std::move(*reader);
+}
+
+TEST(LdifReaderText, EmptyFileHoldsNoEntries) {
+    LdifFiles files;
+    for (std::string_view text : {"", "version: 1\n", "# only a comment\n\n\n", "\n"}) {
+        LdifReader reader = Accepted(files, text);
+        EXPECT_EQ(reader.Size(), 0u) << text;
+        EXPECT_THAT(reader.Tops(), IsEmpty());
+        EXPECT_EQ(reader.SubschemaEntry(), std::nullopt);
+    }
+}
+
+TEST(LdifReaderText, FoldedLinesAreJoinedWithoutTheirFirstSpace) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, "dn: cn=Bob,\n dc=example\n"
+                                        "# a folded\n  comment: dn: cn=x\n"
+                                        "cn: Bo\n b\n"
+                                        "descr\n iption: a long\n  value\n"
+                                        "sn:: Qm\n 9i\n");
+    ASSERT_EQ(reader.Size(), 1u);
+    EXPECT_EQ(reader.Dn(0), "cn=Bob,dc=example");
+    EXPECT_THAT(EntryLines(reader, 0),
+                ElementsAre("cn: Bob", "description: a long value", "sn: Bob"));
+}
+
+TEST(LdifReaderText, Base64ValuesAreDecodedToTheirBytes) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, "dn:: Y249SsO8cmdlbixkYz14\n" // cn=Jürgen,dc=x
+                                        "cn:: SsO8cmdlbg==\n"
+                                        "userCertificate;binary:: AAEC/w==\n"
+                                        "description::\n"
+                                        "sn::   U21pdGg=\n");
+    ASSERT_EQ(reader.Size(), 1u);
+    EXPECT_EQ(reader.Dn(0), "cn=J\xC3\xBCrgen,dc=x");
+    EXPECT_THAT(reader.Find("cn=J\\C3\\BCrgen,dc=x"), Optional(0u));
+    EXPECT_THAT(EntryLines(reader, 0),
+                ElementsAre("cn: J\xC3\xBCrgen",
+                            std::string("userCertificate;binary: \0\1\2\xFF", 28),
+                            "description: ", "sn: Smith"));
+}
+
+TEST(LdifReaderText, CrLfLineEndsAreNotPartOfValues) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, "version: 1\r\n\r\ndn: cn=a,dc=x\r\ncn: a\r\n b\r\n"
+                                        "sn:: Yg==\r\n\r\ndn: cn=b,dc=x\r\ncn: b\r\n");
+    ASSERT_EQ(reader.Size(), 2u);
+    EXPECT_EQ(reader.Dn(0), "cn=a,dc=x");
+    EXPECT_THAT(EntryLines(reader, 0), ElementsAre("cn: ab", "sn: b"));
+    EXPECT_THAT(EntryLines(reader, 1), ElementsAre("cn: b"));
+}
+
+TEST(LdifReaderText, LastLineNeedsNoLineEnd) {
+    LdifFiles files;
+    LdifReader plain = Accepted(files, "dn: cn=a\ncn: last");
+    EXPECT_THAT(EntryLines(plain, 0), ElementsAre("cn: last"));
+    LdifReader folded = Accepted(files, "dn: cn=a\ncn:: bGFz\n dA==");
+    EXPECT_THAT(EntryLines(folded, 0), ElementsAre("cn: last"));
+    LdifReader crOnly = Accepted(files, "dn: cn=a\ncn: last\r");
+    EXPECT_THAT(EntryLines(crOnly, 0), ElementsAre("cn: last"));
+    // A file that fills its last page exactly: a read past the end of the mapping would fault.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const std::string head = "dn: cn=a\ncn: ";
+    const std::string value(2 * page - head.size(), 'x');
+    LdifReader pageSized = Accepted(files, head + value);
+    EXPECT_THAT(EntryLines(pageSized, 0), ElementsAre("cn: " + value));
+}
+
+TEST(LdifReaderText, CommentsAndEmptyLinesSeparateNothingButRecords) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, "# export\n\n\nversion: 1\n# before\ndn: cn=a\n# inside\n"
+                                        "cn: a\n#\n\n\n# between\n\ndn: cn=b\ncn: b\n\n# end\n");
+    EXPECT_THAT(Dns(reader, reader.Tops()), ElementsAre("cn=a", "cn=b"));
+    EXPECT_THAT(EntryLines(reader, 0), ElementsAre("cn: a"));
+}
+
+TEST(LdifReaderText, ValuesKeepTheirBlanksAndColons) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, "dn: cn=a\ndescription:   a: b  \nseeAlso:cn=b\n");
+    EXPECT_THAT(EntryLines(reader, 0), ElementsAre("description: a: b  ", "seeAlso: cn=b"));
+}
+
+TEST(LdifReaderText, LinesOfOneDescriptionAreGatheredInFileOrder) {
+    LdifFiles files;
+    LdifReader reader =
+        Accepted(files, "dn: cn=a\ncn: a\nsn: s\nCN: b\ncn;lang-en: c\ncn: d\ncn;LANG-EN: e\n");
+    client::ldap::Entry entry;
+    std::string error;
+    ASSERT_TRUE(reader.ReadEntry(0, entry, error)) << error;
+    EXPECT_EQ(entry.dn, "cn=a");
+    ASSERT_EQ(entry.attributes.size(), 3u);
+    EXPECT_EQ(entry.attributes[0].description, "cn");
+    EXPECT_THAT(entry.attributes[0].values, ElementsAre("a", "b", "d"));
+    EXPECT_EQ(entry.attributes[1].description, "sn");
+    EXPECT_EQ(entry.attributes[2].description, "cn;lang-en");
+    EXPECT_THAT(entry.attributes[2].values, ElementsAre("c", "e"));
+}
+
+TEST(LdifReaderUrls, FileValuesAreReadWhenAllowed) {
+    LdifFiles files;
+    const std::string bytes("\xFF\xD8\0\1", 4);
+    files.Write("my photo.jpg", bytes);
+    const std::string root = files.Dir().Root().string();
+    const std::string text = "dn: cn=a\njpegPhoto:< file://" + root + "/my%20photo.jpg\n" +
+                             "jpegPhoto:<FILE://localhost" + root + "/my%20photo.jpg\n";
+    LdifReader reader = Accepted(files, text, LdifOptions{true});
+    EXPECT_THAT(EntryLines(reader, 0), ElementsAre("jpegPhoto: " + bytes, "jpegPhoto: " + bytes));
+    std::string error;
+    EXPECT_FALSE(files.Index(text, LdifOptions{false}, error));
+    EXPECT_THAT(error, HasSubstr("DS_LDIF_URLS=1"));
+}
+
+TEST(LdifReaderUrls, UnreadableFileIsAnErrorWhenTheEntryIsRead) {
+    LdifFiles files;
+    const std::string missing = files.Dir().Path("missing.jpg");
+    LdifReader reader =
+        Accepted(files, "dn: cn=a\ncn: a\njpegPhoto:< file://" + missing + "\n", LdifOptions{true});
+    client::ldap::Entry entry;
+    std::string error;
+    EXPECT_FALSE(reader.ReadEntry(0, entry, error));
+    EXPECT_EQ(error, files.Dir().Path("test.ldif") + ":3:13: cannot read " + missing +
+                         ": No such file or directory");
+}
+
+TEST(LdifReaderOptions, EnvironmentTurnsFileUrlsOn) {
+    for (auto [value, on] : {std::pair{"1", true},
+                             {"yes", true},
+                             {"YES", true},
+                             {"0", false},
+                             {"no", false},
+                             {"", false}}) {
+        setenv(client::ldif::kFileUrlsVariable, value, 1);
+        EXPECT_EQ(client::ldif::LdifOptionsFromEnvironment().fileUrls, on) << value;
+    }
+    unsetenv(client::ldif::kFileUrlsVariable);
+    EXPECT_FALSE(client::ldif::LdifOptionsFromEnvironment().fileUrls);
+}
+
+// Children before their parents, DNs spelled in different ways, an entry whose parent the
+// file lacks, and a comma inside a value.
+constexpr std::string_view kTree = "dn: cn=Bob, ou=People, dc=example, dc=com\ncn: Bob\n\n"
+                                   "dn: ou=People,dc=example,dc=com\nou: People\n\n"
+                                   "dn: cn=Smith\\, Ann,OU=people,dc=example,dc=com\ncn: Ann\n\n"
+                                   "dn: dc=example,dc=com\ndc: example\n\n"
+                                   "dn: cn=lost,ou=Gone,dc=example,dc=com\ncn: lost\n\n"
+                                   "dn: cn=sub,cn=Smith\\2C Ann,ou=People,dc=example,dc=com\n"
+                                   "cn: sub\n\n"
+                                   "dn: o=other\no: other\n";
+
+TEST(LdifReaderTree, ParentsAndChildrenInAnyOrder) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, kTree);
+    ASSERT_EQ(reader.Size(), 7u);
+    EXPECT_THAT(Dns(reader, reader.Tops()),
+                ElementsAre("dc=example,dc=com", "cn=lost,ou=Gone,dc=example,dc=com", "o=other"));
+    EXPECT_THAT(Dns(reader, reader.Children(3)), ElementsAre("ou=People,dc=example,dc=com"));
+    EXPECT_THAT(Dns(reader, reader.Children(1)),
+                ElementsAre("cn=Bob, ou=People, dc=example, dc=com",
+                            "cn=Smith\\, Ann,OU=people,dc=example,dc=com"));
+    EXPECT_THAT(Dns(reader, reader.Children(2)),
+                ElementsAre("cn=sub,cn=Smith\\2C Ann,ou=People,dc=example,dc=com"));
+    EXPECT_THAT(reader.Children(0), IsEmpty());
+    EXPECT_THAT(reader.Parent(0), Optional(1u));
+    EXPECT_EQ(reader.Parent(3), std::nullopt);
+    EXPECT_EQ(reader.Parent(4), std::nullopt);
+}
+
+TEST(LdifReaderTree, LookupsNormaliseTheDn) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, kTree);
+    EXPECT_THAT(reader.Find("CN=bob,ou=people,DC=Example,dc=com"), Optional(0u));
+    EXPECT_THAT(reader.Find("cn=Smith\\2c Ann, ou=People, dc=example, dc=com"), Optional(2u));
+    EXPECT_EQ(reader.Find("ou=Gone,dc=example,dc=com"), std::nullopt);
+    EXPECT_EQ(reader.Find("not a dn"), std::nullopt);
+    EXPECT_EQ(reader.NormalizedDn(0), "cn=Bob,ou=People,dc=example,dc=com");
+    EXPECT_EQ(reader.DnLine(1), 4u);
+    std::optional<std::span<const size_t>> children =
+        reader.ChildrenOf("ou=People, dc=example,dc=com");
+    ASSERT_TRUE(children);
+    EXPECT_THAT(Dns(reader, *children), ElementsAre("cn=Bob, ou=People, dc=example, dc=com",
+                                                    "cn=Smith\\, Ann,OU=people,dc=example,dc=com"));
+    EXPECT_EQ(reader.ChildrenOf("ou=Gone,dc=example,dc=com"), std::nullopt);
+}
+
+TEST(LdifReaderSubschema, EntryOfSubschemaClassWithDefinitions) {
+    LdifFiles files;
+    LdifReader reader = Accepted(
+        files, "dn: cn=Subschema\nobjectClass: top\nobjectClass: subschema\ncn: Subschema\n\n"
+               "dn: cn=schema2\nobjectClass:: c3ViZW50cnk=\n" // subentry
+               "attributeTypes: ( 1.2.3 NAME 'x' )\n\n"
+               "dn: cn=schema3\nobjectClass: SUBSCHEMA\nobjectClasses: ( 1.2.4 NAME 'y' )\n");
+    EXPECT_THAT(reader.SubschemaEntry(), Optional(1u));
+    LdifReader none = Accepted(files, "dn: cn=x\nobjectClass: person\nattributeTypes: ( 1.2 )\n");
+    EXPECT_EQ(none.SubschemaEntry(), std::nullopt);
+}
+
+} // namespace
+} // namespace treescan::testing
