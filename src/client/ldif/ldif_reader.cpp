@@ -1,6 +1,6 @@
 #include "client/ldif/ldif_reader.h"
 
-#include "client/directory_model.h"
+#include "client/directory/directory_types.h"
 #include "client/ldap/ldap_names.h"
 #include "client/ldif/base64.h"
 #include "client/ldif/ldif_syntax.h"

@@ -1,6 +1,6 @@
 #include "client/ldif/ldif_syntax.h"
 
-#include "client/directory_model.h"
+#include "client/directory/directory_types.h"
 
 namespace treescan::client::ldif {
 

@@ -1,6 +1,6 @@
 #include "client/ldif/schema_files.h"
 
-#include "client/directory_model.h"
+#include "client/directory/directory_types.h"
 #include "client/ldif/ldif_reader.h"
 #include "client/ldif/ldif_syntax.h"
 #include "client/ldif/mapped_file.h"
