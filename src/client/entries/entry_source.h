@@ -1,0 +1,51 @@
+// Where the entries of an LDAP-shaped directory come from: a live server (ldap/) or an LDIF
+// export (ldif/). The entry directory (entry_directory.h) serves the SDK's directory interface
+// over any source, so names, schema mapping, object information and values are the same
+// whichever source holds the entries.
+//
+// Every call returns 0 or a completion code (the source maps its own failures, e.g. LDAP result
+// codes through ldap_codes.h). A source never hands back a silently short answer: a listing or a
+// search it cannot finish is a failure.
+#pragma once
+
+#include "client/filter.h"
+#include "client/ldap/ldap_entry.h"
+#include "client/ldap/ldap_schema.h"
+#include "platform/client_sdk.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace treescan::client::entries {
+
+// A listing or a search read page by page; the source decides the page size.
+class EntryCursor {
+  public:
+    virtual ~EntryCursor() = default;
+    // The next page of entries into page (cleared first); done once the last page was given.
+    virtual DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) = 0;
+};
+
+class EntrySource {
+  public:
+    virtual ~EntrySource() = default;
+
+    // The source's name for messages (the URL, the file's path).
+    virtual const std::string& Name() const = 0;
+    // The DNs of the naming contexts: the subordinates of [Root].
+    virtual DSCCODE NamingContexts(std::vector<std::string>& contexts) = 0;
+    // The schema definitions, read once.
+    virtual DSCCODE Schema(ldap::SubschemaTexts& texts) = 0;
+    // The entry at dn; ERR_NO_SUCH_ENTRY when there is none.
+    virtual DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) = 0;
+    // The entries right below dn.
+    virtual DSCCODE ListChildren(const std::string& dn, std::unique_ptr<EntryCursor>& cursor) = 0;
+    // The entries at and below base (scope DS_SEARCH_ENTRY, _SUBORDINATES or _SUBTREE) that
+    // match filter; attribute names in the filter are the SDK's ("Object Class" included).
+    virtual DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
+                           std::unique_ptr<EntryCursor>& cursor) = 0;
+};
+
+} // namespace treescan::client::entries
