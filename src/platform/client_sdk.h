@@ -11,18 +11,19 @@
 // ---------------------------------------------------------------------------------------------
 // Basic types and limits
 
-typedef int16_t DSCCODE;             // completion code of every operation
-typedef uint32_t DSContextHandle;    // directory context
-typedef uint16_t NetConnHandle;       // workstation connection to one file server
+typedef int16_t DSCCODE;          // completion code of every operation
+typedef uint32_t DSContextHandle; // directory context
+typedef uint16_t NetConnHandle;   // workstation connection to one file server
 
-struct Buf_T;                        // request or result buffer, owned by the client
-struct Filter_Cursor_T;              // filter expression under construction
+struct Buf_T;           // request or result buffer, owned by the client
+struct Filter_Cursor_T; // filter expression under construction
 
-constexpr uint32_t DEFAULT_MESSAGE_LEN = 4096;  // the buffer size the tool always asks for
-constexpr int32_t NO_MORE_ITERATIONS = -1;      // iteration handle before the first / after the last portion
-constexpr uint32_t MAX_SCHEMA_NAME_CHARS = 32;  // attribute and class names
-constexpr uint32_t MAX_DN_CHARS = 256;          // object names and string values
-constexpr uint32_t MAX_DN_BYTES = 514;          // room the client may fill when asked for a name
+constexpr uint32_t DEFAULT_MESSAGE_LEN = 4096; // the buffer size the tool always asks for
+constexpr int32_t NO_MORE_ITERATIONS =
+    -1; // iteration handle before the first / after the last portion
+constexpr uint32_t MAX_SCHEMA_NAME_CHARS = 32; // attribute and class names
+constexpr uint32_t MAX_DN_CHARS = 256;         // object names and string values
+constexpr uint32_t MAX_DN_BYTES = 514;         // room the client may fill when asked for a name
 
 // Context keys and flags (DSGetContext / DSSetContext).
 constexpr int DCK_FLAGS = 1;
@@ -33,8 +34,8 @@ constexpr uint32_t DCV_XLATE_STRINGS = 0x2;
 constexpr uint32_t DCV_TYPELESS_NAMES = 0x4;
 constexpr uint32_t DCV_ASYNC_MODE = 0x8;
 constexpr uint32_t DCV_CANONICALIZE_NAMES = 0x10;
-constexpr uint32_t DCV_DEFAULT_FLAGS = DCV_DEREF_ALIASES | DCV_XLATE_STRINGS | DCV_TYPELESS_NAMES |
-                                       DCV_CANONICALIZE_NAMES;
+constexpr uint32_t DCV_DEFAULT_FLAGS =
+    DCV_DEREF_ALIASES | DCV_XLATE_STRINGS | DCV_TYPELESS_NAMES | DCV_CANONICALIZE_NAMES;
 
 // Request operations given to DSInitBuf.
 constexpr uint32_t DSV_READ = 3;
@@ -44,13 +45,13 @@ constexpr uint32_t DSV_SEARCH_FILTER = 28;
 constexpr uint32_t DSV_SEARCH = 6;
 
 // Information types.
-constexpr uint32_t DS_ATTRIBUTE_NAMES = 0;   // DSRead, DSSearch
+constexpr uint32_t DS_ATTRIBUTE_NAMES = 0; // DSRead, DSSearch
 constexpr uint32_t DS_ATTRIBUTE_VALUES = 1;
-constexpr uint32_t DS_ATTR_DEF_NAMES = 0;    // DSReadAttrDef
+constexpr uint32_t DS_ATTR_DEF_NAMES = 0; // DSReadAttrDef
 constexpr uint32_t DS_ATTR_DEFS = 1;
-constexpr uint32_t DS_CLASS_DEF_NAMES = 0;   // DSReadClassDef
-constexpr uint32_t DS_CLASS_DEFS = 1;        // as defined
-constexpr uint32_t DS_EXPANDED_CLASS_DEFS = 2;  // with everything inherited
+constexpr uint32_t DS_CLASS_DEF_NAMES = 0;     // DSReadClassDef
+constexpr uint32_t DS_CLASS_DEFS = 1;          // as defined
+constexpr uint32_t DS_EXPANDED_CLASS_DEFS = 2; // with everything inherited
 
 // Search scopes.
 constexpr uint32_t DS_SEARCH_ENTRY = 0;
@@ -168,7 +169,7 @@ constexpr DSCCODE ERR_INVALID_ITERATION = -642;
 constexpr DSCCODE ERR_INSUFFICIENT_BUFFER = -649;
 constexpr DSCCODE ERR_NO_ACCESS = -672;
 constexpr DSCCODE ERR_AUDITING_FAILED = -682;
-constexpr DSCCODE INVALID_CONNECTION = (DSCCODE)0x8801;    // no connection to that address
+constexpr DSCCODE INVALID_CONNECTION = (DSCCODE)0x8801; // no connection to that address
 constexpr DSCCODE NO_CONNECTION_TO_SERVER = (DSCCODE)0x880F;
 constexpr DSCCODE INVALID_PARAMETER = (DSCCODE)0x8836;
 
@@ -183,7 +184,7 @@ struct Asn1ID_T {
 struct Object_Info_T {
     uint32_t objectFlags;
     uint32_t subordinateCount;
-    int32_t modificationTime;  // seconds since 1970-01-01 00:00 UTC
+    int32_t modificationTime; // seconds since 1970-01-01 00:00 UTC
     char baseClass[68];
 };
 
@@ -218,23 +219,23 @@ constexpr uint32_t NT_COUNT = 7;
 // Value records, one per syntax, as DSGetAttrVal lays them out. Each value arrives as its record
 // followed by the data its pointers reference, in one block of DSComputeAttrValSize bytes. The
 // text syntaxes (1 to 5, 10 and 20) arrive as the zero-terminated text itself.
-struct Unknown_Attr_T {  // 0
+struct Unknown_Attr_T { // 0
     char* attrName;
     uint32_t syntaxID;
     uint32_t valueLen;
     uint8_t* value;
 };
 
-struct CI_List_T {  // 6, one element of a chain; an empty list is one element whose s is null
+struct CI_List_T { // 6, one element of a chain; an empty list is one element whose s is null
     CI_List_T* next;
     char* s;
 };
 
-typedef uint8_t Boolean_T;  // 7
-typedef int32_t Integer_T;  // 8
+typedef uint8_t Boolean_T; // 7
+typedef int32_t Integer_T; // 8
 
-struct Octet_String_T {  // 9; also the value record of 21 (Stream), empty: streams are read
-                         // through DSOpenStream
+struct Octet_String_T { // 9; also the value record of 21 (Stream), empty: streams are read
+                        // through DSOpenStream
     uint32_t length;
     uint8_t* data;
 };
@@ -244,29 +245,29 @@ struct Bit_String_T {
     uint8_t* data;
 };
 
-struct Fax_Number_T {  // 11
+struct Fax_Number_T { // 11
     char* telephoneNumber;
     Bit_String_T parameters;
 };
 
-struct Octet_List_T {  // 13, one element of a chain; an empty list is one element of length 0
-    Octet_List_T* next;  // whose data is null and whose next is null
+struct Octet_List_T {   // 13, one element of a chain; an empty list is one element of length 0
+    Octet_List_T* next; // whose data is null and whose next is null
     uint32_t length;
     uint8_t* data;
 };
 
-struct EMail_Address_T {  // 14
+struct EMail_Address_T { // 14
     uint32_t type;
     char* address;
 };
 
-struct Path_T {  // 15
+struct Path_T { // 15
     uint32_t nameSpaceType;
     char* volumeName;
     char* path;
 };
 
-struct Replica_Pointer_T {  // 16; count addresses follow, the first in replicaAddressHint
+struct Replica_Pointer_T { // 16; count addresses follow, the first in replicaAddressHint
     char* serverName;
     int32_t replicaType;
     int32_t replicaNumber;
@@ -274,40 +275,40 @@ struct Replica_Pointer_T {  // 16; count addresses follow, the first in replicaA
     Net_Address_T replicaAddressHint[1];
 };
 
-struct Object_ACL_T {  // 17
+struct Object_ACL_T { // 17
     char* protectedAttrName;
     char* subjectName;
     uint32_t privileges;
 };
 
-typedef char* Postal_Address_T[6];  // 18; lines the value lacks are empty texts
+typedef char* Postal_Address_T[6]; // 18; lines the value lacks are empty texts
 
-struct DS_TimeStamp_T {  // 19
+struct DS_TimeStamp_T { // 19
     uint32_t wholeSeconds;
     uint32_t eventID;
 };
 
-typedef uint32_t Counter_T;  // 22
+typedef uint32_t Counter_T; // 22
 
-struct Back_Link_T {  // 23
+struct Back_Link_T { // 23
     uint32_t remoteID;
     char* objectName;
 };
 
-typedef uint32_t Time_T;  // 24, seconds since 1970
+typedef uint32_t Time_T; // 24, seconds since 1970
 
-struct Typed_Name_T {  // 25
+struct Typed_Name_T { // 25
     char* objectName;
     uint32_t level;
     uint32_t interval;
 };
 
-struct Hold_T {  // 26
+struct Hold_T { // 26
     char* objectName;
     uint32_t amount;
 };
 
-typedef uint32_t Interval_T;  // 27, seconds
+typedef uint32_t Interval_T; // 27, seconds
 
 // A little-endian field of a packed record: the same bytes on every host.
 template <typename T> struct LittleEndian {
@@ -445,7 +446,7 @@ struct NetVolumeRestrictions {
     uint8_t numberOfEntries;
     struct {
         uint32_t objectID;
-        uint32_t restriction;  // in 4 KB blocks
+        uint32_t restriction; // in 4 KB blocks
     } resInfo[MAX_VOLUME_RESTRICTIONS];
 };
 
@@ -555,7 +556,7 @@ DSCCODE NetInitUnicodeTables(int countryCode, int codePage);
 DSCCODE NetFreeUnicodeTables(void);
 
 // Contexts.
-DSContextHandle DSCreateContext(void);  // ERR_CONTEXT_CREATION (as unsigned) when none can be had
+DSContextHandle DSCreateContext(void); // ERR_CONTEXT_CREATION (as unsigned) when none can be had
 DSCCODE DSFreeContext(DSContextHandle context);
 DSCCODE DSGetContext(DSContextHandle context, int key, void* value);
 DSCCODE DSSetContext(DSContextHandle context, int key, const void* value);
@@ -577,8 +578,7 @@ DSCCODE DSGetObjectName(DSContextHandle context, Buf_T* buf, char* objectName, u
                         Object_Info_T* objectInfo);
 DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* distinguishedName,
                          Object_Info_T* objectInfo);
-DSCCODE DSGetPartitionRoot(DSContextHandle context, const char* objectName,
-                           char* partitionRoot);
+DSCCODE DSGetPartitionRoot(DSContextHandle context, const char* objectName, char* partitionRoot);
 
 // Reading attributes.
 DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, uint8_t allAttrs,
@@ -607,7 +607,7 @@ DSCCODE DSAllocFilter(Filter_Cursor_T** cursor);
 DSCCODE DSAddFilterToken(Filter_Cursor_T* cursor, uint32_t token, const void* value,
                          uint32_t syntax);
 DSCCODE DSPutFilter(DSContextHandle context, Buf_T* buf, Filter_Cursor_T* cursor,
-                    FilterValueFree freeValue);  // the cursor belongs to the client afterwards
+                    FilterValueFree freeValue); // the cursor belongs to the client afterwards
 DSCCODE DSFreeFilter(Filter_Cursor_T* cursor, FilterValueFree freeValue);
 DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t scope,
                  uint8_t searchAliases, Buf_T* filter, uint32_t infoType, uint8_t allAttrs,

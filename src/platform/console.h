@@ -30,15 +30,15 @@ enum ConsoleColor : int {
 };
 
 struct ConsoleTextInfo {
-    uint8_t attribute;      // the attribute in force
-    uint8_t normAttribute;  // the attribute in force when the console was opened
+    uint8_t attribute;     // the attribute in force
+    uint8_t normAttribute; // the attribute in force when the console was opened
     int screenWidth;
     int screenHeight;
-    int curX;  // cursor column
-    int curY;  // cursor row
+    int curX; // cursor column
+    int curY; // cursor row
 };
 
-constexpr int CONSOLE_END_OF_INPUT = -1;  // what a key read gives once the keyboard input has ended
+constexpr int CONSOLE_END_OF_INPUT = -1; // what a key read gives once the keyboard input has ended
 
 void ConsoleGetTextInfo(ConsoleTextInfo* info);
 void ConsoleClearScreen(void);
