@@ -12,7 +12,7 @@ at the end), then times each row best of N, rows taken in turn in every round:
   treescan LDIF      the report to a file from the LDIF file (DS_DIRECTORY=tree.ldif)
 
 A treescan row whose directory the build cannot read is shown as unavailable. Peak memory is
-the maximum resident set of the child process (wait4's resource usage), the highest of the N.
+the maximum resident set of the command, the highest of the N.
 See bench/README.md.
 """
 import argparse
@@ -25,7 +25,9 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+from typing import NamedTuple
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_tree  # noqa: E402
 
@@ -39,7 +41,7 @@ START_TIMEOUT = 30.0
 STOP_TIMEOUT = 10.0
 REPORT_END = b"Total objects"
 
-# The aims the tool's rows are measured against: (row, reference row, at most this ratio).
+# The aims of the tool's rows: row -> (the row it is compared with, at most this ratio).
 AIMS = {
     "treescan snapshot": ("slapcat", 5.0),
     "treescan LDAP": ("ldapsearch", 3.0),
@@ -69,53 +71,90 @@ def clean_environment():
     return env
 
 
-class Run:
-    """One finished child: wall time, peak resident memory, exit code and standard error."""
+class Run(NamedTuple):
+    """One finished command: wall time, peak resident memory, exit code and standard error."""
 
-    def __init__(self, seconds, peak_bytes, code, stderr):
-        self.seconds = seconds
-        self.peak_bytes = peak_bytes
-        self.code = code
-        self.stderr = stderr
+    seconds: float
+    peak_bytes: int
+    code: int
+    stderr: str
 
 
-def run_child(argv, env, stdin_bytes, stderr_path):
-    """Runs argv with standard output to /dev/null and returns its Run. The child is reaped
-    with wait4, whose resource usage belongs to that child alone."""
+# Peak memory: a child's maximum resident set counts the memory of the process it was forked
+# from, so the command is started by a small meter, GNU time when it is there, else a bare
+# Python that forks it and writes wait4's figure. Both end their output with the kilobytes;
+# the Python meter, slower to start, puts the command's own seconds before them.
+GNU_TIME = Path("/usr/bin/time")
+PYTHON_METER = """import os, sys, time
+start = time.perf_counter()
+pid = os.fork()
+if pid == 0:
+    try:
+        os.execvp(sys.argv[2], sys.argv[2:])
+    finally:
+        os._exit(127)
+_, status, usage = os.wait4(pid, 0)
+seconds = time.perf_counter() - start
+with open(sys.argv[1], "w") as out:
+    out.write(f"{seconds} {usage.ru_maxrss}\\n")
+code = os.waitstatus_to_exitcode(status)
+sys.exit(code if code >= 0 else 128 - code)
+"""
+
+
+def meter(result_path):
+    if GNU_TIME.exists():
+        return [str(GNU_TIME), "-f", "%M", "-o", str(result_path)]
+    return [sys.executable, "-I", "-S", "-c", PYTHON_METER, str(result_path)]
+
+
+def meter_name():
+    return "GNU time" if GNU_TIME.exists() else "a Python fork with wait4"
+
+
+def run_child(argv, env, stdin_bytes, workdir):
+    """Runs argv under the meter with standard output to /dev/null and returns its Run."""
+    stderr_path = workdir / "stderr.txt"
+    result_path = workdir / "peak.txt"
     with open(stderr_path, "wb") as err:
         start = time.perf_counter()
-        child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=err,
+        child = subprocess.Popen(meter(result_path) + argv, env=env, stdout=subprocess.DEVNULL,
+                                 stderr=err,
                                  stdin=subprocess.PIPE if stdin_bytes else subprocess.DEVNULL)
-        if stdin_bytes:
-            child.stdin.write(stdin_bytes)
-            child.stdin.close()
         try:
-            _, status, usage = os.wait4(child.pid, 0)
+            if stdin_bytes:
+                child.stdin.write(stdin_bytes)
+                child.stdin.close()
+            code = child.wait()
         except BaseException:
             child.kill()
             child.wait()
             raise
         seconds = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    stderr = Path(stderr_path).read_text(errors="replace").strip()
-    return Run(seconds, usage.ru_maxrss * 1024, child.returncode, stderr)
+    stderr = stderr_path.read_text(errors="replace").strip()
+    lines = result_path.read_text().splitlines() if result_path.exists() else []
+    figures = lines[-1].split() if lines else []
+    peak_bytes = int(figures[-1]) * 1024 if figures and figures[-1].isdigit() else 0
+    if len(figures) == 2:
+        seconds = float(figures[0])
+    return Run(seconds, peak_bytes, code, stderr)
 
 
 class Row:
     """A timed command; check(run) gives the reason a finished run does not count, or None."""
 
-    def __init__(self, name, argv, env, stdin_bytes=None, check=None, input_size=None):
+    def __init__(self, name, argv, env, check, stdin_bytes=None, input_size=None):
         self.name = name
         self.argv = argv
         self.env = env
+        self.check = check
         self.stdin_bytes = stdin_bytes
-        self.check = check or (lambda run: None)
         self.input_size = input_size  # the file the row reads, for memory above its size
         self.runs = []
         self.unavailable = None
 
     def measure(self, workdir):
-        run = run_child(self.argv, self.env, self.stdin_bytes, workdir / "stderr.txt")
+        run = run_child(self.argv, self.env, self.stdin_bytes, workdir)
         problem = self.check(run)
         if problem:
             self.unavailable = problem
@@ -149,7 +188,7 @@ def treescan_row(name, tool, directory, report, env):
         return None
 
     size = directory.stat().st_size if isinstance(directory, Path) else None
-    return Row(name, [str(tool)], row_env, keys, check, size)
+    return Row(name, [str(tool)], row_env, check, keys, size)
 
 
 def tail(path, size=4096):
@@ -244,6 +283,7 @@ class Slapd:
 
 
 def megabytes(size):
+    """Megabytes of 10^6 bytes."""
     return f"{size / 1e6:.1f}"
 
 
@@ -262,7 +302,7 @@ def print_table(rows, entries):
                 line += f"   {ratio:.1f} x {reference_name} (aim <= {aim:g})"
         if row.input_size is not None:
             above = (row.peak_bytes() - row.input_size) / entries
-            line += f"; {above / 1024:.2f} KB/object above the file's size"
+            line += f"; {above:.0f} bytes/object above the file's size"
         print(line)
         if row.unavailable:
             print(f"{'':<20}one run failed: {row.unavailable}")
@@ -295,6 +335,9 @@ def parse_arguments():
 
 def benchmark(args, workdir):
     env = clean_environment()
+    floor = run_child([shutil.which("true") or "/bin/true"], env, None, workdir)
+    print(f"peak memory by {meter_name()}; a command doing nothing shows "
+          f"{megabytes(floor.peak_bytes)} MB")
     entries = make_tree.entry_count(args.units, args.users)
     snapshot = workdir / "tree.yaml"
     ldif = workdir / "tree.ldif"
@@ -313,10 +356,10 @@ def benchmark(args, workdir):
             sys.exit(f"compare.py: the server returns {served} entries, not {entries}")
         rows = [
             Row("slapcat", [program("slapcat"), "-f", str(slapd.conf), "-b", slapd.suffix],
-                env, check=exit_code_check),
+                env, exit_code_check),
             Row("ldapsearch", [program("ldapsearch"), "-x", "-s", "sub", "-b", slapd.suffix,
                                "-H", slapd.uri, "-E", PAGE, "(objectClass=*)"],
-                env, check=exit_code_check),
+                env, exit_code_check),
             treescan_row("treescan snapshot", args.tool, snapshot, workdir / "report.txt", env),
             treescan_row("treescan LDAP", args.tool, slapd.uri + "/", workdir / "report.txt",
                          env),
@@ -337,8 +380,9 @@ def main():
     args = parse_arguments()
     # A termination request still stops slapd and removes the temporary directory.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("compare.py: terminated"))
-    print(f"load before: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} "
-          f"{os.getloadavg()[2]:.2f} (1, 5, 15 min) on {os.cpu_count()} CPUs")
+    load = os.getloadavg()
+    print(f"load before: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f} (1, 5, 15 min) "
+          f"on {os.cpu_count()} CPUs")
     if args.workdir:
         args.workdir.mkdir(parents=True, exist_ok=True)
         workdir = Path(tempfile.mkdtemp(prefix="treescan-bench-", dir=args.workdir))
