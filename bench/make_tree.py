@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Writes a generated directory snapshot for timing whole reports.
+"""Writes a generated directory for timing whole reports, as a snapshot or as LDIF.
 
-O=Bench holds ten organizational units of 10,000 users each (100,000 objects by default);
-every user carries about eleven values. Usage: make_tree.py OUTPUT [USERS_PER_UNIT]
+The tree holds ten organizational units of 10,000 users each by default, one administrator
+and the organization itself (100,012 entries); every user carries eleven values.
+
+Snapshot: O=Bench with CN=Admin and OU=Unit0..9, users of class User.
+LDIF (--ldif): the same entries in the standard schemas (core, cosine, inetorgperson) under
+dc=bench,dc=example: cn=admin, ou=Unit0..9, users of class inetOrgPerson, ready for slapadd.
+
+Usage: make_tree.py [--ldif] [--units N] OUTPUT [USERS_PER_UNIT]
 """
-import sys
+import argparse
 
-UNITS = 10
+LDIF_BASE = "dc=bench,dc=example"
 
 
-def user(number):
+def snapshot_user(number):
     return (
         f"          - name: CN=User{number:06d}\n"
         "            class: [User, Organizational Person, Person, Top]\n"
@@ -27,21 +33,76 @@ def user(number):
     )
 
 
+def write_snapshot(out, units, per_unit):
+    out.write("tree: BENCH\nobjects:\n  - name: O=Bench\n    class: [Organization, Top]\n"
+              "    children:\n"
+              "      - {name: CN=Admin, class: [User], attributes: {Surname: Admin}}\n")
+    number = 0
+    for unit in range(units):
+        out.write(f"      - name: OU=Unit{unit}\n        class: [Organizational Unit, Top]\n"
+                  "        children:\n")
+        for _ in range(per_unit):
+            out.write(snapshot_user(number))
+            number += 1
+
+
+def ldif_user(number, unit):
+    return (
+        f"dn: cn=User{number:06d},ou=Unit{unit},{LDIF_BASE}\n"
+        "objectClass: inetOrgPerson\n"
+        "objectClass: organizationalPerson\n"
+        "objectClass: person\n"
+        "objectClass: top\n"
+        f"cn: User{number:06d}\n"
+        f"sn: Surname{number:06d}\n"
+        "givenName: Given\n"
+        "title: Engineer\n"
+        "title: Member of staff\n"
+        f"telephoneNumber: 555 {number % 10000:04d}\n"
+        f"telephoneNumber: 555 9{number % 1000:03d}\n"
+        f"mail: user{number:06d}@bench.example\n"
+        f"uid: user{number:06d}\n"
+        f"employeeNumber: {number}\n"
+        "description: Member of the benchmark staff\n"
+        f"seeAlso: cn=admin,{LDIF_BASE}\n"
+        "\n"
+    )
+
+
+def write_ldif(out, units, per_unit):
+    # No version line: slapadd does not take one, and slapcat writes none.
+    out.write(f"dn: {LDIF_BASE}\n"
+              "objectClass: dcObject\nobjectClass: organization\nobjectClass: top\n"
+              "dc: bench\no: Bench\n\n"
+              f"dn: cn=admin,{LDIF_BASE}\n"
+              "objectClass: person\nobjectClass: top\ncn: admin\nsn: Admin\n\n")
+    number = 0
+    for unit in range(units):
+        out.write(f"dn: ou=Unit{unit},{LDIF_BASE}\n"
+                  f"objectClass: organizationalUnit\nobjectClass: top\nou: Unit{unit}\n\n")
+        for _ in range(per_unit):
+            out.write(ldif_user(number, unit))
+            number += 1
+
+
+def entry_count(units, per_unit):
+    """The entries either form holds: the organization, the administrator, units and users."""
+    return 2 + units + units * per_unit
+
+
+def write_tree(path, ldif, units, per_unit):
+    with open(path, "w", encoding="utf-8") as out:
+        (write_ldif if ldif else write_snapshot)(out, units, per_unit)
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: make_tree.py OUTPUT [USERS_PER_UNIT]")
-    per_unit = int(sys.argv[2]) if len(sys.argv) == 3 else 10000
-    with open(sys.argv[1], "w", encoding="utf-8") as out:
-        out.write("tree: BENCH\nobjects:\n  - name: O=Bench\n    class: [Organization, Top]\n"
-                  "    children:\n"
-                  "      - {name: CN=Admin, class: [User], attributes: {Surname: Admin}}\n")
-        number = 0
-        for unit in range(UNITS):
-            out.write(f"      - name: OU=Unit{unit}\n        class: [Organizational Unit, Top]\n"
-                      "        children:\n")
-            for _ in range(per_unit):
-                out.write(user(number))
-                number += 1
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("output")
+    parser.add_argument("users_per_unit", nargs="?", type=int, default=10000)
+    parser.add_argument("--units", type=int, default=10)
+    parser.add_argument("--ldif", action="store_true", help="write LDIF instead of a snapshot")
+    args = parser.parse_args()
+    write_tree(args.output, args.ldif, args.units, args.users_per_unit)
 
 
 if __name__ == "__main__":
