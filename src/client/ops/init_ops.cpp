@@ -77,6 +77,7 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
+// NetCallsInit's work; its guard handles what this throws.
 DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
     if (reserved1 != nullptr || reserved2 != nullptr)
         return INVALID_PARAMETER;
