@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,7 +33,7 @@ ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std:
 }
 
 ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::string& keys,
-                       const std::map<std::string, std::string>& env) {
+                       const std::map<std::string, std::string>& env, size_t addressSpaceLimit) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
         return {};
@@ -62,6 +63,11 @@ ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::str
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
+        if (addressSpaceLimit != 0) {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(126);
+        }
         std::vector<char*> argv{const_cast<char*>(TREESCAN_BINARY)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

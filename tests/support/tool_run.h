@@ -1,6 +1,7 @@
 // Helpers for tests that run the treescan program or compare a report with an expected file.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,9 +18,11 @@ struct ToolResult {
 // Runs build/treescan with keys on standard input and the given environment additions
 // (DS_DIRECTORY, TZ, ...). TZ defaults to "EST5EDT" unless given. Times out after 60 s.
 ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env);
-// The same with command-line arguments after the program's name.
+// The same with command-line arguments after the program's name. An addressSpaceLimit other
+// than 0 bounds the program's address space to that many bytes (RLIMIT_AS), so that it runs out
+// of memory there.
 ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::string& keys,
-                       const std::map<std::string, std::string>& env);
+                       const std::map<std::string, std::string>& env, size_t addressSpaceLimit = 0);
 
 // Keys that send the report into reportPath and continue: "5", the file name, "C".
 std::string KeysForReportFile(const std::string& reportPath);

@@ -1,6 +1,7 @@
 // Container auditing: which server is asked about an object, and the audit status it gives.
 #include "client/connection_table.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 
 #include "platform/client_sdk.h"
 
@@ -57,71 +58,75 @@ DSCCODE AuditServerOf(Directory& directory, ObjectId object, std::optional<Serve
 
 DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetConnHandle* conn,
                            uint32_t* objectID) {
-    Directory& directory = Served();
-    ObjectId object = kNoObject;
-    if (objectName != nullptr) {
-        if (DSCCODE code = directory.Resolve(objectName, object))
-            return code;
-    }
-    std::optional<ServerId> server;
-    std::span<const FileServer> servers;
-    if (object != kNoObject) {
-        if (DSCCODE code = AuditServerOf(directory, object, server))
-            return code;
-        if (DSCCODE code = directory.FileServers(servers))
-            return code;
-    }
+    return Guarded([&]() -> DSCCODE {
+        Directory& directory = Served();
+        ObjectId object = kNoObject;
+        if (objectName != nullptr) {
+            if (DSCCODE code = directory.Resolve(objectName, object))
+                return code;
+        }
+        std::optional<ServerId> server;
+        std::span<const FileServer> servers;
+        if (object != kNoObject) {
+            if (DSCCODE code = AuditServerOf(directory, object, server))
+                return code;
+            if (DSCCODE code = directory.FileServers(servers))
+                return code;
+        }
 
-    OpCall call("DSAuditGetObjectID");
-    call.Object(objectName);
-    if (server)
-        call.Server(std::string_view(servers[*server].name));
-    if (DSCCODE code =
-            call.InContext(context)
-                .Pointers(objectName != nullptr && conn != nullptr && objectID != nullptr)
-                .Check())
-        return code;
-    if (object == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    if (!server)
-        return ERR_NO_REFERRALS;
-    std::optional<NetConnHandle> handle;
-    if (const Connection* existing = ConnectionToServer(*server))
-        handle = existing->handle;
-    else
-        handle = OpenConnection(*server);
-    if (!handle)
-        return ERR_NOT_ENOUGH_MEMORY;
-    ObjectInfo info;
-    if (DSCCODE code = directory.Info(object, info))
-        return code;
-    *conn = *handle;
-    *objectID = info.objectNumber;
-    return 0;
+        OpCall call("DSAuditGetObjectID");
+        call.Object(objectName);
+        if (server)
+            call.Server(std::string_view(servers[*server].name));
+        if (DSCCODE code =
+                call.InContext(context)
+                    .Pointers(objectName != nullptr && conn != nullptr && objectID != nullptr)
+                    .Check())
+            return code;
+        if (object == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        if (!server)
+            return ERR_NO_REFERRALS;
+        std::optional<NetConnHandle> handle;
+        if (const Connection* existing = ConnectionToServer(*server))
+            handle = existing->handle;
+        else
+            handle = OpenConnection(*server);
+        if (!handle)
+            return ERR_NOT_ENOUGH_MEMORY;
+        ObjectInfo info;
+        if (DSCCODE code = directory.Info(object, info))
+            return code;
+        *conn = *handle;
+        *objectID = info.objectNumber;
+        return 0;
+    });
 }
 
 DSCCODE DSGetContainerAuditStats(NetConnHandle conn, uint32_t objectID,
                                  NetContainerAuditStatus* status, uint16_t statusSize) {
-    Directory& directory = Served();
-    ObjectId object = kNoObject;
-    if (DSCCODE code = directory.ObjectOfNumber(objectID, object))
-        return code;
-    ObjectInfo info;
-    if (object != kNoObject) {
-        if (DSCCODE code = directory.Info(object, info))
+    return Guarded([&]() -> DSCCODE {
+        Directory& directory = Served();
+        ObjectId object = kNoObject;
+        if (DSCCODE code = directory.ObjectOfNumber(objectID, object))
             return code;
-    }
+        ObjectInfo info;
+        if (object != kNoObject) {
+            if (DSCCODE code = directory.Info(object, info))
+                return code;
+        }
 
-    OpCall call("DSGetContainerAuditStats");
-    if (object != kNoObject)
-        call.Object(info.fullName);
-    if (DSCCODE code = call.OverConnection(conn).Pointers(status != nullptr).Check())
-        return code;
-    if (object == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    NetContainerAuditStatus record{};
-    record.auditingEnabledFlag = info.audited ? 1 : 0;
-    // A caller that gives a smaller size gets the part of the record that fits.
-    std::memcpy(status, &record, std::min<size_t>(statusSize, sizeof record));
-    return 0;
+        OpCall call("DSGetContainerAuditStats");
+        if (object != kNoObject)
+            call.Object(info.fullName);
+        if (DSCCODE code = call.OverConnection(conn).Pointers(status != nullptr).Check())
+            return code;
+        if (object == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        NetContainerAuditStatus record{};
+        record.auditingEnabledFlag = info.audited ? 1 : 0;
+        // A caller that gives a smaller size gets the part of the record that fits.
+        std::memcpy(status, &record, std::min<size_t>(statusSize, sizeof record));
+        return 0;
+    });
 }

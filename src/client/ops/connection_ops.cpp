@@ -1,6 +1,7 @@
 // Finding and obtaining the workstation's connections to the file server at a network address.
 #include "client/connection_table.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 
 #include "platform/client_sdk.h"
 
@@ -39,48 +40,52 @@ DSCCODE CheckAddressCall(std::string_view op, ObjectId object, const ObjectInfo&
 
 DSCCODE NetGetConnectionIDFromAddress(uint8_t transportType, uint32_t addressLength,
                                       const uint8_t* address, NetConnHandle* conn) {
-    ObjectId object = kNoObject;
-    ObjectInfo info;
-    if (DSCCODE code = ObjectAtAddress(transportType, addressLength, address, object, info))
-        return code;
-    if (DSCCODE code = CheckAddressCall("NetGetConnectionIDFromAddress", object, info))
-        return code;
-    if (conn == nullptr || (address == nullptr && addressLength != 0))
-        return ERR_NULL_POINTER;
-    std::optional<ServerId> server;
-    if (object != kNoObject) {
-        if (DSCCODE code = Served().ServerOfObject(object, server))
+    return Guarded([&]() -> DSCCODE {
+        ObjectId object = kNoObject;
+        ObjectInfo info;
+        if (DSCCODE code = ObjectAtAddress(transportType, addressLength, address, object, info))
             return code;
-    }
-    const Connection* connection = server ? ConnectionToServer(*server) : nullptr;
-    if (connection == nullptr)
-        return INVALID_CONNECTION;
-    *conn = connection->handle;
-    return 0;
+        if (DSCCODE code = CheckAddressCall("NetGetConnectionIDFromAddress", object, info))
+            return code;
+        if (conn == nullptr || (address == nullptr && addressLength != 0))
+            return ERR_NULL_POINTER;
+        std::optional<ServerId> server;
+        if (object != kNoObject) {
+            if (DSCCODE code = Served().ServerOfObject(object, server))
+                return code;
+        }
+        const Connection* connection = server ? ConnectionToServer(*server) : nullptr;
+        if (connection == nullptr)
+            return INVALID_CONNECTION;
+        *conn = connection->handle;
+        return 0;
+    });
 }
 
 DSCCODE DSGetConnectionSlot(uint8_t connType, uint8_t transportType, uint32_t addressLength,
                             const uint8_t* address, NetConnHandle* conn) {
-    ObjectId object = kNoObject;
-    ObjectInfo info;
-    if (DSCCODE code = ObjectAtAddress(transportType, addressLength, address, object, info))
-        return code;
-    if (DSCCODE code = CheckAddressCall("DSGetConnectionSlot", object, info))
-        return code;
-    if (connType != NET_CONNECTION_TYPE_NEW)
-        return INVALID_PARAMETER;
-    if (conn == nullptr || (address == nullptr && addressLength != 0))
-        return ERR_NULL_POINTER;
-    if (object == kNoObject)
-        return NO_CONNECTION_TO_SERVER;
-    std::optional<ServerId> server;
-    if (DSCCODE code = Served().ServerOfObject(object, server))
-        return code;
-    if (!server)
-        return ERR_TRANSPORT_FAILURE;
-    std::optional<NetConnHandle> handle = OpenConnection(*server);
-    if (!handle)
-        return ERR_NOT_ENOUGH_MEMORY;
-    *conn = *handle;
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        ObjectId object = kNoObject;
+        ObjectInfo info;
+        if (DSCCODE code = ObjectAtAddress(transportType, addressLength, address, object, info))
+            return code;
+        if (DSCCODE code = CheckAddressCall("DSGetConnectionSlot", object, info))
+            return code;
+        if (connType != NET_CONNECTION_TYPE_NEW)
+            return INVALID_PARAMETER;
+        if (conn == nullptr || (address == nullptr && addressLength != 0))
+            return ERR_NULL_POINTER;
+        if (object == kNoObject)
+            return NO_CONNECTION_TO_SERVER;
+        std::optional<ServerId> server;
+        if (DSCCODE code = Served().ServerOfObject(object, server))
+            return code;
+        if (!server)
+            return ERR_TRANSPORT_FAILURE;
+        std::optional<NetConnHandle> handle = OpenConnection(*server);
+        if (!handle)
+            return ERR_NOT_ENOUGH_MEMORY;
+        *conn = *handle;
+        return 0;
+    });
 }

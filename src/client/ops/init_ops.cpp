@@ -1,6 +1,7 @@
 // Client initialisation (the snapshot named by DS_DIRECTORY, or the built-in sample), the
 // locale conventions and the Unicode tables.
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/snapshot/snapshot_loader.h"
 
 #include "platform/client_sdk.h"
@@ -76,9 +77,8 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
-} // namespace
-
-DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
+// NetCallsInit's work; its guard handles what this throws.
+DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
     if (reserved1 != nullptr || reserved2 != nullptr)
         return INVALID_PARAMETER;
     const char* path = std::getenv("DS_DIRECTORY");
@@ -104,37 +104,72 @@ DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
     return 0;
 }
 
+// An exception while starting: one line on standard error, as for a snapshot that cannot be
+// read, and the client left not started.
+DSCCODE FailStart(const BoundaryFailure& failure) noexcept {
+    const char* path = std::getenv("DS_DIRECTORY");
+    std::string_view source = path == nullptr || *path == '\0' ? kSampleSourceName : path;
+    if (failure.code == ERR_NOT_ENOUGH_MEMORY)
+        std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(source.size()),
+                     source.data());
+    else
+        std::fprintf(stderr, "%.*s: internal error: %s\n", static_cast<int>(source.size()),
+                     source.data(), failure.what);
+    // Starting afresh needs a little memory again; should even that fail, the old state stays,
+    // marked not started.
+    Guarded([]() -> DSCCODE {
+        State() = ClientState{};
+        return 0;
+    });
+    State().started = false;
+    return failure.code;
+}
+
+} // namespace
+
+DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
+    return Guarded([&] { return StartFromEnvironment(reserved1, reserved2); }, FailStart);
+}
+
 char* NetLsetlocale(int /*category*/, const char* locale) {
-    if (OpCall("NetLsetlocale").Check())
-        return nullptr;
-    // The workstation's own settings (""), the "C" locale and a query (null) all give the one
-    // locale there is; any other name is not available.
-    if (locale != nullptr && *locale != '\0' && std::strcmp(locale, kLocaleName) != 0)
-        return nullptr;
-    return kLocaleName;
+    return GuardedOr<char*>(nullptr, [&]() -> char* {
+        if (OpCall("NetLsetlocale").Check())
+            return nullptr;
+        // The workstation's own settings (""), the "C" locale and a query (null) all give the one
+        // locale there is; any other name is not available.
+        if (locale != nullptr && *locale != '\0' && std::strcmp(locale, kLocaleName) != 0)
+            return nullptr;
+        return kLocaleName;
+    });
 }
 
 Llconv* NetLlocaleconv(Llconv* conventions) {
-    if (OpCall("NetLlocaleconv").Check() || conventions == nullptr)
-        return nullptr;
-    *conventions = kConventions;
-    return conventions;
+    return GuardedOr<Llconv*>(nullptr, [&]() -> Llconv* {
+        if (OpCall("NetLlocaleconv").Check() || conventions == nullptr)
+            return nullptr;
+        *conventions = kConventions;
+        return conventions;
+    });
 }
 
 DSCCODE NetInitUnicodeTables(int countryCode, int codePage) {
-    if (DSCCODE code = OpCall("NetInitUnicodeTables").Check())
-        return code;
-    if (countryCode != kCountryId || codePage != kCodePage)
-        return ERR_UNICODE_FILE_NOT_FOUND;
-    if (State().unicodeLoaded)
-        return ERR_UNICODE_ALREADY_LOADED;
-    State().unicodeLoaded = true;
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("NetInitUnicodeTables").Check())
+            return code;
+        if (countryCode != kCountryId || codePage != kCodePage)
+            return ERR_UNICODE_FILE_NOT_FOUND;
+        if (State().unicodeLoaded)
+            return ERR_UNICODE_ALREADY_LOADED;
+        State().unicodeLoaded = true;
+        return 0;
+    });
 }
 
 DSCCODE NetFreeUnicodeTables(void) {
-    if (DSCCODE code = OpCall("NetFreeUnicodeTables").Check())
-        return code;
-    State().unicodeLoaded = false;
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("NetFreeUnicodeTables").Check())
+            return code;
+        State().unicodeLoaded = false;
+        return 0;
+    });
 }

@@ -1,6 +1,7 @@
 // Listing the subordinates of an object, and what is known of one object.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
@@ -53,122 +54,135 @@ DSCCODE FillListing(Directory& directory, ListIteration& state, Buf_T& out, bool
 
 DSCCODE DSList(DSContextHandle context, const char* object, int32_t* iterationHandle,
                Buf_T* subordinates) {
-    if (DSCCODE code = OpCall("DSList")
-                           .Object(object)
-                           .InContext(context)
-                           .Pointers(object && iterationHandle)
-                           .Check())
-        return code;
-    Buf_T* out = nullptr;
-    if (DSCCODE code = OpenOutput(subordinates, out))
-        return code;
-    ObjectId index = kNoObject;
-    if (DSCCODE code = Served().Resolve(object, index))
-        return code;
-    return ServePortion<ListIteration>(
-        iterationHandle,
-        [&](ListIteration& state) -> DSCCODE {
-            if (index == kNoObject)
-                return ERR_NO_SUCH_ENTRY;
-            state = ListIteration{index, {}, 0};
-            return 0;
-        },
-        [&](const ListIteration& stored) { return stored.object == index; },
-        [&](ListIteration& state, bool& done) { return FillListing(Served(), state, *out, done); });
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSList")
+                               .Object(object)
+                               .InContext(context)
+                               .Pointers(object && iterationHandle)
+                               .Check())
+            return code;
+        Buf_T* out = nullptr;
+        if (DSCCODE code = OpenOutput(subordinates, out))
+            return code;
+        ObjectId index = kNoObject;
+        if (DSCCODE code = Served().Resolve(object, index))
+            return code;
+        return ServePortion<ListIteration>(
+            iterationHandle,
+            [&](ListIteration& state) -> DSCCODE {
+                if (index == kNoObject)
+                    return ERR_NO_SUCH_ENTRY;
+                state = ListIteration{index, {}, 0};
+                return 0;
+            },
+            [&](const ListIteration& stored) { return stored.object == index; },
+            [&](ListIteration& state, bool& done) {
+                return FillListing(Served(), state, *out, done);
+            });
+    });
 }
 
 DSCCODE DSGetObjectCount(DSContextHandle context, Buf_T* buf, uint32_t* objectCount) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetObjectCount", context, objectCount != nullptr, buf,
-                                  kObjectResults, result))
-        return code;
-    *objectCount = result.header.count;
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code = OpenResult("DSGetObjectCount", context, objectCount != nullptr, buf,
+                                      kObjectResults, result))
+            return code;
+        *objectCount = result.header.count;
+        return 0;
+    });
 }
 
 // A listing gives the name relative to the listed object and no attributes; a search gives the
 // full name and the number of the object's attributes that follow in this result.
 DSCCODE DSGetObjectName(DSContextHandle context, Buf_T* buf, char* objectName, uint32_t* attrCount,
                         Object_Info_T* objectInfo) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetObjectName", context, objectName && attrCount && objectInfo,
-                                  buf, kObjectResults, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (cursor.attrsLeft > 0 || cursor.valuesLeft > 0)
-        return ERR_BAD_VERB;
-    if (cursor.entriesLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto name = reader.Text();
-    Object_Info_T info{};
-    if (!name || !GetObjectInfo(reader, info))
-        return ERR_BUFFER_EMPTY;
-    uint32_t attributes = 0;
-    if (result.header.content == BufferContent::SearchResult) {
-        auto count = reader.U32();
-        if (!count)
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code =
+                OpenResult("DSGetObjectName", context, objectName && attrCount && objectInfo, buf,
+                           kObjectResults, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (cursor.attrsLeft > 0 || cursor.valuesLeft > 0)
+            return ERR_BAD_VERB;
+        if (cursor.entriesLeft == 0)
             return ERR_BUFFER_EMPTY;
-        attributes = *count;
-    }
-    if (DSCCODE code = CopyOut(*name, objectName, kNameBytes))
-        return code;
-    *attrCount = attributes;
-    *objectInfo = info;
-    --cursor.entriesLeft;
-    cursor.attrsLeft = attributes;
-    result.Commit(reader);
-    return 0;
+        ByteReader reader = result.Reader();
+        auto name = reader.Text();
+        Object_Info_T info{};
+        if (!name || !GetObjectInfo(reader, info))
+            return ERR_BUFFER_EMPTY;
+        uint32_t attributes = 0;
+        if (result.header.content == BufferContent::SearchResult) {
+            auto count = reader.U32();
+            if (!count)
+                return ERR_BUFFER_EMPTY;
+            attributes = *count;
+        }
+        if (DSCCODE code = CopyOut(*name, objectName, kNameBytes))
+            return code;
+        *attrCount = attributes;
+        *objectInfo = info;
+        --cursor.entriesLeft;
+        cursor.attrsLeft = attributes;
+        result.Commit(reader);
+        return 0;
+    });
 }
 
 DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* distinguishedName,
                          Object_Info_T* objectInfo) {
-    if (DSCCODE code = OpCall("DSReadObjectInfo")
-                           .Object(object)
-                           .InContext(context)
-                           .Pointers(object && distinguishedName && objectInfo)
-                           .Check())
-        return code;
-    Directory& directory = Served();
-    ObjectId index = kNoObject;
-    if (DSCCODE code = directory.Resolve(object, index))
-        return code;
-    if (index == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    ObjectInfo found;
-    if (DSCCODE code = directory.Info(index, found))
-        return code;
-    Object_Info_T info = InfoOf(found);
-    if (!found.classes.empty()) {
-        if (DSCCODE code = CopyOut(found.classes.front(), info.baseClass, kBaseClassBytes))
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSReadObjectInfo")
+                               .Object(object)
+                               .InContext(context)
+                               .Pointers(object && distinguishedName && objectInfo)
+                               .Check())
             return code;
-    }
-    if (DSCCODE code = CopyOut(found.fullName, distinguishedName, MAX_DN_BYTES))
-        return code;
-    *objectInfo = info;
-    return 0;
+        Directory& directory = Served();
+        ObjectId index = kNoObject;
+        if (DSCCODE code = directory.Resolve(object, index))
+            return code;
+        if (index == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        ObjectInfo found;
+        if (DSCCODE code = directory.Info(index, found))
+            return code;
+        Object_Info_T info = InfoOf(found);
+        if (!found.classes.empty()) {
+            if (DSCCODE code = CopyOut(found.classes.front(), info.baseClass, kBaseClassBytes))
+                return code;
+        }
+        if (DSCCODE code = CopyOut(found.fullName, distinguishedName, MAX_DN_BYTES))
+            return code;
+        *objectInfo = info;
+        return 0;
+    });
 }
 
 DSCCODE DSGetPartitionRoot(DSContextHandle context, const char* objectName, char* partitionRoot) {
-    if (DSCCODE code = OpCall("DSGetPartitionRoot")
-                           .Object(objectName)
-                           .InContext(context)
-                           .Pointers(objectName && partitionRoot)
-                           .Check())
-        return code;
-    Directory& directory = Served();
-    ObjectId index = kNoObject;
-    if (DSCCODE code = directory.Resolve(objectName, index))
-        return code;
-    if (index == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    ObjectInfo info;
-    if (DSCCODE code = directory.Info(index, info))
-        return code;
-    if (info.partition == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    ObjectInfo root;
-    if (DSCCODE code = directory.Info(info.partition, root))
-        return code;
-    return CopyOut(root.fullName, partitionRoot, kNameBytes);
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSGetPartitionRoot")
+                               .Object(objectName)
+                               .InContext(context)
+                               .Pointers(objectName && partitionRoot)
+                               .Check())
+            return code;
+        Directory& directory = Served();
+        ObjectId index = kNoObject;
+        if (DSCCODE code = directory.Resolve(objectName, index))
+            return code;
+        if (index == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        ObjectInfo info;
+        if (DSCCODE code = directory.Info(index, info))
+            return code;
+        if (info.partition == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        ObjectInfo root;
+        if (DSCCODE code = directory.Info(info.partition, root))
+            return code;
+        return CopyOut(root.fullName, partitionRoot, kNameBytes);
+    });
 }

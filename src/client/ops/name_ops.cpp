@@ -1,6 +1,7 @@
 // Abbreviating a name relative to the context's name context.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/ops/op_support.h"
 
 using namespace treescan::client;
@@ -8,19 +9,21 @@ using namespace treescan::client;
 // Relative to the name context [Root] nothing can be left out: the abbreviation is the
 // canonical full name.
 DSCCODE DSAbbreviateName(DSContextHandle context, const char* inName, char* abbreviatedName) {
-    if (DSCCODE code = OpCall("DSAbbreviateName")
-                           .InContext(context)
-                           .Pointers(inName && abbreviatedName)
-                           .Check())
-        return code;
-    Directory& directory = Served();
-    ObjectId object = kNoObject;
-    if (DSCCODE code = directory.Resolve(inName, object))
-        return code;
-    if (object == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    ObjectInfo info;
-    if (DSCCODE code = directory.Info(object, info))
-        return code;
-    return CopyOut(info.fullName, abbreviatedName, kNameBytes);
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSAbbreviateName")
+                               .InContext(context)
+                               .Pointers(inName && abbreviatedName)
+                               .Check())
+            return code;
+        Directory& directory = Served();
+        ObjectId object = kNoObject;
+        if (DSCCODE code = directory.Resolve(inName, object))
+            return code;
+        if (object == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        ObjectInfo info;
+        if (DSCCODE code = directory.Info(object, info))
+            return code;
+        return CopyOut(info.fullName, abbreviatedName, kNameBytes);
+    });
 }

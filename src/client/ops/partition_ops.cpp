@@ -1,6 +1,7 @@
 // Listing the partitions a file server holds replicas of.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
@@ -62,72 +63,80 @@ DSCCODE FillPartitions(Directory& directory, PartitionIteration& state, Buf_T& o
 
 DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, const char* server,
                          Buf_T* partitions) {
-    if (DSCCODE code = OpCall("DSListPartitions")
-                           .Server(server)
-                           .InContext(context)
-                           .Pointers(iterationHandle && server)
-                           .Check())
-        return code;
-    Buf_T* out = nullptr;
-    if (DSCCODE code = OpenOutput(partitions, out))
-        return code;
-    Directory& directory = Served();
-    ObjectId named = kNoObject;
-    std::span<const FileServer> servers;
-    if (DSCCODE code = directory.Resolve(server, named))
-        return code;
-    if (DSCCODE code = directory.FileServers(servers))
-        return code;
-    return ServePortion<PartitionIteration>(
-        iterationHandle,
-        [&](PartitionIteration& state) { return FindServer(directory, server, state.server); },
-        [&](const PartitionIteration& stored) { return servers[stored.server].object == named; },
-        [&](PartitionIteration& state, bool& done) {
-            return FillPartitions(directory, state, *out, done);
-        });
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSListPartitions")
+                               .Server(server)
+                               .InContext(context)
+                               .Pointers(iterationHandle && server)
+                               .Check())
+            return code;
+        Buf_T* out = nullptr;
+        if (DSCCODE code = OpenOutput(partitions, out))
+            return code;
+        Directory& directory = Served();
+        ObjectId named = kNoObject;
+        std::span<const FileServer> servers;
+        if (DSCCODE code = directory.Resolve(server, named))
+            return code;
+        if (DSCCODE code = directory.FileServers(servers))
+            return code;
+        return ServePortion<PartitionIteration>(
+            iterationHandle,
+            [&](PartitionIteration& state) { return FindServer(directory, server, state.server); },
+            [&](const PartitionIteration& stored) {
+                return servers[stored.server].object == named;
+            },
+            [&](PartitionIteration& state, bool& done) {
+                return FillPartitions(directory, state, *out, done);
+            });
+    });
 }
 
 DSCCODE DSGetServerName(DSContextHandle context, Buf_T* buf, char* serverName,
                         uint32_t* partitionCount) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetServerName", context, serverName && partitionCount, buf,
-                                  {BufferContent::Partitions}, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (cursor.headTaken)
-        return ERR_BAD_VERB;
-    ByteReader reader = result.Reader();
-    auto name = reader.Text();
-    if (!name)
-        return ERR_BUFFER_EMPTY;
-    if (DSCCODE code = CopyOut(*name, serverName, kNameBytes))
-        return code;
-    *partitionCount = result.header.count;
-    cursor.headTaken = true;
-    result.Commit(reader);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code = OpenResult("DSGetServerName", context, serverName && partitionCount, buf,
+                                      {BufferContent::Partitions}, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (cursor.headTaken)
+            return ERR_BAD_VERB;
+        ByteReader reader = result.Reader();
+        auto name = reader.Text();
+        if (!name)
+            return ERR_BUFFER_EMPTY;
+        if (DSCCODE code = CopyOut(*name, serverName, kNameBytes))
+            return code;
+        *partitionCount = result.header.count;
+        cursor.headTaken = true;
+        result.Commit(reader);
+        return 0;
+    });
 }
 
 DSCCODE DSGetPartitionInfo(DSContextHandle context, Buf_T* buf, char* partitionName,
                            uint32_t* replicaType) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetPartitionInfo", context, partitionName && replicaType, buf,
-                                  {BufferContent::Partitions}, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (!cursor.headTaken)
-        return ERR_BAD_VERB;
-    if (cursor.entriesLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto root = reader.Text();
-    auto type = reader.U32();
-    if (!root || !type)
-        return ERR_BUFFER_EMPTY;
-    if (DSCCODE code = CopyOut(*root, partitionName, kNameBytes))
-        return code;
-    *replicaType = *type;
-    --cursor.entriesLeft;
-    result.Commit(reader);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code = OpenResult("DSGetPartitionInfo", context, partitionName && replicaType,
+                                      buf, {BufferContent::Partitions}, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (!cursor.headTaken)
+            return ERR_BAD_VERB;
+        if (cursor.entriesLeft == 0)
+            return ERR_BUFFER_EMPTY;
+        ByteReader reader = result.Reader();
+        auto root = reader.Text();
+        auto type = reader.U32();
+        if (!root || !type)
+            return ERR_BUFFER_EMPTY;
+        if (DSCCODE code = CopyOut(*root, partitionName, kNameBytes))
+            return code;
+        *replicaType = *type;
+        --cursor.entriesLeft;
+        result.Commit(reader);
+        return 0;
+    });
 }

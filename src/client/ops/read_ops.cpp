@@ -1,6 +1,7 @@
 // Reading an object's attributes and taking the attributes and values out of a result.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 #include "client/value_codec.h"
@@ -80,98 +81,111 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
 
 DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, uint8_t allAttrs,
                Buf_T* attrNames, int32_t* iterationHandle, Buf_T* objectInfo) {
-    if (DSCCODE code = OpCall("DSRead")
-                           .Object(object)
-                           .Attributes(RequestNamesForFaults(attrNames))
-                           .InContext(context)
-                           .Pointers(object && iterationHandle)
-                           .Check())
-        return code;
-    if (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES)
-        return ERR_INVALID_REQUEST;
-    Buf_T* out = nullptr;
-    if (DSCCODE code = OpenOutput(objectInfo, out))
-        return code;
-    Directory& directory = Served();
-    ObjectId index = kNoObject;
-    if (DSCCODE code = directory.Resolve(object, index))
-        return code;
-    return ServePortion<ReadIteration>(
-        iterationHandle,
-        [&](ReadIteration& state) {
-            return StartRead(directory, index, infoType, allAttrs != 0, attrNames, state);
-        },
-        [&](const ReadIteration& stored) { return stored.object == index; },
-        [&](ReadIteration& state, bool& done) { return FillRead(directory, state, *out, done); });
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSRead")
+                               .Object(object)
+                               .Attributes(RequestNamesForFaults(attrNames))
+                               .InContext(context)
+                               .Pointers(object && iterationHandle)
+                               .Check())
+            return code;
+        if (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES)
+            return ERR_INVALID_REQUEST;
+        Buf_T* out = nullptr;
+        if (DSCCODE code = OpenOutput(objectInfo, out))
+            return code;
+        Directory& directory = Served();
+        ObjectId index = kNoObject;
+        if (DSCCODE code = directory.Resolve(object, index))
+            return code;
+        return ServePortion<ReadIteration>(
+            iterationHandle,
+            [&](ReadIteration& state) {
+                return StartRead(directory, index, infoType, allAttrs != 0, attrNames, state);
+            },
+            [&](const ReadIteration& stored) { return stored.object == index; },
+            [&](ReadIteration& state, bool& done) {
+                return FillRead(directory, state, *out, done);
+            });
+    });
 }
 
 // The number of attribute entries of a read result, or of definitions of an attribute
 // definition result.
 DSCCODE DSGetAttrCount(DSContextHandle context, Buf_T* buf, uint32_t* attrCount) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetAttrCount", context, attrCount != nullptr, buf,
-                                  {BufferContent::ObjectRead, BufferContent::AttrDefs}, result))
-        return code;
-    *attrCount = result.header.count;
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code = OpenResult("DSGetAttrCount", context, attrCount != nullptr, buf,
+                                      {BufferContent::ObjectRead, BufferContent::AttrDefs}, result))
+            return code;
+        *attrCount = result.header.count;
+        return 0;
+    });
 }
 
 DSCCODE DSGetAttrName(DSContextHandle context, Buf_T* buf, char* attrName, uint32_t* attrValCount,
                       uint32_t* syntaxID) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetAttrName", context, attrName && attrValCount && syntaxID,
-                                  buf, kValueResults, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (cursor.valuesLeft > 0)
-        return ERR_BAD_VERB;
-    uint32_t& attributesLeft = result.header.content == BufferContent::SearchResult
-                                   ? cursor.attrsLeft
-                                   : cursor.entriesLeft;
-    if (attributesLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto name = reader.Text();
-    auto syntax = reader.U32();
-    auto values = reader.U32();
-    if (!name || !syntax || !values)
-        return ERR_BUFFER_EMPTY;
-    if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
-        return code;
-    *attrValCount = *values;
-    *syntaxID = *syntax;
-    --attributesLeft;
-    cursor.valuesLeft = *values;
-    cursor.syntax = *syntax;
-    result.Commit(reader);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code =
+                OpenResult("DSGetAttrName", context, attrName && attrValCount && syntaxID, buf,
+                           kValueResults, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (cursor.valuesLeft > 0)
+            return ERR_BAD_VERB;
+        uint32_t& attributesLeft = result.header.content == BufferContent::SearchResult
+                                       ? cursor.attrsLeft
+                                       : cursor.entriesLeft;
+        if (attributesLeft == 0)
+            return ERR_BUFFER_EMPTY;
+        ByteReader reader = result.Reader();
+        auto name = reader.Text();
+        auto syntax = reader.U32();
+        auto values = reader.U32();
+        if (!name || !syntax || !values)
+            return ERR_BUFFER_EMPTY;
+        if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
+            return code;
+        *attrValCount = *values;
+        *syntaxID = *syntax;
+        --attributesLeft;
+        cursor.valuesLeft = *values;
+        cursor.syntax = *syntax;
+        result.Commit(reader);
+        return 0;
+    });
 }
 
 DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t syntaxID,
                              uint32_t* attrValSize) {
-    OpenedResult result;
-    Value value;
-    ByteReader reader({});
-    if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
-                                 syntaxID, result, value, reader))
-        return code;
-    auto size = ValueBlockSize(syntaxID, value);
-    if (!size || *size > UINT32_MAX)
-        return ERR_BAD_SYNTAX;
-    *attrValSize = static_cast<uint32_t>(*size);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        Value value;
+        ByteReader reader({});
+        if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
+                                     syntaxID, result, value, reader))
+            return code;
+        auto size = ValueBlockSize(syntaxID, value);
+        if (!size || *size > UINT32_MAX)
+            return ERR_BAD_SYNTAX;
+        *attrValSize = static_cast<uint32_t>(*size);
+        return 0;
+    });
 }
 
 DSCCODE DSGetAttrVal(DSContextHandle context, Buf_T* buf, uint32_t syntaxID, void* attrVal) {
-    OpenedResult result;
-    Value value;
-    ByteReader reader({});
-    if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID, result,
-                                 value, reader))
-        return code;
-    if (!WriteValueBlock(syntaxID, value, attrVal))
-        return ERR_BAD_SYNTAX;
-    --result.cursor.valuesLeft;
-    result.Commit(reader);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        Value value;
+        ByteReader reader({});
+        if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID,
+                                     result, value, reader))
+            return code;
+        if (!WriteValueBlock(syntaxID, value, attrVal))
+            return ERR_BAD_SYNTAX;
+        --result.cursor.valuesLeft;
+        result.Commit(reader);
+        return 0;
+    });
 }

@@ -1,6 +1,7 @@
 // Reading attribute and class definitions and taking them out of a result.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
@@ -160,134 +161,150 @@ DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, 
 
 DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAttrs,
                       Buf_T* attrNames, int32_t* iterationHandle, Buf_T* attrDefs) {
-    OpCall call("DSReadAttrDef");
-    if (!allAttrs)
-        call.Attributes(RequestNamesForFaults(attrNames));
-    return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
-                      attrDefs);
+    return Guarded([&]() -> DSCCODE {
+        OpCall call("DSReadAttrDef");
+        if (!allAttrs)
+            call.Attributes(RequestNamesForFaults(attrNames));
+        return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
+                          attrDefs);
+    });
 }
 
 DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_Info_T* attrInfo) {
-    OpenedResult result;
-    if (DSCCODE code = OpenResult("DSGetAttrDef", context, attrName && attrInfo, buf,
-                                  {BufferContent::AttrDefs}, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (cursor.entriesLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto name = reader.Text();
-    if (!name)
-        return ERR_BUFFER_EMPTY;
-    Attr_Info_T info{};
-    if (result.header.detail == DS_ATTR_DEFS) {
-        auto flags = reader.U32();
-        auto syntax = reader.U32();
-        auto lower = reader.U32();
-        auto upper = reader.U32();
-        if (!flags || !syntax || !lower || !upper)
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code = OpenResult("DSGetAttrDef", context, attrName && attrInfo, buf,
+                                      {BufferContent::AttrDefs}, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (cursor.entriesLeft == 0)
             return ERR_BUFFER_EMPTY;
-        info.attrFlags = *flags;
-        info.attrSyntaxID = *syntax;
-        info.attrLower = *lower;
-        info.attrUpper = *upper;
-    }
-    if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
-        return code;
-    *attrInfo = info;
-    --cursor.entriesLeft;
-    result.Commit(reader);
-    return 0;
+        ByteReader reader = result.Reader();
+        auto name = reader.Text();
+        if (!name)
+            return ERR_BUFFER_EMPTY;
+        Attr_Info_T info{};
+        if (result.header.detail == DS_ATTR_DEFS) {
+            auto flags = reader.U32();
+            auto syntax = reader.U32();
+            auto lower = reader.U32();
+            auto upper = reader.U32();
+            if (!flags || !syntax || !lower || !upper)
+                return ERR_BUFFER_EMPTY;
+            info.attrFlags = *flags;
+            info.attrSyntaxID = *syntax;
+            info.attrLower = *lower;
+            info.attrUpper = *upper;
+        }
+        if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
+            return code;
+        *attrInfo = info;
+        --cursor.entriesLeft;
+        result.Commit(reader);
+        return 0;
+    });
 }
 
 DSCCODE DSReadClassDef(DSContextHandle context, uint32_t infoType, uint8_t allClasses,
                        Buf_T* classNames, int32_t* iterationHandle, Buf_T* classDefs) {
-    // A fault call carries one class: the first named.
-    OpCall call("DSReadClassDef");
-    std::vector<std::string_view> names;
-    if (!allClasses) {
-        names = RequestNamesForFaults(classNames);
-        if (!names.empty())
-            call.ClassName(names.front());
-    }
-    return ReadSchema(call, context, true, infoType, allClasses != 0, classNames, iterationHandle,
-                      classDefs);
+    return Guarded([&]() -> DSCCODE {
+        // A fault call carries one class: the first named.
+        OpCall call("DSReadClassDef");
+        std::vector<std::string_view> names;
+        if (!allClasses) {
+            names = RequestNamesForFaults(classNames);
+            if (!names.empty())
+                call.ClassName(names.front());
+        }
+        return ReadSchema(call, context, true, infoType, allClasses != 0, classNames,
+                          iterationHandle, classDefs);
+    });
 }
 
 DSCCODE DSGetClassDefCount(DSContextHandle context, Buf_T* buf, uint32_t* classDefCount) {
-    OpenedResult result;
-    if (DSCCODE code =
-            OpenClassDefs("DSGetClassDefCount", context, buf, classDefCount != nullptr, result))
-        return code;
-    *classDefCount = result.header.count;
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code =
+                OpenClassDefs("DSGetClassDefCount", context, buf, classDefCount != nullptr, result))
+            return code;
+        *classDefCount = result.header.count;
+        return 0;
+    });
 }
 
 DSCCODE DSGetClassDef(DSContextHandle context, Buf_T* buf, char* className,
                       Class_Info_T* classInfo) {
-    OpenedResult result;
-    if (DSCCODE code = OpenClassDefs("DSGetClassDef", context, buf, className && classInfo, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (cursor.listsLeft > 0 || cursor.itemsLeft > 0)
-        return ERR_BAD_VERB;
-    if (cursor.entriesLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto name = reader.Text();
-    if (!name)
-        return ERR_BUFFER_EMPTY;
-    Class_Info_T info{};
-    if (result.header.detail != DS_CLASS_DEF_NAMES) {
-        auto flags = reader.U32();
-        if (!flags)
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code =
+                OpenClassDefs("DSGetClassDef", context, buf, className && classInfo, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (cursor.listsLeft > 0 || cursor.itemsLeft > 0)
+            return ERR_BAD_VERB;
+        if (cursor.entriesLeft == 0)
             return ERR_BUFFER_EMPTY;
-        info.classFlags = *flags;
-        cursor.listsLeft = kClassItemLists;
-    }
-    if (DSCCODE code = CopyOut(*name, className, kSchemaNameBytes))
-        return code;
-    *classInfo = info;
-    --cursor.entriesLeft;
-    result.Commit(reader);
-    return 0;
+        ByteReader reader = result.Reader();
+        auto name = reader.Text();
+        if (!name)
+            return ERR_BUFFER_EMPTY;
+        Class_Info_T info{};
+        if (result.header.detail != DS_CLASS_DEF_NAMES) {
+            auto flags = reader.U32();
+            if (!flags)
+                return ERR_BUFFER_EMPTY;
+            info.classFlags = *flags;
+            cursor.listsLeft = kClassItemLists;
+        }
+        if (DSCCODE code = CopyOut(*name, className, kSchemaNameBytes))
+            return code;
+        *classInfo = info;
+        --cursor.entriesLeft;
+        result.Commit(reader);
+        return 0;
+    });
 }
 
 DSCCODE DSGetClassItemCount(DSContextHandle context, Buf_T* buf, uint32_t* itemCount) {
-    OpenedResult result;
-    if (DSCCODE code =
-            OpenClassDefs("DSGetClassItemCount", context, buf, itemCount != nullptr, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (result.header.detail == DS_CLASS_DEF_NAMES || cursor.itemsLeft > 0)
-        return ERR_BAD_VERB;
-    if (cursor.listsLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto count = reader.U32();
-    if (!count)
-        return ERR_BUFFER_EMPTY;
-    *itemCount = *count;
-    --cursor.listsLeft;
-    cursor.itemsLeft = *count;
-    result.Commit(reader);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code =
+                OpenClassDefs("DSGetClassItemCount", context, buf, itemCount != nullptr, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (result.header.detail == DS_CLASS_DEF_NAMES || cursor.itemsLeft > 0)
+            return ERR_BAD_VERB;
+        if (cursor.listsLeft == 0)
+            return ERR_BUFFER_EMPTY;
+        ByteReader reader = result.Reader();
+        auto count = reader.U32();
+        if (!count)
+            return ERR_BUFFER_EMPTY;
+        *itemCount = *count;
+        --cursor.listsLeft;
+        cursor.itemsLeft = *count;
+        result.Commit(reader);
+        return 0;
+    });
 }
 
 DSCCODE DSGetClassItem(DSContextHandle context, Buf_T* buf, char* itemName) {
-    OpenedResult result;
-    if (DSCCODE code = OpenClassDefs("DSGetClassItem", context, buf, itemName != nullptr, result))
-        return code;
-    ResultCursor& cursor = result.cursor;
-    if (cursor.itemsLeft == 0)
-        return ERR_BUFFER_EMPTY;
-    ByteReader reader = result.Reader();
-    auto name = reader.Text();
-    if (!name)
-        return ERR_BUFFER_EMPTY;
-    if (DSCCODE code = CopyOut(*name, itemName, kSchemaNameBytes))
-        return code;
-    --cursor.itemsLeft;
-    result.Commit(reader);
-    return 0;
+    return Guarded([&]() -> DSCCODE {
+        OpenedResult result;
+        if (DSCCODE code =
+                OpenClassDefs("DSGetClassItem", context, buf, itemName != nullptr, result))
+            return code;
+        ResultCursor& cursor = result.cursor;
+        if (cursor.itemsLeft == 0)
+            return ERR_BUFFER_EMPTY;
+        ByteReader reader = result.Reader();
+        auto name = reader.Text();
+        if (!name)
+            return ERR_BUFFER_EMPTY;
+        if (DSCCODE code = CopyOut(*name, itemName, kSchemaNameBytes))
+            return code;
+        --cursor.itemsLeft;
+        result.Commit(reader);
+        return 0;
+    });
 }

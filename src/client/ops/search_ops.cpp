@@ -1,6 +1,7 @@
 // Searching the tree for objects that match a filter.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 #include "client/value_entries.h"
@@ -106,35 +107,37 @@ DSCCODE DSSearch(DSContextHandle context, const char* baseObjectName, uint32_t s
                  uint8_t /*searchAliases*/, Buf_T* filter, uint32_t infoType, uint8_t allAttrs,
                  Buf_T* attrNames, int32_t* iterationHandle, int32_t /*countObjectsToSearch*/,
                  int32_t* countObjectsSearched, Buf_T* objectInfo) {
-    if (DSCCODE code = OpCall("DSSearch")
-                           .Object(baseObjectName)
-                           .InContext(context)
-                           .Pointers(baseObjectName && iterationHandle && filter)
-                           .Check())
-        return code;
-    if (scope > DS_SEARCH_SUBTREE ||
-        (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES))
-        return ERR_INVALID_REQUEST;
-    Buf_T* out = nullptr;
-    if (DSCCODE code = OpenOutput(objectInfo, out))
-        return code;
-    Directory& directory = Served();
-    ObjectId base = kNoObject;
-    if (DSCCODE code = directory.Resolve(baseObjectName, base))
-        return code;
-    return ServePortion<SearchIteration>(
-        iterationHandle,
-        [&](SearchIteration& state) {
-            return StartSearch(directory, base, scope, filter, infoType, allAttrs != 0, attrNames,
-                               state);
-        },
-        [&](const SearchIteration& stored) { return stored.base == base; },
-        [&](SearchIteration& state, bool& done) {
-            int32_t examined = 0;
-            if (DSCCODE code = FillSearch(directory, state, *out, done, examined))
-                return code;
-            if (countObjectsSearched)
-                *countObjectsSearched = examined;
-            return DSCCODE{0};
-        });
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSSearch")
+                               .Object(baseObjectName)
+                               .InContext(context)
+                               .Pointers(baseObjectName && iterationHandle && filter)
+                               .Check())
+            return code;
+        if (scope > DS_SEARCH_SUBTREE ||
+            (infoType != DS_ATTRIBUTE_NAMES && infoType != DS_ATTRIBUTE_VALUES))
+            return ERR_INVALID_REQUEST;
+        Buf_T* out = nullptr;
+        if (DSCCODE code = OpenOutput(objectInfo, out))
+            return code;
+        Directory& directory = Served();
+        ObjectId base = kNoObject;
+        if (DSCCODE code = directory.Resolve(baseObjectName, base))
+            return code;
+        return ServePortion<SearchIteration>(
+            iterationHandle,
+            [&](SearchIteration& state) {
+                return StartSearch(directory, base, scope, filter, infoType, allAttrs != 0,
+                                   attrNames, state);
+            },
+            [&](const SearchIteration& stored) { return stored.base == base; },
+            [&](SearchIteration& state, bool& done) {
+                int32_t examined = 0;
+                if (DSCCODE code = FillSearch(directory, state, *out, done, examined))
+                    return code;
+                if (countObjectsSearched)
+                    *countObjectsSearched = examined;
+                return DSCCODE{0};
+            });
+    });
 }

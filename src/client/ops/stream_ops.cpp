@@ -1,6 +1,7 @@
 // Stream attributes: an open stream is a file descriptor that read() delivers the content from.
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
 
 #include "platform/client_sdk.h"
 
@@ -79,43 +80,45 @@ const Value* FirstValue(std::span<const Attribute> attributes, std::string_view 
 
 DSCCODE DSOpenStream(DSContextHandle context, const char* objectName, const char* attrName,
                      uint32_t flags, int* fileHandle) {
-    if (DSCCODE code = OpCall("DSOpenStream")
-                           .Object(objectName)
-                           .Attribute(attrName)
-                           .InContext(context)
-                           .Pointers(objectName && attrName && fileHandle)
-                           .Check())
-        return code;
-    if (flags != DS_READ_STREAM)
-        return ERR_NO_ACCESS; // the directory is read-only
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSOpenStream")
+                               .Object(objectName)
+                               .Attribute(attrName)
+                               .InContext(context)
+                               .Pointers(objectName && attrName && fileHandle)
+                               .Check())
+            return code;
+        if (flags != DS_READ_STREAM)
+            return ERR_NO_ACCESS; // the directory is read-only
 
-    Directory& directory = Served();
-    ObjectId index = kNoObject;
-    if (DSCCODE code = directory.Resolve(objectName, index))
-        return code;
-    if (index == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
-    const AttributeDef* definition = nullptr;
-    if (DSCCODE code = directory.FindAttribute(attrName, definition))
-        return code;
-    if (definition == nullptr)
-        return ERR_NO_SUCH_ATTRIBUTE;
-    if (definition->syntax != SYN_STREAM)
-        return ERR_BAD_SYNTAX;
-    std::span<const Attribute> attributes;
-    if (DSCCODE code = directory.Attributes(index, attributes))
-        return code;
-    const Value* value = FirstValue(attributes, attrName);
-    if (value == nullptr)
-        return ERR_NO_SUCH_ATTRIBUTE;
-    const auto* content = std::get_if<OctetsValue>(value);
-    if (content == nullptr)
-        return ERR_SYSTEM_ERROR;
+        Directory& directory = Served();
+        ObjectId index = kNoObject;
+        if (DSCCODE code = directory.Resolve(objectName, index))
+            return code;
+        if (index == kNoObject)
+            return ERR_NO_SUCH_ENTRY;
+        const AttributeDef* definition = nullptr;
+        if (DSCCODE code = directory.FindAttribute(attrName, definition))
+            return code;
+        if (definition == nullptr)
+            return ERR_NO_SUCH_ATTRIBUTE;
+        if (definition->syntax != SYN_STREAM)
+            return ERR_BAD_SYNTAX;
+        std::span<const Attribute> attributes;
+        if (DSCCODE code = directory.Attributes(index, attributes))
+            return code;
+        const Value* value = FirstValue(attributes, attrName);
+        if (value == nullptr)
+            return ERR_NO_SUCH_ATTRIBUTE;
+        const auto* content = std::get_if<OctetsValue>(value);
+        if (content == nullptr)
+            return ERR_SYSTEM_ERROR;
 
-    bool unreadable = OpCall("StreamRead").Object(objectName).Attribute(attrName).Check() != 0;
-    int fd = unreadable ? OpenUnreadable() : OpenContent(content->bytes);
-    if (fd < 0)
-        return ERR_SYSTEM_ERROR;
-    *fileHandle = fd;
-    return 0;
+        bool unreadable = OpCall("StreamRead").Object(objectName).Attribute(attrName).Check() != 0;
+        int fd = unreadable ? OpenUnreadable() : OpenContent(content->bytes);
+        if (fd < 0)
+            return ERR_SYSTEM_ERROR;
+        *fileHandle = fd;
+        return 0;
+    });
 }

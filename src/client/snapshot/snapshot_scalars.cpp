@@ -159,7 +159,15 @@ void ExpectKind(const YamlNode& node, NodeKind kind, std::string_view what) {
 const std::string& ExpectText(const YamlNode& node, std::string_view what) {
     if (node.kind != NodeKind::Scalar || node.IsNull())
         FailKind(node, what, "a text");
+    if (node.text.find('\0') != std::string::npos)
+        FailValue(node, what, "a text without NUL characters");
     return node.text;
+}
+
+Bytes ExpectTextBytes(const YamlNode& node, std::string_view what) {
+    if (node.kind != NodeKind::Scalar || node.IsNull())
+        FailKind(node, what, "a text");
+    return Bytes(node.text.begin(), node.text.end());
 }
 
 int64_t ExpectInteger(const YamlNode& node, int64_t min, int64_t max, std::string_view what) {

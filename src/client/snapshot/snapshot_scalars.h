@@ -22,8 +22,12 @@ std::string KeyLabel(std::string_view key);
 [[noreturn]] void FailKind(const YamlNode& node, std::string_view what, std::string_view expected);
 void ExpectKind(const YamlNode& node, NodeKind kind, std::string_view what);
 
-// Any non-null scalar, as written.
+// Any non-null scalar, as written, without a NUL character: a text reaches the caller as a C
+// string, which would end at the NUL.
 const std::string& ExpectText(const YamlNode& node, std::string_view what);
+// Any non-null scalar as the bytes of a value that holds bytes (octet strings, streams), NUL
+// characters included.
+Bytes ExpectTextBytes(const YamlNode& node, std::string_view what);
 // An integer from min to max.
 int64_t ExpectInteger(const YamlNode& node, int64_t min, int64_t max, std::string_view what);
 // -2147483648 to 4294967295, kept as 32 bits.

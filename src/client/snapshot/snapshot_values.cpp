@@ -28,10 +28,6 @@ const std::string& Label(LoadContext& context, size_t def) {
     return label;
 }
 
-Bytes TextBytes(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
-
 template <size_t N>
 const std::string_view* FindSpecial(const std::array<std::string_view, N>& names,
                                     std::string_view name) {
@@ -282,7 +278,7 @@ Value ValueReader::ReadOctetString(const YamlNode& node) {
         if (index == 0)
             value.bytes = ExpectHex(item, what);
         else if (index == 1)
-            value.bytes = TextBytes(ExpectText(item, what));
+            value.bytes = ExpectTextBytes(item, what);
         else
             value.bytes = ReadPrinterConfiguration(reader_, item);
     };
@@ -305,8 +301,7 @@ Value ValueReader::ReadOctetList(const YamlNode& node) {
         Bytes bytes;
         ReadOneOf(reader_.Next(), kKeys,
                   [&](size_t index, const YamlNode& item, const std::string& what) {
-                      bytes =
-                          index == 0 ? ExpectHex(item, what) : TextBytes(ExpectText(item, what));
+                      bytes = index == 0 ? ExpectHex(item, what) : ExpectTextBytes(item, what);
                   });
         value.items.push_back(std::move(bytes));
     }
@@ -404,7 +399,7 @@ Value ValueReader::ReadClassName(const YamlNode& node) {
 Value ValueReader::ReadStream(const YamlNode& node) {
     OctetsValue value;
     if (node.kind == NodeKind::Scalar) {
-        value.bytes = TextBytes(ExpectText(node, what_));
+        value.bytes = ExpectTextBytes(node, what_);
         return value;
     }
     static constexpr std::array<std::string_view, 1> kKeys = {"hex"};

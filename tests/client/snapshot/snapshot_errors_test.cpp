@@ -273,6 +273,65 @@ const BadSnapshot kServersAndFaults[] = {
 INSTANTIATE_TEST_SUITE_P(ServersAndFaults, BadSnapshotTest, ::testing::ValuesIn(kServersAndFaults),
                          CaseName());
 
+// A text reaches the tool as a C string, so a NUL would cut it short: every text is refused
+// with one (written as YAML's \0, \x00 or \u0000 escape in a double-quoted scalar).
+const BadSnapshot kNulInTexts[] = {
+    {"ObjectName", "objects:\n  - {name: \"CN=a\\0x\", class: [Organization]}\n",
+     "bad.yaml:2:12: \"name\" expects a text without NUL characters, found \"CN=a\\x00x\""},
+    {"NamesEqualUpToTheNul",
+     "objects:\n  - {name: O=a, class: [Organization]}\n"
+     "  - {name: \"O=a\\0b\", class: [Organization]}\n",
+     "bad.yaml:3:12: \"name\" expects a text without NUL characters, found \"O=a\\x00b\""},
+    {"ObjectClass", "objects:\n  - {name: O=a, class: [\"Organization\\0\"]}\n",
+     "bad.yaml:2:25: \"class\" expects a text without NUL characters, found "
+     "\"Organization\\x00\""},
+    {"TextValue", WithUserAttribute("      Description: \"before\\0after\""),
+     "bad.yaml:5:20: attribute \"Description\" (syntax 3) expects a text without NUL "
+     "characters, found \"before\\x00after\""},
+    {"TextValueHexEscape", WithUserAttribute("      Surname: \"a\\x00\""),
+     "bad.yaml:5:16: attribute \"Surname\" (syntax 3) expects a text without NUL characters, "
+     "found \"a\\x00\""},
+    {"TextValueUnicodeEscape", WithUserAttribute("      Telephone Number: \"\\u0000\""),
+     "bad.yaml:5:25: attribute \"Telephone Number\" (syntax 10) expects a text without NUL "
+     "characters, found \"\\x00\""},
+    {"TextListLine", WithUserAttribute("      Language: [[ENGLISH, \"a\\0\"]]"),
+     "bad.yaml:5:28: attribute \"Language\" (syntax 6) expects a text without NUL characters, "
+     "found \"a\\x00\""},
+    {"DistinguishedNameValue", WithUserAttribute("      See Also: \"O=Acme\\0\""),
+     "bad.yaml:5:17: attribute \"See Also\" (syntax 1) expects a text without NUL characters, "
+     "found \"O=Acme\\x00\""},
+    {"EmailAddress", WithUserAttribute("      EMail Address: {type: 0, address: \"a\\0b\"}"),
+     "bad.yaml:5:41: \"address\" expects a text without NUL characters, found \"a\\x00b\""},
+    {"PathVolume",
+     WithUserAttribute("      Home Directory: {namespace: 0, volume: \"SYS\\0\", path: a}"),
+     "bad.yaml:5:46: \"volume\" expects a text without NUL characters, found \"SYS\\x00\""},
+    {"FaxNumber", WithUserAttribute("      Facsimile Telephone Number: \"1\\0\""),
+     "bad.yaml:5:35: attribute \"Facsimile Telephone Number\" (syntax 11) expects a text "
+     "without NUL characters, found \"1\\x00\""},
+    {"PrinterText",
+     WithUserAttribute("      Printer Configuration: {printer: {driverName: \"AB\\0C\"}}"),
+     "bad.yaml:5:53: \"driverName\" expects a text without NUL characters, found \"AB\\x00C\""},
+    {"AttributeDefinitionName",
+     "schema: {attributes: [{name: \"X\\0Y\", syntax: 3}]}\nobjects: []\n",
+     "bad.yaml:1:30: \"name\" expects a text without NUL characters, found \"X\\x00Y\""},
+    {"ClassDefinitionName", "schema: {classes: [{name: \"Pet\\0\", super: [Top]}]}\nobjects: []\n",
+     "bad.yaml:1:27: \"name\" expects a text without NUL characters, found \"Pet\\x00\""},
+    {"ClassDefinitionItem",
+     "schema: {classes: [{name: Pet, super: [Top], optional: [\"CN\\0\"]}]}\nobjects: []\n",
+     "bad.yaml:1:57: \"optional\" expects a text without NUL characters, found \"CN\\x00\""},
+    {"TreeName", "tree: \"T\\0\"\nobjects: []\n",
+     "bad.yaml:1:7: \"tree\" expects a text without NUL characters, found \"T\\x00\""},
+    {"ServerName", kServerTree + "servers: [{name: \"CN=FS1\\0\"}]\n",
+     "bad.yaml:4:18: \"name\" expects a text without NUL characters, found \"CN=FS1\\x00\""},
+    {"PartitionRoot", kServerTree + "servers: [{name: CN=FS1, partitions: [{root: \"\\0\"}]}]\n",
+     "bad.yaml:4:46: \"root\" expects a text without NUL characters, found \"\\x00\""},
+    {"VolumeName", kServerTree + "servers: [{name: CN=FS1, volumes: [{name: \"SYS\\0\"}]}]\n",
+     "bad.yaml:4:43: \"name\" expects a text without NUL characters, found \"SYS\\x00\""},
+    {"FaultObject", "objects: []\nfaults: [{op: DSList, object: \"O=a\\0\", code: -601}]\n",
+     "bad.yaml:2:31: \"object\" expects a text without NUL characters, found \"O=a\\x00\""},
+};
+INSTANTIATE_TEST_SUITE_P(NulInTexts, BadSnapshotTest, ::testing::ValuesIn(kNulInTexts), CaseName());
+
 // Objects nested `levels` deep, one level a line: level i stands on line i + 2, column 2.
 std::string NestedObjects(int levels) {
     std::string text = "objects: [\n";

@@ -2,6 +2,8 @@
 // syntax, printer packing, the schema, servers and faults.
 #include "client/snapshot/snapshot_loader.h"
 
+#include "support/named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -504,6 +506,54 @@ TEST(EmbeddedTexts, BaseSchemaDefinesEverySyntaxAndTheSpecialAttributes) {
     ClassDef volume = schema.Expanded(*schema.FindClass("Volume"));
     EXPECT_EQ(volume.super, (std::vector<std::string>{"Resource", "Top"}));
 }
+
+// Where a value holds bytes, a text gives them all, NUL characters included.
+struct BytesCase : treescan::testing::NamedCase {
+    std::string attributeLine; // under the attributes of CN=Bob.O=Acme
+    const char* attribute;
+    Bytes bytes; // the value's bytes, or its first item's for an Octet List
+};
+
+const BytesCase kNulKeptInBytes[] = {
+    {{"octet_string_text"}, "Public Key: {text: \"a\\0b\"}", "Public Key", {'a', 0, 'b'}},
+    {{"octet_string_hex"}, "Public Key: {hex: \"00 41\"}", "Public Key", {0, 'A'}},
+    {{"octet_list_text"}, "Passwords Used: [[{text: \"\\0\\0\"}]]", "Passwords Used", {0, 0}},
+    {{"stream_text"}, "Login Script: \"x\\0y\"", "Login Script", {'x', 0, 'y'}},
+    {{"stream_hex"}, "Login Script: {hex: \"00\"}", "Login Script", {0}},
+};
+
+class NulKeptInBytes : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(NulKeptInBytes, TextGivesEveryByte) {
+    const BytesCase& c = GetParam();
+    SnapshotModel directory;
+    std::string error;
+    ASSERT_TRUE(LoadSnapshot("objects:\n"
+                             "  - name: O=Acme\n"
+                             "    class: [Organization]\n"
+                             "    children:\n"
+                             "      - name: CN=Bob\n"
+                             "        class: [User]\n"
+                             "        attributes:\n"
+                             "          " +
+                                 c.attributeLine + "\n",
+                             "bytes.yaml", directory, error))
+        << error;
+    const Attribute* attribute =
+        directory.objects.at(directory.Resolve("CN=Bob.O=Acme")).FindAttribute(c.attribute);
+    ASSERT_NE(attribute, nullptr);
+    ASSERT_EQ(attribute->values.size(), 1u);
+    const Value& value = attribute->values[0];
+    if (const auto* list = std::get_if<OctetListValue>(&value)) {
+        ASSERT_EQ(list->items.size(), 1u);
+        EXPECT_EQ(list->items[0], c.bytes);
+    } else {
+        EXPECT_EQ(std::get<OctetsValue>(value).bytes, c.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NulKeptInBytes, ::testing::ValuesIn(kNulKeptInBytes),
+                         treescan::testing::CaseName());
 
 TEST(SchemaBase, NoneStartsEmpty) {
     SnapshotModel directory;

@@ -107,6 +107,22 @@ TEST_F(Run, LowerCaseContinue) {
     EXPECT_TRUE(EndsWith(result.screen, kTotalsOfSmallTree));
 }
 
+// Running out of memory while the client starts ends the run as any failure of NetCallsInit
+// does: the client's one line on standard error, the code on the screen, exit code 1.
+TEST_F(Run, OutOfMemoryAtStartIsOneLineAndExitCode1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory, so the program cannot "
+                    "start under an address-space limit";
+#endif
+    constexpr size_t kAddressSpace = size_t{256} << 20;
+    ToolResult result = RunTreescan({}, "C", {{"DS_DIRECTORY", "/dev/zero"}}, kAddressSpace);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "/dev/zero: out of memory\n");
+    EXPECT_TRUE(EndsWith(result.screen, "Main: Error returned from NetCallsInit. (-301)"
+                                        "\nDSERR: Not enough memory.\nProgram Terminate."))
+        << result.screen;
+}
+
 struct DirectoryFailureCase : NamedCase {
     const char* snapshot;
     const char* screenEnd;
