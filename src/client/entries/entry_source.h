@@ -13,6 +13,7 @@
 #include "client/ldap/ldap_schema.h"
 #include "platform/client_sdk.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ class EntrySource {
     // The entries right below dn (never the root: its children are the naming contexts). Parts
     // of the tree held by another server (continuation references) are the source's to follow.
     virtual DSCCODE ListChildren(const std::string& dn, std::unique_ptr<EntryCursor>& cursor) = 0;
+    // The number of entries right below dn, for entries whose server does not say it
+    // (numSubordinates); costs no more than the names of the children.
+    virtual DSCCODE CountChildren(const std::string& dn, uint32_t& count) = 0;
     // The entries at and below base (scope DS_SEARCH_ENTRY, _SUBORDINATES or _SUBTREE) that
     // match filter; attribute names in the filter are the SDK's ("Object Class" included). The
     // empty base is the root: its subordinates are the naming contexts and everything below.
