@@ -112,6 +112,29 @@ DSCCODE EntryDirectory::ClassDefinitions(std::span<const ClassDef>& definitions)
     return 0;
 }
 
+Attribute EntryDirectory::Unparsed(Attribute attribute, std::span<const std::string> values) {
+    const uint32_t syntax = std::get<UnknownValue>(attribute.values.front()).syntax;
+    attribute.values.clear();
+    // The tool shows a value by its attribute's definition, so the served shape must be the
+    // definition's: a text syntax serves the LDAP text as it is, any other the bytes, under a
+    // name of their own defined as an Octet String.
+    if (syntax == SYN_DIST_NAME || ldap::IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME) {
+        attribute.syntax = syntax;
+        for (const std::string& value : values)
+            attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
+        return attribute;
+    }
+    attribute.name += std::string(kUnparsedOption);
+    attribute.syntax = SYN_OCTET_STRING;
+    if (!schema_.FindAttribute(attribute.name)) {
+        schema_.attributeIndex.emplace(FoldName(attribute.name), schema_.attributes.size());
+        schema_.attributes.push_back({attribute.name, SYN_OCTET_STRING, DS_READ_ONLY_ATTR, 0, 0});
+    }
+    for (const std::string& value : values)
+        attribute.values.push_back(OctetsValue{Bytes(value.begin(), value.end())});
+    return attribute;
+}
+
 const AttributeDef* EntryDirectory::OptionDefinition(std::string_view name) {
     size_t semicolon = name.find(';');
     if (semicolon == std::string_view::npos)
@@ -221,6 +244,8 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         std::string name = def ? def->name : std::string(description);
         uint32_t syntax = def ? def->syntax : SYN_CI_STRING;
         Attribute attribute = ldap::DecodeAttribute(name, syntax, held.values, &names_);
+        if (attribute.syntax != syntax)
+            attribute = Unparsed(std::move(attribute), held.values);
         CutOversize(attribute);
         record.attributes.push_back(std::move(attribute));
     }
