@@ -303,8 +303,12 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
         record->subordinates = *number;
     } else if (!referral && has && !has->empty() && NamesEqual(has->front(), "FALSE")) {
         record->subordinates = 0;
-    } else if (DSCCODE code = source_->CountChildren(entry.dn, record->subordinates)) {
-        return code;
+    } else if (source_->CountChildren(entry.dn, record->subordinates) != 0) {
+        // Counting failed (e.g. on the server's size limit): the entry stays, a container when
+        // the server says it has children, and listing it reports the failure.
+        record->subordinates = 0;
+        if (has && !has->empty() && NamesEqual(has->front(), "TRUE"))
+            record->flags |= DS_CONTAINER_ENTRY;
     }
     bool containerClass = false;
     for (const std::string& name : record->classes) {
@@ -366,7 +370,9 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
             root->attributes.push_back({std::string(ldap::kObjectClassName),
                                         SYN_CLASS_NAME,
                                         {TextValue{root->classes[0]}}});
-            root->flags = DS_CONTAINER_ENTRY;
+            // The top of the tree is a partition of its own, as the SDK's [Root] is.
+            root->flags = DS_CONTAINER_ENTRY | DS_PARTITION_ROOT;
+            root->partition = 0;
             root->subordinates = static_cast<uint32_t>(contexts_.size());
             found = records_.emplace(0, std::move(root)).first;
         }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -204,6 +205,7 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     std::string report = ReadFile(reportPath);
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
+    if (getenv("SHOW_SCREEN")) std::cerr << run.screen << run.errors;
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
     if (row.expected) {
