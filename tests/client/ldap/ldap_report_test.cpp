@@ -1,6 +1,7 @@
 // Whole reports of trees served by a private slapd, made by the unchanged program with
 // DS_DIRECTORY set to the server's URL, compared byte for byte with their expected files.
 // A new case is an LDIF fixture (or a server set-up), an expected file and one row.
+#include "client/ldap/scratch_dir.h"
 #include "support/ldap/slapd_server.h"
 #include "support/named_case.h"
 #include "support/tool_run.h"
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +27,12 @@ using ::testing::HasSubstr;
 
 const std::filesystem::path kReportFixtures =
     std::filesystem::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap/report";
+
+// A directory for files the worlds make, removed at exit.
+const std::filesystem::path& Scratch() {
+    static const ScratchDir dir;
+    return dir.Root();
+}
 
 // The servers of one case, started on first use and shared by the rows that name them.
 struct World {
@@ -47,6 +53,32 @@ World OneServer(SlapdOptions options, const std::string& path = "/") {
     return world;
 }
 
+// Access rules of the special tree: of ou=Private the bind may read the entry and its name
+// only, nothing below it.
+const std::vector<std::string> kPrivateAccess = {
+    "access to dn.base=\"ou=Private,dc=example,dc=com\" attrs=entry,objectClass,ou by * read",
+    "access to dn.subtree=\"ou=Private,dc=example,dc=com\" by * none", "access to * by * read"};
+
+// The special tree with ou=Remote a referral to a second server that holds that subtree.
+World TwoServers(const std::filesystem::path& scratch) {
+    World world;
+    SlapdOptions remote;
+    remote.database = {"ou=Remote,dc=example,dc=com", {kReportFixtures / "remote.ldif"}, {}};
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(remote)));
+    const std::filesystem::path referral = scratch / "referral.ldif";
+    std::ofstream(referral) << "dn: ou=Remote,dc=example,dc=com\n"
+                               "modifyTimestamp: 20240102030405Z\n"
+                               "objectClass: referral\nobjectClass: extensibleObject\n"
+                               "ou: Remote\nref: "
+                            << world.servers.front()->Uri() << "/ou=Remote,dc=example,dc=com\n";
+    SlapdOptions main = WithFixture("special.ldif");
+    main.database.ldif.push_back(referral);
+    main.database.config = kPrivateAccess;
+    world.servers.insert(world.servers.begin(), std::make_unique<SlapdServer>(std::move(main)));
+    world.directory = world.servers.front()->Uri() + "/";
+    return world;
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -56,6 +88,13 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"names", [] { return OneServer(WithFixture("names.ldif")); }},
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
+        {"special",
+         [] {
+             SlapdOptions options = WithFixture("special.ldif");
+             options.database.config = kPrivateAccess;
+             return OneServer(std::move(options));
+         }},
+        {"two_servers", [] { return TwoServers(Scratch()); }},
         {"size_limit",
          [] {
              SlapdOptions options = WithFixture("paging.ldif");
@@ -132,6 +171,21 @@ const LdapReportCase kCases[] = {
      "size_limit.expected",
      0,
      {"DSERR: Remote failure."}},
+    // Aliases are flagged and not followed; referral entries read as entries, their subtrees
+    // on the server they name when it is of this host; an entry the bind may not read.
+    {{"alias_referral_and_access"},
+     "special",
+     WalkFrom("[Root]"),
+     "special.expected",
+     0,
+     {"DSERR: All referrals failed."}},
+    // A tree spread over two servers reports as one tree.
+    {{"tree_over_two_servers"},
+     "two_servers",
+     WalkFrom("[Root]"),
+     "two_servers.expected",
+     0,
+     {"DSERR: All referrals failed."}},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
@@ -202,10 +256,15 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
         env["LDAPNOINIT"] = "1";
     }
     ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath), env);
+    // The servers' ports change from run to run: the report names them by their place.
     std::string report = ReadFile(reportPath);
+    for (size_t i = 0; i < world.servers.size(); ++i) {
+        const std::string& uri = world.servers[i]->Uri();
+        for (size_t at; (at = report.find(uri)) != std::string::npos;)
+            report.replace(at, uri.size(), "ldap://server" + std::to_string(i));
+    }
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
-    if (getenv("SHOW_SCREEN")) std::cerr << run.screen << run.errors;
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
     if (row.expected) {
