@@ -1,6 +1,7 @@
 // Whole reports of trees served by a private slapd, made by the unchanged program with
 // DS_DIRECTORY set to the server's URL, compared byte for byte with their expected files.
 // A new case is an LDIF fixture (or a server set-up), an expected file and one row.
+#include "client/ldap/cutting_proxy.h"
 #include "client/ldap/scratch_dir.h"
 #include "support/ldap/slapd_server.h"
 #include "support/named_case.h"
@@ -28,6 +29,9 @@ using ::testing::HasSubstr;
 const std::filesystem::path kReportFixtures =
     std::filesystem::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap/report";
 
+// Where the stopping server stops: past the schema (about 63 KB) and the first listings.
+constexpr size_t kStopAfterBytes = 64800;
+
 // A directory for files the worlds make, removed at exit.
 const std::filesystem::path& Scratch() {
     static const ScratchDir dir;
@@ -38,6 +42,7 @@ const std::filesystem::path& Scratch() {
 struct World {
     std::vector<std::unique_ptr<SlapdServer>> servers;
     std::string directory; // the DS_DIRECTORY value
+    std::unique_ptr<CuttingProxy> proxy;
 };
 
 SlapdOptions WithFixture(const char* ldif) {
@@ -95,6 +100,15 @@ const std::map<std::string, std::function<World()>>& Worlds() {
              return OneServer(std::move(options));
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
+        // The server goes away after a few thousand bytes of answers.
+        {"stops",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.proxy =
+                 std::make_unique<CuttingProxy>(world.servers.front()->Port(), kStopAfterBytes);
+             world.directory = world.proxy->Uri() + "/";
+             return world;
+         }},
         {"size_limit",
          [] {
              SlapdOptions options = WithFixture("paging.ldif");
@@ -186,6 +200,13 @@ const LdapReportCase kCases[] = {
      "two_servers.expected",
      0,
      {"DSERR: All referrals failed."}},
+    // The server stops in the middle of the walk: what was read is reported, the rest fails.
+    {{"server_stops_during_the_walk"},
+     "stops",
+     WalkFrom("[Root]"),
+     "stops.expected",
+     0,
+     {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
