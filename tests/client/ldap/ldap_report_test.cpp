@@ -3,6 +3,7 @@
 // A new case is an LDIF fixture (or a server set-up), an expected file and one row.
 #include "client/ldap/cutting_proxy.h"
 #include "client/ldap/scratch_dir.h"
+#include "client/ldap/session_test_support.h"
 #include "support/ldap/slapd_server.h"
 #include "support/named_case.h"
 #include "support/tool_run.h"
@@ -43,6 +44,7 @@ struct World {
     std::vector<std::unique_ptr<SlapdServer>> servers;
     std::string directory; // the DS_DIRECTORY value
     std::unique_ptr<CuttingProxy> proxy;
+    std::map<std::string, std::string> env = {}; // OpenLDAP settings the world needs
 };
 
 SlapdOptions WithFixture(const char* ldif) {
@@ -100,6 +102,28 @@ const std::map<std::string, std::function<World()>>& Worlds() {
              return OneServer(std::move(options));
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
+        {"ldapi",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.directory = world.servers.front()->LdapiUri() + "/";
+             return world;
+         }},
+        // The session tests' server: ldaps and StartTLS with a certificate made at start.
+        {"ldaps",
+         [] {
+             return World{{},
+                          SessionServer::Shared().LdapsUrl(),
+                          {},
+                          {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()}}};
+         }},
+        {"starttls",
+         [] {
+             return World{{},
+                          SessionServer::Shared().LdapUrl(),
+                          {},
+                          {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()},
+                           {"DS_STARTTLS", "yes"}}};
+         }},
         // The server goes away after a few thousand bytes of answers.
         {"stops",
          [] {
@@ -207,6 +231,16 @@ const LdapReportCase kCases[] = {
      "stops.expected",
      0,
      {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
+    // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
+    {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"over_ldaps"},
+     "ldaps",
+     "4" + WalkFrom("ou=People.dc=example.dc=com"),
+     "session_people.expected"},
+    {{"over_starttls"},
+     "starttls",
+     "4" + WalkFrom("ou=People.dc=example.dc=com"),
+     "session_people.expected"},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
@@ -232,6 +266,14 @@ const LdapReportCase kCases[] = {
      {"group or others may read it"},
      {},
      PasswordFile{"{root}\n", 0644}},
+    {{"password_file_missing"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": cannot bind as cn=admin,dc=example,dc=com: password file "},
+     {{"DS_PASSWORD_FILE", "/nonexistent/password"}},
+     PasswordFile{"{root}\n"}},
     {{"unreachable_server"},
      "basic",
      WalkFrom("[Root]"),
@@ -272,7 +314,10 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
         chmod(passwordPath.c_str(), row.password->mode);
         env["HOME"] = directory;
         env["LDAPBINDDN"] = world.servers.front()->RootDn();
-        env["DS_PASSWORD_FILE"] = passwordPath;
+        env.emplace("DS_PASSWORD_FILE", passwordPath); // unless the row names another file
+    } else if (!world.env.empty()) {
+        env["HOME"] = directory;
+        env.insert(world.env.begin(), world.env.end());
     } else {
         env["LDAPNOINIT"] = "1";
     }
