@@ -79,12 +79,12 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
-// Starts the client over the LDAP directory at url; on failure one line on standard error naming
-// the URL and the reason, and the client is left not started.
-DSCCODE StartLdapClient(const char* url) {
-    std::string error;
+// Starts the client over the directory of an entry source. Without a source, or when its
+// directory cannot be made, writes the one line of error to standard error and leaves the client
+// not started.
+DSCCODE StartEntryClient(std::unique_ptr<entries::EntrySource> source, std::string error) {
     std::unique_ptr<entries::EntryDirectory> directory;
-    if (std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(url, error))
+    if (source)
         directory = entries::EntryDirectory::Create(std::move(source), error);
     if (!directory) {
         State() = ClientState{};
@@ -105,10 +105,12 @@ DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
     if (path == nullptr || *path == '\0') {
         ccode = StartClient(kSampleSnapshot, kSampleSourceName);
     } else if (ldap::IsLdapUrl(path)) {
-        ccode = StartLdapClient(path);
+        std::string error;
+        std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(path, error);
+        ccode = StartEntryClient(std::move(source), std::move(error));
     } else {
-        // (An LDIF export, a path ending in ".ldif", is to be served here by its entry source
-        // through entries::EntryDirectory, as the LDAP server is above.)
+        // An LDIF export (a path ending in ".ldif") is to be an entry source as well, started
+        // here with StartEntryClient as the LDAP server is above; any other path is a snapshot.
         int error = 0;
         std::optional<std::string> text = ReadWholeFile(path, error);
         if (!text) {
