@@ -327,6 +327,11 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     }
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
+    if (row.exitCode != 0) {
+        // A directory that cannot be reached, bound or read is one line on standard error.
+        EXPECT_EQ(Occurrences(run.errors, "\n"), 1u) << run.errors;
+        EXPECT_TRUE(run.errors.ends_with("\n")) << run.errors;
+    }
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
     if (row.expected) {
