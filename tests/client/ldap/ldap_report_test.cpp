@@ -142,6 +142,13 @@ const std::map<std::string, std::function<World()>>& Worlds() {
          [] { return OneServer(WithFixture("basic.ldif"), "/ou=People,dc=example,dc=com"); }},
         {"syntaxes", [] { return OneServer(WithFixture("syntaxes.ldif")); }},
         {"names", [] { return OneServer(WithFixture("names.ldif")); }},
+        // duaconf gives Boolean attributes, which the four standard schemas have none of.
+        {"profile",
+         [] {
+             SlapdOptions options = WithFixture("profile.ldif");
+             options.schemas.push_back("duaconf");
+             return OneServer(std::move(options));
+         }},
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
         {"special",
@@ -218,6 +225,7 @@ const LdapReportCase kCases[] = {
     // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
     // context (served as Unknown).
     {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected"},
+    {{"boolean_and_integer_syntaxes"}, "profile", "4" + WalkFrom("[Root]"), "profile.expected"},
     // Escaped commas, plus signs, equal signs and backslashes, a leading "#" and blanks, UTF-8,
     // dots in values, a multi-valued RDN.
     {{"dn_forms"}, "names", WalkFrom("[Root]"), "names.expected"},
