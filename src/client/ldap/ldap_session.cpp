@@ -9,9 +9,13 @@
 
 namespace treescan::client::ldap {
 
-const std::vector<std::string> kEntryAttributes = {
-    "*",      "modifyTimestamp", "numSubordinates", "hasSubordinates", "structuralObjectClass",
-    "entryDN"};
+const std::vector<std::string> kEntryAttributes = {"*",
+                                                   "modifyTimestamp",
+                                                   "numSubordinates",
+                                                   "hasSubordinates",
+                                                   "structuralObjectClass",
+                                                   "entryDN",
+                                                   "ref"};
 
 namespace {
 
@@ -245,7 +249,7 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     return true;
 }
 
-bool Session::ReadSchema(const std::string& subschemaDn, SchemaTexts& schema,
+bool Session::ReadSchema(const std::string& subschemaDn, SubschemaTexts& schema,
                          LdapError& error) const {
     SearchPage page;
     if (!ReadBase(Search({subschemaDn,

@@ -1,5 +1,8 @@
-// Client initialisation (the snapshot named by DS_DIRECTORY, or the built-in sample), the
-// locale conventions and the Unicode tables.
+// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL or a snapshot path, or
+// the built-in sample), the locale conventions and the Unicode tables.
+#include "client/entries/entry_directory.h"
+#include "client/ldap/ldap_source.h"
+#include "client/ldap/ldap_url.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/snapshot/snapshot_loader.h"
@@ -77,6 +80,22 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
+// Starts the client over the directory of an entry source. Without a source, or when its
+// directory cannot be made, writes the one line of error to standard error and leaves the client
+// not started.
+DSCCODE StartEntryClient(std::unique_ptr<entries::EntrySource> source, std::string error) {
+    std::unique_ptr<entries::EntryDirectory> directory;
+    if (source)
+        directory = entries::EntryDirectory::Create(std::move(source), error);
+    if (!directory) {
+        State() = ClientState{};
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return ERR_SYSTEM_ERROR;
+    }
+    StartClient(std::move(directory));
+    return 0;
+}
+
 // NetCallsInit's work; its guard handles what this throws.
 DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
     if (reserved1 != nullptr || reserved2 != nullptr)
@@ -85,7 +104,13 @@ DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
     DSCCODE ccode;
     if (path == nullptr || *path == '\0') {
         ccode = StartClient(kSampleSnapshot, kSampleSourceName);
+    } else if (ldap::IsLdapUrl(path)) {
+        std::string error;
+        std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(path, error);
+        ccode = StartEntryClient(std::move(source), std::move(error));
     } else {
+        // An LDIF export (a path ending in ".ldif") is to be an entry source as well, started
+        // here with StartEntryClient as the LDAP server is above; any other path is a snapshot.
         int error = 0;
         std::optional<std::string> text = ReadWholeFile(path, error);
         if (!text) {

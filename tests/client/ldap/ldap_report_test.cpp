@@ -1,0 +1,394 @@
+// Whole reports of trees served by a private slapd, made by the unchanged program with
+// DS_DIRECTORY set to the server's URL, compared byte for byte with their expected files.
+// A new case is an LDIF fixture (or a server set-up), an expected file and one row.
+#include "client/ldap/cutting_proxy.h"
+#include "client/ldap/scratch_dir.h"
+#include "client/ldap/session_test_support.h"
+#include "support/ldap/slapd_server.h"
+#include "support/named_case.h"
+#include "support/tool_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace treescan::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::filesystem::path kReportFixtures =
+    std::filesystem::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap/report";
+
+// Where the stopping server stops: past the schema (about 63 KB) and the first listings.
+constexpr size_t kStopAfterBytes = 64800;
+
+// A directory for files the worlds make, removed at exit.
+const std::filesystem::path& Scratch() {
+    static const ScratchDir dir;
+    return dir.Root();
+}
+
+// The servers of one case, started on first use and shared by the rows that name them.
+struct World {
+    std::vector<std::unique_ptr<SlapdServer>> servers;
+    std::string directory; // the DS_DIRECTORY value
+    std::unique_ptr<CuttingProxy> proxy;
+    std::map<std::string, std::string> env = {}; // OpenLDAP settings the world needs
+};
+
+SlapdOptions WithFixture(const char* ldif) {
+    SlapdOptions options;
+    options.database.ldif = {kReportFixtures / ldif};
+    return options;
+}
+
+World OneServer(SlapdOptions options, const std::string& path = "/") {
+    World world;
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(options)));
+    world.directory = world.servers.front()->Uri() + path;
+    return world;
+}
+
+// Access rules of the special tree: of ou=Private the bind may read the entry and its name
+// only, nothing below it.
+const std::vector<std::string> kPrivateAccess = {
+    "access to dn.base=\"ou=Private,dc=example,dc=com\" attrs=entry,objectClass,ou by * read",
+    "access to dn.subtree=\"ou=Private,dc=example,dc=com\" by * none", "access to * by * read"};
+
+// The special tree with ou=Remote a referral to a second server that holds that subtree.
+World TwoServers(const std::filesystem::path& scratch) {
+    World world;
+    SlapdOptions remote;
+    remote.database = {"ou=Remote,dc=example,dc=com", {kReportFixtures / "remote.ldif"}, {}};
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(remote)));
+    const std::filesystem::path referral = scratch / "referral.ldif";
+    std::ofstream(referral) << "dn: ou=Remote,dc=example,dc=com\n"
+                               "modifyTimestamp: 20240102030405Z\n"
+                               "objectClass: referral\nobjectClass: extensibleObject\n"
+                               "ou: Remote\nref: "
+                            << world.servers.front()->Uri() << "/ou=Remote,dc=example,dc=com\n";
+    SlapdOptions main = WithFixture("special.ldif");
+    main.database.ldif.push_back(referral);
+    main.database.config = kPrivateAccess;
+    world.servers.insert(world.servers.begin(), std::make_unique<SlapdServer>(std::move(main)));
+    world.directory = world.servers.front()->Uri() + "/";
+    return world;
+}
+
+// The basic tree with ldaps:// and StartTLS, the certificate made at test time.
+World TlsServer(bool startTls) {
+    const std::filesystem::path& dir = Scratch();
+    if (!std::filesystem::exists(dir / "server.crt"))
+        MakeCertificate(dir);
+    SlapdOptions options = WithFixture("basic.ldif");
+    options.tls = SlapdTls{dir / "server.crt", dir / "server.key", {}};
+    World world = OneServer(std::move(options));
+    world.directory =
+        (startTls ? world.servers.front()->Uri() : world.servers.front()->LdapsUri()) + "/";
+    world.env = {{"LDAPTLS_CACERT", (dir / "server.crt").string()}};
+    if (startTls)
+        world.env["DS_STARTTLS"] = "yes";
+    return world;
+}
+
+// Adds a referral object at dn to a running server, pointing at url (ldapadd as the root DN).
+void AddReferral(const SlapdServer& server, const std::string& dn, const std::string& url) {
+    const std::filesystem::path ldif = Scratch() / "ring.ldif";
+    const std::filesystem::path password = Scratch() / "ring.password";
+    std::ofstream(ldif) << "dn: " << dn
+                        << "\nobjectClass: referral\nobjectClass: extensibleObject\n"
+                        << "ou: Ring\nref: " << url << "\n";
+    std::ofstream(password) << server.RootPassword();
+    std::filesystem::permissions(password, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+    std::string command = "LDAPNOINIT=1 ldapadd -x -H '" + server.Uri() + "' -D '" +
+                          server.RootDn() + "' -y '" + password.string() + "' -f '" +
+                          ldif.string() + "' >/dev/null";
+    int status = std::system(command.c_str());
+    std::filesystem::remove(password);
+    if (status != 0)
+        throw std::runtime_error("ldapadd of the referral " + dn + " failed");
+}
+
+// Two servers whose ou=Ring refer to each other: a name below it is handed back and forth.
+World Ring() {
+    World world;
+    for (int i = 0; i < 2; ++i)
+        world.servers.push_back(std::make_unique<SlapdServer>(WithFixture("basic.ldif")));
+    const std::string ring = "ou=Ring,dc=example,dc=com";
+    AddReferral(*world.servers[0], ring, world.servers[1]->Uri() + "/" + ring);
+    AddReferral(*world.servers[1], ring, world.servers[0]->Uri() + "/" + ring);
+    world.directory = world.servers[0]->Uri() + "/";
+    return world;
+}
+
+const std::map<std::string, std::function<World()>>& Worlds() {
+    static const std::map<std::string, std::function<World()>> worlds = {
+        {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
+        {"basic_base",
+         [] { return OneServer(WithFixture("basic.ldif"), "/ou=People,dc=example,dc=com"); }},
+        {"syntaxes", [] { return OneServer(WithFixture("syntaxes.ldif")); }},
+        {"names", [] { return OneServer(WithFixture("names.ldif")); }},
+        // duaconf gives Boolean attributes, which the four standard schemas have none of.
+        {"profile",
+         [] {
+             SlapdOptions options = WithFixture("profile.ldif");
+             options.schemas.push_back("duaconf");
+             return OneServer(std::move(options));
+         }},
+        {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
+        {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
+        {"special",
+         [] {
+             SlapdOptions options = WithFixture("special.ldif");
+             options.database.config = kPrivateAccess;
+             return OneServer(std::move(options));
+         }},
+        {"two_servers", [] { return TwoServers(Scratch()); }},
+        {"ring", Ring},
+        {"ldapi",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.directory = world.servers.front()->LdapiUri() + "/";
+             return world;
+         }},
+        {"ldaps", [] { return TlsServer(false); }},
+        {"starttls", [] { return TlsServer(true); }},
+        // The server goes away after a fixed number of bytes of answers.
+        {"stops",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.proxy =
+                 std::make_unique<CuttingProxy>(world.servers.front()->Port(), kStopAfterBytes);
+             world.directory = world.proxy->Uri() + "/";
+             return world;
+         }},
+        {"size_limit",
+         [] {
+             SlapdOptions options = WithFixture("paging.ldif");
+             options.sizeLimit = 15;
+             return OneServer(std::move(options));
+         }},
+    };
+    return worlds;
+}
+
+World& WorldNamed(const std::string& name) {
+    static std::map<std::string, World> started;
+    auto found = started.find(name);
+    if (found == started.end())
+        found = started.emplace(name, Worlds().at(name)()).first;
+    return found->second;
+}
+
+// The bind's password file of a case: its text ("{root}" stands for the root DN's password)
+// and its permission bits.
+struct PasswordFile {
+    std::string text;
+    mode_t mode = 0600;
+};
+
+struct LdapReportCase : NamedCase {
+    const char* world;
+    std::string keys;     // the options typed before the report file is chosen
+    const char* expected; // under tests/fixtures/ldap/report; null: no report is written
+    int exitCode = 0;
+    std::vector<std::string> screen = {}; // texts on the screen or standard error
+    std::map<std::string, std::string> env = {};
+    std::optional<PasswordFile> password = {}; // binds as the root DN with it
+    const char* directory = nullptr;           // the DS_DIRECTORY value instead of the world's
+};
+
+// "1" and the starting object; the line feed after "1" goes with the key.
+std::string WalkFrom(const std::string& object) {
+    return "1\n" + object + "\n";
+}
+
+const LdapReportCase kCases[] = {
+    {{"basic_tree"}, "basic", WalkFrom("[Root]"), "basic.expected"},
+    {{"basic_tree_values_only"}, "basic", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
+    {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
+    // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
+    // context (served as Unknown).
+    {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected"},
+    {{"boolean_and_integer_syntaxes"}, "profile", "4" + WalkFrom("[Root]"), "profile.expected"},
+    // Escaped commas, plus signs, equal signs and backslashes, a leading "#" and blanks, UTF-8,
+    // dots in values, a multi-valued RDN.
+    {{"dn_forms"}, "names", WalkFrom("[Root]"), "names.expected"},
+    {{"dn_forms_start_below"},
+     "names",
+     WalkFrom("ou=Sub\\.Unit.ou=Names.dc=example.dc=com"),
+     "names_start_below.expected"},
+    // Auxiliary classes, extensibleObject, attribute options.
+    {{"auxiliary_classes_and_options"}, "classes", WalkFrom("[Root]"), "classes.expected"},
+    {{"auxiliary_classes_values_only"},
+     "classes",
+     "4" + WalkFrom("[Root]"),
+     "classes_values_only.expected"},
+    // A container of 20 in pages of 7; a container larger than the server's size limit.
+    {{"container_in_pages"},
+     "paging",
+     "4" + WalkFrom("[Root]"),
+     "paging.expected",
+     0,
+     {},
+     {{"DS_PAGE_SIZE", "7"}}},
+    {{"container_over_the_size_limit"},
+     "size_limit",
+     "4" + WalkFrom("[Root]"),
+     "size_limit.expected",
+     0,
+     {"DSERR: Remote failure."}},
+    // Aliases are flagged and not followed; referral entries read as entries, their subtrees
+    // on the server they name when it is of this host; an entry the bind may not read.
+    {{"alias_referral_and_access"},
+     "special",
+     WalkFrom("[Root]"),
+     "special.expected",
+     0,
+     {"DSERR: All referrals failed."}},
+    // A tree spread over two servers reports as one tree.
+    {{"tree_over_two_servers"},
+     "two_servers",
+     WalkFrom("[Root]"),
+     "two_servers.expected",
+     0,
+     {"DSERR: All referrals failed."}},
+    // Servers that refer a name to each other: the read gives up instead of going round.
+    {{"referral_ring"},
+     "ring",
+     WalkFrom("ou=Deep.ou=Ring.dc=example.dc=com"),
+     "ring.expected",
+     1,
+     {"DSERR: All referrals failed."}},
+    // The server stops in the middle of the walk: what was read is reported, the rest fails.
+    {{"server_stops_during_the_walk"},
+     "stops",
+     WalkFrom("[Root]"),
+     "stops.expected",
+     0,
+     {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
+    // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
+    {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"over_starttls"}, "starttls", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    // Binding: the root DN's password, a wrong one, a password file others may read.
+    {{"bound_as_root"},
+     "basic",
+     "4" + WalkFrom("ou=People.dc=example.dc=com"),
+     "bound.expected",
+     0,
+     {},
+     {},
+     PasswordFile{"{root}\n"}},
+    {{"wrong_password"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": cannot bind as cn=admin,dc=example,dc=com: Invalid credentials"},
+     {},
+     PasswordFile{"not the password\n"}},
+    {{"password_file_others_may_read"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"group or others may read it"},
+     {},
+     PasswordFile{"{root}\n", 0644}},
+    {{"password_file_missing"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": cannot bind as cn=admin,dc=example,dc=com: password file "},
+     {{"DS_PASSWORD_FILE", "/nonexistent/password"}},
+     PasswordFile{"{root}\n"}},
+    {{"unreachable_server"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"ldap://127.0.0.1:1/: cannot connect: Can't contact LDAP server"},
+     {},
+     {},
+     "ldap://127.0.0.1:1/"},
+    {{"bad_url"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"DS_DIRECTORY \"ldap://127.0.0.1:389/dc=example,dc=com?cn\": "},
+     {},
+     {},
+     "ldap://127.0.0.1:389/dc=example,dc=com?cn"},
+};
+
+class LdapReportTest : public ::testing::TestWithParam<LdapReportCase> {};
+
+TEST_P(LdapReportTest, ReportMatchesExpected) {
+    const LdapReportCase& row = GetParam();
+    World& world = WorldNamed(row.world);
+    const std::string directory = MakeTempDir();
+    const std::string reportPath = directory + "/report.txt";
+    std::map<std::string, std::string> env = row.env;
+    env["DS_DIRECTORY"] = row.directory ? row.directory : world.directory;
+    if (row.password) {
+        // The bind DN comes from the user's settings; HOME is the test's own directory, so
+        // that no ldaprc of the user's applies.
+        std::string text = row.password->text;
+        if (size_t at = text.find("{root}"); at != std::string::npos)
+            text.replace(at, 6, world.servers.front()->RootPassword());
+        const std::string passwordPath = directory + "/password";
+        std::ofstream(passwordPath) << text;
+        chmod(passwordPath.c_str(), row.password->mode);
+        env["HOME"] = directory;
+        env["LDAPBINDDN"] = world.servers.front()->RootDn();
+        env.emplace("DS_PASSWORD_FILE", passwordPath); // unless the row names another file
+    } else if (!world.env.empty()) {
+        env["HOME"] = directory;
+        env.insert(world.env.begin(), world.env.end());
+    } else {
+        env["LDAPNOINIT"] = "1";
+    }
+    ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath), env);
+    // The servers' ports change from run to run: the report names them by their place.
+    std::string report = ReadFile(reportPath);
+    for (size_t i = 0; i < world.servers.size(); ++i) {
+        const std::string& uri = world.servers[i]->Uri();
+        for (size_t at; (at = report.find(uri)) != std::string::npos;)
+            report.replace(at, uri.size(), "ldap://server" + std::to_string(i));
+    }
+    std::filesystem::remove_all(directory);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
+    if (row.exitCode != 0 && !row.expected) {
+        // A directory that cannot be reached, bound or read is one line on standard error.
+        EXPECT_EQ(Occurrences(run.errors, "\n"), 1u) << run.errors;
+        EXPECT_TRUE(run.errors.ends_with("\n")) << run.errors;
+    }
+    for (const std::string& text : row.screen)
+        EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
+    if (row.expected) {
+        EXPECT_EQ(CompareWithExpected(report, std::string("ldap/report/") + row.expected), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, LdapReportTest, ::testing::ValuesIn(kCases), CaseName());
+
+} // namespace
+} // namespace treescan::testing
