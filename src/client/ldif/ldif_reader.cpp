@@ -37,12 +37,17 @@ std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
     return normalized;
 }
 
+// Whether the variable is set to "1" or "yes".
+bool IsOn(const char* variable) {
+    const char* value = std::getenv(variable);
+    const std::string_view setting = value == nullptr ? "" : value;
+    return setting == "1" || NamesEqual(setting, "yes");
+}
+
 } // namespace
 
 LdifOptions LdifOptionsFromEnvironment() {
-    const char* value = std::getenv(kFileUrlsVariable);
-    const std::string_view setting = value == nullptr ? "" : value;
-    return {setting == "1" || NamesEqual(setting, "yes")};
+    return {IsOn(kFileUrlsVariable), IsOn(kUnknownAttributesVariable)};
 }
 
 size_t LdifReader::FoldedHash::operator()(std::string_view text) const {
@@ -174,9 +179,12 @@ class LdifReader::Indexer {
                             "only file:// URLs of local files are read: " + Quoted(parts.value),
                             error);
         }
-        if (NamesEqual(type, "objectClass") && parts.form != ValueForm::Url &&
-            (NamesEqual(value, "subschema") || NamesEqual(value, "subentry")))
-            subschemaClass_ = true;
+        NoteUse(reader_.usedTypes_, FirstUse::Kind::AttributeType, type, 0);
+        if (NamesEqual(type, "objectClass") && parts.form != ValueForm::Url) {
+            NoteUse(reader_.usedClasses_, FirstUse::Kind::ObjectClass, value, parts.valueOffset);
+            if (NamesEqual(value, "subschema") || NamesEqual(value, "subentry"))
+                subschemaClass_ = true;
+        }
         if (NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses"))
             definitions_ = true;
         reader_.lines_.push_back({line_.Begin(), line_.End(), line_.Line()});
@@ -194,9 +202,35 @@ class LdifReader::Indexer {
                                     "the entry " + Quoted(entry.dn) + " has no attributes");
             return false;
         }
-        if (subschemaClass_ && definitions_ && !reader_.subschema_)
+        if (subschemaClass_ && definitions_ && !reader_.subschema_) {
             reader_.subschema_ = reader_.entries_.size() - 1;
+            ForgetUses(*reader_.subschema_);
+        }
         return true;
+    }
+
+    using UseMap = std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>;
+
+    // Records name's first use, at offset of the current line.
+    void NoteUse(UseMap& uses, FirstUse::Kind kind, std::string_view name, size_t offset) {
+        if (uses.find(name) != uses.end())
+            return;
+        uses.emplace(std::string(name), reader_.entries_.size() - 1);
+        reader_.firstUses_.push_back({kind, std::string(name), line_.PositionOf(offset)});
+    }
+
+    // Takes back the first uses made in entry, the last one indexed.
+    void ForgetUses(size_t entry) {
+        std::vector<FirstUse>& uses = reader_.firstUses_;
+        while (!uses.empty()) {
+            UseMap& map = uses.back().kind == FirstUse::Kind::AttributeType ? reader_.usedTypes_
+                                                                            : reader_.usedClasses_;
+            auto found = map.find(uses.back().name);
+            if (found->second != entry)
+                return;
+            map.erase(found);
+            uses.pop_back();
+        }
     }
 
     LdifReader& reader_;
@@ -274,6 +308,12 @@ std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view p
 }
 
 bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) const {
+    return ReadEntry(
+        index, [](std::string_view) { return true; }, out, error);
+}
+
+bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
+                           ldap::Entry& out, std::string& error) const {
     const EntryIndex& entry = entries_[index];
     out.dn = entry.dn;
     out.attributes.clear();
@@ -284,6 +324,8 @@ bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) c
         scanner.Next(line);
         SyntaxFault fault;
         std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
+        if (!wanted(BaseType(parts->description)))
+            continue;
         std::string value;
         if (parts->form == ValueForm::Text) {
             value = parts->value;
