@@ -13,6 +13,7 @@
 #include "client/ldap/ldap_schema.h"
 #include "platform/client_sdk.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,10 +41,15 @@ class EntrySource {
     virtual DSCCODE Schema(ldap::SubschemaTexts& texts) = 0;
     // The entry at dn; ERR_NO_SUCH_ENTRY when there is none.
     virtual DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) = 0;
-    // The entries right below dn.
+    // The entries right below dn (never the root: its children are the naming contexts). Parts
+    // of the tree held by another server (continuation references) are the source's to follow.
     virtual DSCCODE ListChildren(const std::string& dn, std::unique_ptr<EntryCursor>& cursor) = 0;
+    // The number of entries right below dn, for entries whose server does not say it
+    // (numSubordinates); costs no more than the names of the children.
+    virtual DSCCODE CountChildren(const std::string& dn, uint32_t& count) = 0;
     // The entries at and below base (scope DS_SEARCH_ENTRY, _SUBORDINATES or _SUBTREE) that
-    // match filter; attribute names in the filter are the SDK's ("Object Class" included).
+    // match filter; attribute names in the filter are the SDK's ("Object Class" included). The
+    // empty base is the root: its subordinates are the naming contexts and everything below.
     virtual DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                            std::unique_ptr<EntryCursor>& cursor) = 0;
 };

@@ -245,7 +245,7 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     return true;
 }
 
-bool Session::ReadSchema(const std::string& subschemaDn, SchemaTexts& schema,
+bool Session::ReadSchema(const std::string& subschemaDn, SubschemaTexts& schema,
                          LdapError& error) const {
     SearchPage page;
     if (!ReadBase(Search({subschemaDn,

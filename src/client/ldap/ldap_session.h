@@ -8,6 +8,7 @@
 
 #include "client/ldap/ldap_error.h"
 #include "client/ldap/ldap_handle.h"
+#include "client/ldap/ldap_schema.h"
 #include "client/ldap/ldap_search_cursor.h"
 #include "client/ldap/ldap_session_settings.h"
 
@@ -27,13 +28,6 @@ struct RootDse {
     std::string subschemaSubentry; // empty when the server names none
 };
 
-// The schema definitions as the subschema subentry holds them, one text per definition.
-struct SchemaTexts {
-    std::vector<std::string> attributeTypes;
-    std::vector<std::string> objectClasses;
-    std::vector<std::string> ldapSyntaxes;
-};
-
 class Session {
   public:
     // Connects, starts TLS when asked and binds. On failure returns none with one line in error
@@ -43,7 +37,7 @@ class Session {
     const std::string& Url() const { return url_; }
 
     bool ReadRootDse(RootDse& dse, LdapError& error) const;
-    bool ReadSchema(const std::string& subschemaDn, SchemaTexts& schema, LdapError& error) const;
+    bool ReadSchema(const std::string& subschemaDn, SubschemaTexts& schema, LdapError& error) const;
 
     // The entry at dn in page.entries, or the referral URLs in page.referrals when another
     // server holds it. A missing entry is a failure (LDAP_NO_SUCH_OBJECT).

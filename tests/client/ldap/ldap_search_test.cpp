@@ -15,12 +15,12 @@ using client::ldap::Attribute;
 using client::ldap::FindAttribute;
 using client::ldap::LdapError;
 using client::ldap::RootDse;
-using client::ldap::SchemaTexts;
 using client::ldap::SearchCursor;
 using client::ldap::SearchPage;
 using client::ldap::SearchStep;
 using client::ldap::Session;
 using client::ldap::SessionSettings;
+using client::ldap::SubschemaTexts;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -60,7 +60,7 @@ TEST(RootDseTest, NamesTheNamingContextAndTheSubschema) {
 TEST(SchemaTest, ReadsTheDefinitionTexts) {
     Session session = Anonymous();
     RootDse dse;
-    SchemaTexts schema;
+    SubschemaTexts schema;
     LdapError error;
     ASSERT_TRUE(session.ReadRootDse(dse, error)) << error.message;
     ASSERT_TRUE(session.ReadSchema(dse.subschemaSubentry, schema, error)) << error.message;
@@ -70,7 +70,7 @@ TEST(SchemaTest, ReadsTheDefinitionTexts) {
 }
 
 TEST(SchemaTest, MissingSubschemaEntryIsAnErrorNamingTheUrl) {
-    SchemaTexts schema;
+    SubschemaTexts schema;
     LdapError error;
     EXPECT_FALSE(Anonymous().ReadSchema("cn=nothing here", schema, error));
     EXPECT_EQ(error.code, LDAP_NO_SUCH_OBJECT);
