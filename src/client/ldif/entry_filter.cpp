@@ -60,6 +60,22 @@ std::vector<std::string> OptionsOf(std::string_view description) {
     return options;
 }
 
+// Whether attribute type i is type target or derives from it through SUP (a loop ends the
+// search).
+bool DerivesFrom(const ldap::LdapSchema& schema, size_t i, size_t target) {
+    for (size_t steps = 0; steps <= schema.attributeTypes.size(); ++steps) {
+        if (i == target)
+            return true;
+        const std::string& superior = schema.attributeTypes[i].superior;
+        const AttributeDef* def =
+            superior.empty() ? nullptr : schema.schema.FindAttribute(superior);
+        if (def == nullptr)
+            return false;
+        i = static_cast<size_t>(def - schema.schema.attributes.data());
+    }
+    return false;
+}
+
 } // namespace
 
 DSCCODE EntryFilter::Prepare(const FilterNode& filter, const ldap::LdapSchema& schema,
@@ -101,8 +117,15 @@ DSCCODE EntryFilter::PrepareNode(const FilterNode& filter, const ldap::LdapSchem
     const ldap::LdapAttributeType& type =
         schema.attributeTypes[static_cast<size_t>(def - schema.schema.attributes.data())];
     node.known = true;
-    node.types = type.names;
-    node.types.push_back(type.oid);
+    // The type and its subtypes: (name=x) matches cn values too.
+    const size_t typeIndex = static_cast<size_t>(def - schema.schema.attributes.data());
+    for (size_t i = 0; i < schema.attributeTypes.size(); ++i) {
+        if (!DerivesFrom(schema, i, typeIndex))
+            continue;
+        node.types.insert(node.types.end(), schema.attributeTypes[i].names.begin(),
+                          schema.attributeTypes[i].names.end());
+        node.types.push_back(schema.attributeTypes[i].oid);
+    }
     for (const std::string& name : node.types)
         readTypes_.insert(Lower(name));
     if (filter.kind == FilterNode::Kind::Present)

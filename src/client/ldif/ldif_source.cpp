@@ -10,9 +10,6 @@ namespace treescan::client::ldif {
 
 namespace {
 
-// A file:// value that could be read at open but no longer can is the one failure of a read.
-constexpr DSCCODE kUnreadableValue = ERR_SYSTEM_ERROR;
-
 // The first attribute type or object class the schema does not know, as the message naming
 // its use; none when it knows them all.
 std::optional<std::string> UnknownUse(const LdifReader& reader, const Schema& schema,
@@ -33,23 +30,22 @@ std::optional<std::string> UnknownUse(const LdifReader& reader, const Schema& sc
 // The entries of a listing, read a page at a time.
 class ListCursor : public entries::EntryCursor {
   public:
-    ListCursor(const LdifReader& reader, std::vector<size_t> entries)
-        : reader_(reader), entries_(std::move(entries)) {}
+    ListCursor(const LdifSource& source, std::vector<size_t> entries)
+        : source_(source), entries_(std::move(entries)) {}
 
     DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
         page.clear();
         const size_t end = std::min(entries_.size(), next_ + kLdifPageSize);
-        std::string error;
         for (; next_ < end; ++next_) {
-            if (!reader_.ReadEntry(entries_[next_], page.emplace_back(), error))
-                return kUnreadableValue;
+            if (DSCCODE code = source_.Read(entries_[next_], nullptr, page.emplace_back()))
+                return code;
         }
         done = next_ == entries_.size();
         return 0;
     }
 
   private:
-    const LdifReader& reader_;
+    const LdifSource& source_;
     std::vector<size_t> entries_;
     size_t next_ = 0;
 };
@@ -58,18 +54,19 @@ class ListCursor : public entries::EntryCursor {
 // first read with only the attributes the filter reads; a match is then read whole.
 class SearchCursor : public entries::EntryCursor {
   public:
-    SearchCursor(const LdifReader& reader, EntryFilter filter, std::vector<size_t> start,
-                 bool subtree)
-        : reader_(reader), filter_(std::move(filter)), pending_(std::move(start)),
+    SearchCursor(const LdifSource& source, const LdifReader& reader, EntryFilter filter,
+                 std::vector<size_t> start, bool subtree)
+        : source_(source), reader_(reader), filter_(std::move(filter)), pending_(std::move(start)),
           subtree_(subtree) {
         std::reverse(pending_.begin(), pending_.end());
     }
 
     DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
         page.clear();
-        std::string error;
         ldap::Entry probe;
-        const auto wanted = [this](std::string_view type) { return filter_.Reads(type); };
+        const std::function<bool(std::string_view)> wanted = [this](std::string_view type) {
+            return filter_.Reads(type);
+        };
         while (!pending_.empty() && page.size() < kLdifPageSize) {
             const size_t entry = pending_.back();
             pending_.pop_back();
@@ -79,16 +76,19 @@ class SearchCursor : public entries::EntryCursor {
             }
             if (reader_.SubschemaEntry() == entry)
                 continue;
-            if (!reader_.ReadEntry(entry, wanted, probe, error))
-                return kUnreadableValue;
-            if (filter_.Matches(probe) && !reader_.ReadEntry(entry, page.emplace_back(), error))
-                return kUnreadableValue;
+            if (DSCCODE code = source_.Read(entry, &wanted, probe))
+                return code;
+            if (!filter_.Matches(probe))
+                continue;
+            if (DSCCODE code = source_.Read(entry, nullptr, page.emplace_back()))
+                return code;
         }
         done = pending_.empty();
         return 0;
     }
 
   private:
+    const LdifSource& source_;
     const LdifReader& reader_;
     EntryFilter filter_;
     std::vector<size_t> pending_; // the next entry last
@@ -131,7 +131,8 @@ std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const Ldif
 LdifSource::LdifSource(std::string path, LdifReader reader, ldap::SubschemaTexts texts,
                        ldap::NameMapper names, std::vector<size_t> tops)
     : path_(std::move(path)), reader_(std::move(reader)), texts_(std::move(texts)),
-      schema_(ldap::MapSchema(texts_)), names_(std::move(names)), tops_(std::move(tops)) {}
+      schema_(ldap::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
+      tops_(std::move(tops)) {}
 
 DSCCODE LdifSource::NamingContexts(std::vector<std::string>& contexts) {
     contexts = names_.Contexts();
@@ -147,8 +148,22 @@ DSCCODE LdifSource::ReadEntry(const std::string& dn, ldap::Entry& entry) {
     std::optional<size_t> found = reader_.Find(dn);
     if (!found || found == reader_.SubschemaEntry())
         return ERR_NO_SUCH_ENTRY;
+    return Read(*found, nullptr, entry);
+}
+
+DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
+                         ldap::Entry& out) const {
     std::string error;
-    return reader_.ReadEntry(*found, entry, error) ? 0 : kUnreadableValue;
+    const std::function<bool(std::string_view)> kept = [&](std::string_view type) {
+        return view_.Keeps(type) && (wanted == nullptr || (*wanted)(type));
+    };
+    if (!reader_.ReadEntry(entry, kept, out, error))
+        return kUnreadableValue;
+    bool hasChildren = false;
+    for (size_t child : reader_.Children(entry))
+        hasChildren = hasChildren || child != reader_.SubschemaEntry();
+    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out);
+    return 0;
 }
 
 DSCCODE LdifSource::ChildrenOf(const std::string& dn, std::vector<size_t>& children) const {
@@ -172,7 +187,15 @@ DSCCODE LdifSource::ListChildren(const std::string& dn,
     std::vector<size_t> children;
     if (DSCCODE code = ChildrenOf(dn, children))
         return code;
-    cursor = std::make_unique<ListCursor>(reader_, std::move(children));
+    cursor = std::make_unique<ListCursor>(*this, std::move(children));
+    return 0;
+}
+
+DSCCODE LdifSource::CountChildren(const std::string& dn, uint32_t& count) {
+    std::vector<size_t> children;
+    if (DSCCODE code = ChildrenOf(dn, children))
+        return code;
+    count = static_cast<uint32_t>(children.size());
     return 0;
 }
 
@@ -193,7 +216,7 @@ DSCCODE LdifSource::Search(const std::string& base, uint32_t scope, const Filter
             return ERR_NO_SUCH_ENTRY;
         start.push_back(*found);
     }
-    cursor = std::make_unique<SearchCursor>(reader_, std::move(prepared), std::move(start),
+    cursor = std::make_unique<SearchCursor>(*this, reader_, std::move(prepared), std::move(start),
                                             scope == DS_SEARCH_SUBTREE);
     return 0;
 }

@@ -8,8 +8,10 @@
 #include "client/ldap/ldap_names.h"
 #include "client/ldap/ldap_schema.h"
 #include "client/ldif/ldif_reader.h"
+#include "client/ldif/server_view.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@ namespace treescan::client::ldif {
 
 // The entries a page of a listing or search holds at most.
 constexpr size_t kLdifPageSize = 256;
+
+// The failure of a read: a file:// value that was named at open cannot be read.
+constexpr DSCCODE kUnreadableValue = ERR_SYSTEM_ERROR;
 
 class LdifSource : public entries::EntrySource {
   public:
@@ -35,8 +40,14 @@ class LdifSource : public entries::EntrySource {
     DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) override;
     DSCCODE ListChildren(const std::string& dn,
                          std::unique_ptr<entries::EntryCursor>& cursor) override;
+    DSCCODE CountChildren(const std::string& dn, uint32_t& count) override;
     DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                    std::unique_ptr<entries::EntryCursor>& cursor) override;
+
+    // The entry as a read of the server gives it (server_view.h), with only the attributes
+    // wanted accepts when it is given; kUnreadableValue when a file:// value cannot be read.
+    DSCCODE Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
+                 ldap::Entry& out) const;
 
   private:
     LdifSource(std::string path, LdifReader reader, ldap::SubschemaTexts texts,
@@ -49,7 +60,8 @@ class LdifSource : public entries::EntrySource {
     std::string path_;
     LdifReader reader_;
     ldap::SubschemaTexts texts_;
-    ldap::LdapSchema schema_;  // for searches
+    ldap::LdapSchema schema_; // for searches and the server's view
+    ServerView view_;
     ldap::NameMapper names_;   // for DN values in filters
     std::vector<size_t> tops_; // the naming contexts' entries
 };
