@@ -155,7 +155,7 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
                          ldap::Entry& out) const {
     std::string error;
     const std::function<bool(std::string_view)> kept = [&](std::string_view type) {
-        return view_.Keeps(type) && (wanted == nullptr || (*wanted)(type));
+        return wanted != nullptr ? (*wanted)(type) : view_.Keeps(type);
     };
     if (!reader_.ReadEntry(entry, kept, out, error))
         return kUnreadableValue;

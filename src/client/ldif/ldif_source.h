@@ -44,8 +44,9 @@ class LdifSource : public entries::EntrySource {
     DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                    std::unique_ptr<entries::EntryCursor>& cursor) override;
 
-    // The entry as a read of the server gives it (server_view.h), with only the attributes
-    // wanted accepts when it is given; kUnreadableValue when a file:// value cannot be read.
+    // The entry as a read of the server gives it (server_view.h); with wanted, the attributes
+    // it accepts as stored (a search's filter reads them all, as the server's does).
+    // kUnreadableValue when a file:// value cannot be read.
     DSCCODE Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
                  ldap::Entry& out) const;
 
