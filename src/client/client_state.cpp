@@ -38,6 +38,13 @@ DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) 
     return 0;
 }
 
+void StartClient(std::unique_ptr<Directory> directory) {
+    ClientState& state = State();
+    state = ClientState{};
+    state.directory = std::move(directory);
+    state.started = true;
+}
+
 Context* FindContext(DSContextHandle handle) {
     auto found = State().contexts.find(handle);
     return found == State().contexts.end() ? nullptr : &found->second;

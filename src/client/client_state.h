@@ -57,6 +57,10 @@ inline Directory& Served() {
 // and returns ERR_SYSTEM_ERROR, leaving the client not started.
 DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName);
 
+// Starts (or restarts) the client over a directory that holds no faults and no connections,
+// such as a live LDAP directory.
+void StartClient(std::unique_ptr<Directory> directory);
+
 // The context of a handle, or null.
 Context* FindContext(DSContextHandle handle);
 

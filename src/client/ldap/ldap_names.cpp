@@ -252,6 +252,14 @@ std::optional<std::string> FormatDn(const DnParts& parts) {
     return std::string(raw);
 }
 
+std::optional<std::string> DnKey(std::string_view dn) {
+    std::optional<DnParts> parts = ParseDn(dn);
+    std::optional<std::string> text = parts ? FormatDn(*parts) : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    return FoldName(*text);
+}
+
 std::optional<DnParts> ParseFullName(std::string_view fullName) {
     DnParts parts;
     if (fullName.empty())

@@ -250,8 +250,8 @@ std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const 
     }
 }
 
-Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
-                          std::span<const std::string> values, const NameMapper* names) {
+client::Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
+                                  std::span<const std::string> values, const NameMapper* names) {
     Attribute attribute{std::string(name), syntax, {}};
     for (const std::string& bytes : values) {
         std::optional<Value> value = DecodeValue(syntax, bytes, names);

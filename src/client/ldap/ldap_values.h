@@ -33,7 +33,7 @@ std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const 
 
 // The attribute with every value decoded; syntax 0 with UnknownValue values, carrying the
 // syntax the schema gave, when one of them does not parse.
-Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
-                          std::span<const std::string> values, const NameMapper* names);
+client::Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
+                                  std::span<const std::string> values, const NameMapper* names);
 
 } // namespace treescan::client::ldap

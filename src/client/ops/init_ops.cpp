@@ -1,5 +1,8 @@
-// Client initialisation (the snapshot named by DS_DIRECTORY, or the built-in sample), the
-// locale conventions and the Unicode tables.
+// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL or a snapshot path, or
+// the built-in sample), the locale conventions and the Unicode tables.
+#include "client/entries/entry_directory.h"
+#include "client/ldap/ldap_source.h"
+#include "client/ldap/ldap_url.h"
 #include "client/ops/op_call.h"
 #include "client/snapshot/snapshot_loader.h"
 
@@ -76,6 +79,22 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
+// Starts the client over the LDAP directory at url; on failure one line on standard error naming
+// the URL and the reason, and the client is left not started.
+DSCCODE StartLdapClient(const char* url) {
+    std::string error;
+    std::unique_ptr<entries::EntryDirectory> directory;
+    if (std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(url, error))
+        directory = entries::EntryDirectory::Create(std::move(source), error);
+    if (!directory) {
+        State() = ClientState{};
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return ERR_SYSTEM_ERROR;
+    }
+    StartClient(std::move(directory));
+    return 0;
+}
+
 } // namespace
 
 DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
@@ -85,7 +104,11 @@ DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
     DSCCODE ccode;
     if (path == nullptr || *path == '\0') {
         ccode = StartClient(kSampleSnapshot, kSampleSourceName);
+    } else if (ldap::IsLdapUrl(path)) {
+        ccode = StartLdapClient(path);
     } else {
+        // (An LDIF export, a path ending in ".ldif", is to be served here by its entry source
+        // through entries::EntryDirectory, as the LDAP server is above.)
         int error = 0;
         std::optional<std::string> text = ReadWholeFile(path, error);
         if (!text) {

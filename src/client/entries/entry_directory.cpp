@@ -1,0 +1,598 @@
+#include "client/entries/entry_directory.h"
+
+#include "client/ldap/ldap_schema.h"
+#include "client/ldap/ldap_values.h"
+#include "client/value_codec.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace treescan::client::entries {
+
+namespace {
+
+// How many entries read by themselves (not by a listing) are kept.
+constexpr size_t kRecentReads = 8;
+
+// Operational attributes the listing asks for to fill the object information; they are not
+// served as attributes.
+constexpr std::string_view kInfoAttributes[] = {"numSubordinates", "hasSubordinates",
+                                                "structuralObjectClass", "entryDN"};
+
+bool IsInfoAttribute(std::string_view name) {
+    return std::any_of(std::begin(kInfoAttributes), std::end(kInfoAttributes),
+                       [&](std::string_view info) { return NamesEqual(info, name); });
+}
+
+const std::vector<std::string>* ValuesOf(const ldap::Entry& entry, std::string_view name) {
+    const ldap::Attribute* attribute = ldap::FindAttribute(entry, name);
+    return attribute ? &attribute->values : nullptr;
+}
+
+std::optional<uint32_t> NumberOf(std::string_view text) {
+    uint32_t number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+// Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data.
+void CutOversize(Attribute& attribute) {
+    for (Value& value : attribute.values) {
+        if (EncodeValue(attribute.syntax, value).size() <= kLargestValueBytes)
+            continue;
+        if (auto* octets = std::get_if<OctetsValue>(&value)) {
+            octets->bytes.resize(kLargestValueBytes);
+        } else if (auto* unknown = std::get_if<UnknownValue>(&value)) {
+            unknown->bytes.resize(kLargestValueBytes);
+        } else if (auto* text = std::get_if<TextValue>(&value)) {
+            size_t end = kLargestValueBytes;
+            // Not inside a UTF-8 sequence.
+            while (end > 0 && (static_cast<unsigned char>(text->text[end]) & 0xC0) == 0x80)
+                --end;
+            text->text.resize(end);
+        } else if (auto* list = std::get_if<TextListValue>(&value)) {
+            size_t total = 0;
+            for (std::string& item : list->items) {
+                item.resize(std::min(item.size(),
+                                     kLargestValueBytes - std::min(total, kLargestValueBytes)));
+                total += item.size();
+            }
+        }
+    }
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& held) { return NamesEqual(held, name); });
+}
+
+} // namespace
+
+std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySource> source,
+                                                       std::string& error) {
+    std::vector<std::string> contexts;
+    ldap::SubschemaTexts texts;
+    if (DSCCODE code = source->NamingContexts(contexts)) {
+        error = source->Name() + ": cannot read the naming contexts (" + std::to_string(code) + ")";
+        return nullptr;
+    }
+    if (DSCCODE code = source->Schema(texts)) {
+        error = source->Name() + ": cannot read the schema (" + std::to_string(code) + ")";
+        return nullptr;
+    }
+    std::optional<ldap::NameMapper> names = ldap::NameMapper::Create(contexts, error);
+    if (!names) {
+        error = source->Name() + ": " + error;
+        return nullptr;
+    }
+    std::unique_ptr<EntryDirectory> directory(
+        new EntryDirectory(std::move(source), std::move(*names)));
+    directory->schema_ = ldap::MapSchema(texts).schema;
+    directory->known_.push_back({"", "", false});
+    for (const std::string& context : contexts) {
+        std::optional<std::string> key = ldap::DnKey(context);
+        ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
+        directory->known_[id].context = true;
+        directory->contexts_.push_back(id);
+    }
+    return directory;
+}
+
+// ---- Schema ----------------------------------------------------------------------------------
+
+DSCCODE EntryDirectory::AttributeDefinitions(std::span<const AttributeDef>& definitions) {
+    definitions = schema_.attributes;
+    return 0;
+}
+
+DSCCODE EntryDirectory::ClassDefinitions(std::span<const ClassDef>& definitions) {
+    definitions = schema_.classes;
+    return 0;
+}
+
+const AttributeDef* EntryDirectory::OptionDefinition(std::string_view name) {
+    size_t semicolon = name.find(';');
+    if (semicolon == std::string_view::npos)
+        return nullptr;
+    const AttributeDef* base = schema_.FindAttribute(name.substr(0, semicolon));
+    if (!base)
+        return nullptr;
+    AttributeDef option = *base;
+    option.name = base->name + std::string(name.substr(semicolon));
+    schema_.attributeIndex.emplace(FoldName(option.name), schema_.attributes.size());
+    schema_.attributes.push_back(std::move(option));
+    return &schema_.attributes.back();
+}
+
+DSCCODE EntryDirectory::FindAttribute(std::string_view name, const AttributeDef*& definition) {
+    // Definitions of attributes with options are made when an entry holding one is read, never
+    // here: a caller may hold the span of all definitions while it looks names up.
+    definition = schema_.FindAttribute(name);
+    return 0;
+}
+
+DSCCODE EntryDirectory::FindClass(std::string_view name, const ClassDef*& definition) {
+    definition = schema_.FindClass(name);
+    return 0;
+}
+
+DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
+    expanded = schema_.Expanded(definition);
+    auto read = records_.find(lastRead_);
+    if (read == records_.end() || read->second->classes.empty() ||
+        !NamesEqual(read->second->classes.front(), definition.name))
+        return 0;
+    for (const std::string& extra : read->second->extras) {
+        if (!Contains(expanded.mandatory, extra) && !Contains(expanded.optional, extra))
+            expanded.optional.push_back(extra);
+    }
+    return 0;
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
+    auto [found, added] = idOfKey_.emplace(key, known_.size());
+    if (added)
+        known_.push_back({dn, key, false});
+    return found->second;
+}
+
+void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) const {
+    std::vector<std::string> values;
+    if (const std::vector<std::string>* classes = ValuesOf(entry, "objectClass")) {
+        for (const std::string& value : *classes) {
+            const ClassDef* def = schema_.FindClass(value);
+            values.push_back(def ? def->name : value);
+        }
+    }
+    // The structural class: as the server names it, else the most derived structural value.
+    std::string structural;
+    if (const std::vector<std::string>* named = ValuesOf(entry, "structuralObjectClass");
+        named && !named->empty()) {
+        const ClassDef* def = schema_.FindClass(named->front());
+        structural = def ? def->name : named->front();
+    } else {
+        for (const std::string& value : values) {
+            const ClassDef* def = schema_.FindClass(value);
+            if (!def || !(def->flags & DS_EFFECTIVE_CLASS))
+                continue;
+            if (structural.empty() || Contains(schema_.Expanded(*def).super, structural))
+                structural = def->name;
+        }
+    }
+    if (structural.empty() && !values.empty())
+        structural = values.front();
+    if (!structural.empty()) {
+        record.classes.push_back(structural);
+        if (const ClassDef* def = schema_.FindClass(structural)) {
+            for (const std::string& super : schema_.Expanded(*def).super) {
+                if (!Contains(record.classes, super))
+                    record.classes.push_back(super);
+            }
+        }
+    }
+    // Then the auxiliary classes, then anything else the entry names, in the entry's order.
+    for (bool auxiliaryPass : {true, false}) {
+        for (const std::string& value : values) {
+            const ClassDef* def = schema_.FindClass(value);
+            bool auxiliary = def && !(def->flags & DS_EFFECTIVE_CLASS);
+            if ((auxiliary || !auxiliaryPass) && !Contains(record.classes, value))
+                record.classes.push_back(value);
+        }
+    }
+}
+
+DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
+    Attribute classes{std::string(ldap::kObjectClassName), SYN_CLASS_NAME, {}};
+    for (const std::string& name : record.classes)
+        classes.values.push_back(TextValue{name});
+    record.attributes.push_back(std::move(classes));
+    for (const ldap::Attribute& held : entry.attributes) {
+        std::string_view description = held.description;
+        std::string_view base = description.substr(0, description.find(';'));
+        if (NamesEqual(base, "objectClass") || IsInfoAttribute(base))
+            continue;
+        const AttributeDef* def = schema_.FindAttribute(description);
+        if (!def)
+            def = OptionDefinition(description);
+        std::string name = def ? def->name : std::string(description);
+        uint32_t syntax = def ? def->syntax : SYN_CI_STRING;
+        Attribute attribute = ldap::DecodeAttribute(name, syntax, held.values, &names_);
+        CutOversize(attribute);
+        record.attributes.push_back(std::move(attribute));
+    }
+    return 0;
+}
+
+void EntryDirectory::BuildExtras(Record& record) const {
+    const ClassDef* base = record.classes.empty() ? nullptr : schema_.FindClass(record.classes[0]);
+    ClassDef allowed = base ? schema_.Expanded(*base) : ClassDef{};
+    auto add = [&](const std::string& name) {
+        if (!Contains(allowed.mandatory, name) && !Contains(allowed.optional, name) &&
+            !Contains(record.extras, name))
+            record.extras.push_back(name);
+    };
+    for (size_t i = 1; i < record.classes.size(); ++i) {
+        const ClassDef* def = schema_.FindClass(record.classes[i]);
+        if (!def || Contains(allowed.super, def->name))
+            continue;
+        ClassDef other = schema_.Expanded(*def);
+        for (const std::string& name : other.mandatory)
+            add(name);
+        for (const std::string& name : other.optional)
+            add(name);
+    }
+    for (const Attribute& attribute : record.attributes)
+        add(attribute.name);
+}
+
+DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
+    std::optional<std::string> key = ldap::DnKey(entry.dn);
+    if (!key)
+        return ERR_INVALID_OBJECT_NAME;
+    id = Intern(entry.dn, *key);
+    auto record = std::make_unique<Record>();
+    if (DSCCODE code = names_.ChildRdn(entry.dn, record->rdn))
+        return code;
+    if (DSCCODE code = names_.ToFullName(entry.dn, record->fullName))
+        return code;
+    BuildClasses(entry, *record);
+    if (DSCCODE code = BuildAttributes(entry, *record))
+        return code;
+    BuildExtras(*record);
+
+    if (const std::vector<std::string>* stamp = ValuesOf(entry, "modifyTimestamp");
+        stamp && !stamp->empty()) {
+        if (std::optional<uint32_t> seconds = ldap::ParseGeneralizedTime(stamp->front()))
+            record->modified = static_cast<int32_t>(*seconds);
+    }
+    const std::vector<std::string>* count = ValuesOf(entry, "numSubordinates");
+    const std::vector<std::string>* has = ValuesOf(entry, "hasSubordinates");
+    bool referral = ValuesOf(entry, "ref") != nullptr;
+    if (std::optional<uint32_t> number =
+            count && !count->empty() ? NumberOf(count->front()) : std::nullopt;
+        number && !referral) {
+        record->subordinates = *number;
+    } else if (!referral && has && !has->empty() && NamesEqual(has->front(), "FALSE")) {
+        record->subordinates = 0;
+    } else if (DSCCODE code = source_->CountChildren(entry.dn, record->subordinates)) {
+        return code;
+    }
+    bool containerClass = false;
+    for (const std::string& name : record->classes) {
+        const ClassDef* def = schema_.FindClass(name);
+        containerClass = containerClass || (def && (def->flags & DS_CONTAINER_CLASS));
+        if (NamesEqual(name, "alias"))
+            record->flags |= DS_ALIAS_ENTRY;
+    }
+    if (containerClass || record->subordinates > 0)
+        record->flags |= DS_CONTAINER_ENTRY;
+    if (known_[id].context)
+        record->flags |= DS_PARTITION_ROOT;
+    std::string dn;
+    size_t context = 0;
+    if (names_.ToDn(record->fullName, dn, &context) == 0 && context < contexts_.size())
+        record->partition = contexts_[context];
+    records_[id] = std::move(record);
+    return 0;
+}
+
+void EntryDirectory::KeepRecent(ObjectId object) {
+    recent_.erase(std::remove(recent_.begin(), recent_.end(), object), recent_.end());
+    recent_.push_back(object);
+    if (recent_.size() > kRecentReads)
+        recent_.pop_front();
+}
+
+void EntryDirectory::Evict() {
+    std::unordered_map<ObjectId, bool> kept;
+    for (const Listing& listing : path_) {
+        for (ObjectId id : listing.page)
+            kept[id] = true;
+        for (ObjectId id : listing.containers)
+            kept[id] = true;
+    }
+    for (ObjectId id : recent_)
+        kept[id] = true;
+    for (ObjectId id : contexts_)
+        kept[id] = true;
+    for (auto it = records_.begin(); it != records_.end();) {
+        if (kept.count(it->first) == 0)
+            it = records_.erase(it);
+        else
+            ++it;
+    }
+}
+
+DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
+    if (object >= known_.size())
+        return ERR_NO_SUCH_ENTRY;
+    if (object == 0) {
+        auto found = records_.find(0);
+        if (found == records_.end()) {
+            auto root = std::make_unique<Record>();
+            root->rdn = "[Root]";
+            root->fullName = "[Root]";
+            const ClassDef* top = schema_.FindClass("top");
+            root->classes = {top ? top->name : "top"};
+            root->attributes.push_back({std::string(ldap::kObjectClassName),
+                                        SYN_CLASS_NAME,
+                                        {TextValue{root->classes[0]}}});
+            root->flags = DS_CONTAINER_ENTRY;
+            root->subordinates = static_cast<uint32_t>(contexts_.size());
+            found = records_.emplace(0, std::move(root)).first;
+        }
+        record = found->second.get();
+        return 0;
+    }
+    auto found = records_.find(object);
+    if (found == records_.end()) {
+        ldap::Entry entry;
+        if (DSCCODE code = source_->ReadEntry(known_[object].dn, entry))
+            return code;
+        ObjectId id = kNoObject;
+        if (DSCCODE code = Take(entry, id))
+            return code;
+        KeepRecent(id);
+        Evict();
+        found = records_.find(object);
+        if (found == records_.end())
+            return ERR_NO_SUCH_ENTRY;
+    }
+    record = found->second.get();
+    return 0;
+}
+
+// ---- Objects ---------------------------------------------------------------------------------
+
+DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
+    object = kNoObject;
+    std::string dn;
+    DSCCODE code = names_.ToDn(name, dn);
+    if (code == ERR_NO_SUCH_ENTRY)
+        return 0;
+    if (code != 0)
+        return code;
+    if (dn.empty()) {
+        object = 0;
+        return 0;
+    }
+    std::optional<std::string> key = ldap::DnKey(dn);
+    if (!key)
+        return ERR_INVALID_OBJECT_NAME;
+    if (auto found = idOfKey_.find(*key); found != idOfKey_.end()) {
+        object = found->second;
+        return 0;
+    }
+    ldap::Entry entry;
+    code = source_->ReadEntry(dn, entry);
+    if (code == ERR_NO_SUCH_ENTRY)
+        return 0;
+    if (code != 0)
+        return code;
+    if (DSCCODE taken = Take(entry, object))
+        return taken;
+    KeepRecent(object);
+    Evict();
+    return 0;
+}
+
+DSCCODE EntryDirectory::NextPage(Listing& listing) {
+    for (ObjectId id : listing.page) {
+        auto found = records_.find(id);
+        if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY))
+            listing.containers.push_back(id);
+    }
+    listing.page.clear();
+    std::vector<ldap::Entry> entries;
+    bool done = false;
+    if (DSCCODE code = listing.cursor->Next(entries, done))
+        return code;
+    for (const ldap::Entry& entry : entries) {
+        ObjectId id = kNoObject;
+        if (DSCCODE code = Take(entry, id))
+            return code;
+        listing.page.push_back(id);
+    }
+    listing.last = done;
+    return 0;
+}
+
+DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
+    // Keep the listings of the parent's ancestors only: the walk has left the others.
+    const std::string& key = known_[parent].key;
+    std::erase_if(path_, [&](const Listing& held) {
+        const std::string& outer = known_[held.parent].key;
+        return !(key.size() > outer.size() && key.ends_with(outer) &&
+                 key[key.size() - outer.size() - 1] == ',');
+    });
+    Listing fresh;
+    fresh.parent = parent;
+    if (DSCCODE code = source_->ListChildren(known_[parent].dn, fresh.cursor))
+        return code;
+    path_.push_back(std::move(fresh));
+    listing = &path_.back();
+    if (DSCCODE code = NextPage(*listing)) {
+        path_.pop_back();
+        Evict();
+        return code;
+    }
+    return 0;
+}
+
+DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, ChildPage& page) {
+    if (parent >= known_.size())
+        return ERR_NO_SUCH_ENTRY;
+    if (parent == 0) {
+        for (ObjectId context : contexts_) {
+            const Record* record = nullptr;
+            if (DSCCODE code = Load(context, record))
+                return code;
+        }
+        page = ChildPage{contexts_, {}, true};
+        return 0;
+    }
+    auto found = std::find_if(path_.begin(), path_.end(),
+                              [&](const Listing& held) { return held.parent == parent; });
+    Listing* listing = found == path_.end() ? nullptr : &*found;
+    if (listing && from.position == listing->pageNumber + 1 && !listing->last) {
+        if (DSCCODE code = NextPage(*listing))
+            return code;
+        ++listing->pageNumber;
+        Evict();
+    } else if (!listing || from.position != listing->pageNumber) {
+        if (DSCCODE code = StartListing(parent, listing))
+            return code;
+        while (listing->pageNumber < from.position && !listing->last) {
+            if (DSCCODE code = NextPage(*listing))
+                return code;
+            ++listing->pageNumber;
+        }
+        Evict();
+    }
+    page.children = listing->page;
+    page.next = Continuation{listing->pageNumber + 1, 0, {}, {}};
+    page.last = listing->last;
+    return 0;
+}
+
+DSCCODE EntryDirectory::Info(ObjectId object, ObjectInfo& info) {
+    const Record* record = nullptr;
+    if (DSCCODE code = Load(object, record))
+        return code;
+    info = ObjectInfo{};
+    info.rdn = record->rdn;
+    info.fullName = record->fullName;
+    info.classes = record->classes;
+    info.modified = record->modified;
+    info.flags = record->flags;
+    info.subordinates = record->subordinates;
+    info.partition = record->partition;
+    info.objectNumber = static_cast<uint32_t>(object);
+    return 0;
+}
+
+DSCCODE EntryDirectory::Attributes(ObjectId object, std::span<const Attribute>& attributes) {
+    const Record* record = nullptr;
+    if (DSCCODE code = Load(object, record))
+        return code;
+    attributes = record->attributes;
+    lastRead_ = object;
+    return 0;
+}
+
+DSCCODE EntryDirectory::ObjectOfNumber(uint32_t number, ObjectId& object) {
+    object = number < known_.size() ? number : kNoObject;
+    return 0;
+}
+
+// ---- Search ----------------------------------------------------------------------------------
+
+DSCCODE EntryDirectory::OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter) {
+    if (base >= known_.size())
+        return ERR_NO_SUCH_ENTRY;
+    search_ = ActiveSearch{};
+    search_.serial = ++searches_;
+    search_.base = base;
+    search_.scope = scope;
+    return source_->Search(known_[base].dn, scope, filter, search_.cursor);
+}
+
+DSCCODE EntryDirectory::StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,
+                                    Continuation& from) {
+    if (DSCCODE code = OpenSearch(base, scope, filter))
+        return code;
+    // position: the search; end: how many matches were delivered; token: base and scope, to
+    // start it again when another search ran in between.
+    from = Continuation{search_.serial, 0, {}, {}};
+    from.token = std::to_string(base) + " " + std::to_string(scope);
+    return 0;
+}
+
+DSCCODE EntryDirectory::NextMatch(const FilterNode& filter, Continuation& from, ObjectId& match,
+                                  int32_t& examined) {
+    match = kNoObject;
+    if (from.position != search_.serial || !search_.cursor) {
+        // Another search ran since: start this one again and skip what it delivered.
+        ObjectId base = 0;
+        uint32_t scope = 0;
+        size_t space = from.token.find(' ');
+        if (space == std::string::npos)
+            return ERR_INVALID_REQUEST;
+        base = std::stoull(from.token.substr(0, space));
+        scope = static_cast<uint32_t>(std::stoul(from.token.substr(space + 1)));
+        if (DSCCODE code = OpenSearch(base, scope, filter))
+            return code;
+        from.position = search_.serial;
+        for (size_t skipped = 0; skipped < from.end;) {
+            if (search_.next < search_.page.size()) {
+                ++search_.next;
+                ++skipped;
+                continue;
+            }
+            if (search_.done)
+                return 0;
+            search_.next = 0;
+            if (DSCCODE code = search_.cursor->Next(search_.page, search_.done))
+                return code;
+        }
+    }
+    while (search_.next >= search_.page.size()) {
+        if (search_.done)
+            return 0;
+        search_.next = 0;
+        if (DSCCODE code = search_.cursor->Next(search_.page, search_.done))
+            return code;
+    }
+    if (DSCCODE code = Take(search_.page[search_.next], match))
+        return code;
+    ++search_.next;
+    ++from.end;
+    ++examined;
+    KeepRecent(match);
+    Evict();
+    return 0;
+}
+
+// ---- File servers: an LDAP directory has none ------------------------------------------------
+
+DSCCODE EntryDirectory::FileServers(std::span<const FileServer>& servers) {
+    servers = {};
+    return 0;
+}
+
+DSCCODE EntryDirectory::ServerOfObject(ObjectId /*object*/, std::optional<ServerId>& server) {
+    server.reset();
+    return 0;
+}
+
+DSCCODE EntryDirectory::FileServerAt(uint8_t /*transportType*/,
+                                     std::span<const uint8_t> /*address*/, ObjectId& object) {
+    object = kNoObject;
+    return 0;
+}
+
+} // namespace treescan::client::entries

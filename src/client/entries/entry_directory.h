@@ -1,0 +1,141 @@
+// The directory of an entry source (a live LDAP server, an LDIF export): LDAP-shaped entries
+// served through the SDK's directory interface by the mapping of docs/ldap-mapping.md (names,
+// schema, object information, values).
+//
+// What it keeps (so that memory follows the largest container, not the tree):
+//  - the names of the objects it has handed out (their DNs), which the ids index;
+//  - for every container on the path of the walk (each one whose listing started and that is an
+//    ancestor of the container listed last), the entries of the page of its listing last read
+//    and its container children of the earlier pages;
+//  - the last few entries read by themselves (a resolved name, a search match).
+// An object out of those is read again from the source when it is asked for.
+//
+// An object's classes, attributes and, for the object whose attributes were read last, the
+// expansion of its base class, add what the entry holds beyond its structural class: the
+// attributes of its auxiliary classes, attributes an extensibleObject entry holds, and
+// attributes with options ("cn;lang-en"), each served as an attribute of its own under that
+// name with the base attribute's definition.
+#pragma once
+
+#include "client/directory/directory.h"
+#include "client/directory/schema.h"
+#include "client/entries/entry_source.h"
+#include "client/ldap/ldap_names.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace treescan::client::entries {
+
+// Values whose buffer encoding is longer are cut to this many bytes (see ldap-mapping.md), so
+// that a value always fits a 4096-byte result buffer with its attribute's name.
+constexpr size_t kLargestValueBytes = 3072;
+
+class EntryDirectory final : public Directory {
+  public:
+    // The directory of source: reads its naming contexts and schema. Null, with one line in
+    // error, when the source fails or a naming context is not a DN.
+    static std::unique_ptr<EntryDirectory> Create(std::unique_ptr<EntrySource> source,
+                                                  std::string& error);
+
+    DSCCODE AttributeDefinitions(std::span<const AttributeDef>& definitions) override;
+    DSCCODE ClassDefinitions(std::span<const ClassDef>& definitions) override;
+    DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) override;
+    DSCCODE FindClass(std::string_view name, const ClassDef*& definition) override;
+    DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) override;
+
+    DSCCODE Resolve(std::string_view name, ObjectId& object) override;
+    DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
+    DSCCODE Info(ObjectId object, ObjectInfo& info) override;
+    DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) override;
+    DSCCODE ObjectOfNumber(uint32_t number, ObjectId& object) override;
+
+    DSCCODE StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,
+                        Continuation& from) override;
+    DSCCODE NextMatch(const FilterNode& filter, Continuation& from, ObjectId& match,
+                      int32_t& examined) override;
+
+    DSCCODE FileServers(std::span<const FileServer>& servers) override;
+    DSCCODE ServerOfObject(ObjectId object, std::optional<ServerId>& server) override;
+    DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
+                         ObjectId& object) override;
+
+  private:
+    struct Known {
+        std::string dn;
+        std::string key; // ldap::DnKey of dn
+        bool context = false;
+    };
+    // An entry as the directory serves it.
+    struct Record {
+        std::string rdn;
+        std::string fullName;
+        std::vector<std::string> classes;
+        int32_t modified = 0;
+        uint32_t flags = 0;
+        uint32_t subordinates = 0;
+        ObjectId partition = kNoObject;
+        std::vector<Attribute> attributes;
+        std::vector<std::string> extras; // what the base class's expansion adds for it
+    };
+    // The listing of a container on the walk's path.
+    struct Listing {
+        ObjectId parent = kNoObject;
+        std::unique_ptr<EntryCursor> cursor;
+        size_t pageNumber = 0; // of the page held, from 0
+        std::vector<ObjectId> page;
+        bool last = false;
+        std::vector<ObjectId> containers; // container children of the earlier pages
+    };
+    // The search NextMatch reads.
+    struct ActiveSearch {
+        size_t serial = 0;
+        ObjectId base = kNoObject;
+        uint32_t scope = 0;
+        std::unique_ptr<EntryCursor> cursor;
+        std::vector<ldap::Entry> page;
+        size_t next = 0;
+        bool done = false;
+    };
+
+    EntryDirectory(std::unique_ptr<EntrySource> source, ldap::NameMapper names)
+        : source_(std::move(source)), names_(std::move(names)) {}
+
+    ObjectId Intern(const std::string& dn, const std::string& key);
+    // The id of the entry (interned) with its record built; 0 or the code of a failure.
+    DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
+    // The record of an object, read from the source when it is not held.
+    DSCCODE Load(ObjectId object, const Record*& record);
+    void KeepRecent(ObjectId object);
+    // Drops the records no listing on the path and no recent read refers to.
+    void Evict();
+
+    DSCCODE StartListing(ObjectId parent, Listing*& listing);
+    DSCCODE NextPage(Listing& listing);
+    DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
+
+    void BuildClasses(const ldap::Entry& entry, Record& record) const;
+    DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
+    void BuildExtras(Record& record) const;
+    // The definition of an attribute with options, made from its base attribute's when first
+    // asked; null when the base is not defined.
+    const AttributeDef* OptionDefinition(std::string_view name);
+
+    std::unique_ptr<EntrySource> source_;
+    ldap::NameMapper names_;
+    Schema schema_;
+    std::vector<Known> known_; // ids index it; 0 is the root
+    std::unordered_map<std::string, ObjectId> idOfKey_;
+    std::vector<ObjectId> contexts_;
+    std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
+    std::vector<Listing> path_;   // outermost first
+    std::deque<ObjectId> recent_; // the last objects read by themselves
+    ObjectId lastRead_ = kNoObject;
+    ActiveSearch search_;
+    size_t searches_ = 0;
+};
+
+} // namespace treescan::client::entries

@@ -1,0 +1,76 @@
+// A live LDAP server as an entry source: one session, bound as the settings say, that reads the
+// root DSE and the schema at start and then serves entries, paged listings and searches.
+//
+// Referral objects are read as entries (ManageDsaIT). Their subtrees, and the parts of a listing
+// or search the server hands on (referrals, continuation references), are read from the server
+// the URL names over a second session with the same settings; such a session is opened once per
+// server and kept. Only servers on the host of the directory URL are followed, so the bind's
+// password never goes to another machine; a referral to any other host fails the read with
+// ERR_ALL_REFERRALS_FAILED.
+#pragma once
+
+#include "client/entries/entry_source.h"
+#include "client/ldap/ldap_names.h"
+#include "client/ldap/ldap_session.h"
+#include "client/ldap/ldap_url.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace treescan::client::ldap {
+
+class LdapSource final : public entries::EntrySource {
+  public:
+    // Connects to the directory url (a DS_DIRECTORY value), binds, and reads the root DSE and
+    // the schema. Null on failure, with one line in error naming the URL and libldap's reason.
+    static std::unique_ptr<LdapSource> Open(std::string_view url, std::string& error);
+
+    const std::string& Name() const override { return settings_.url; }
+    DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
+    DSCCODE Schema(SubschemaTexts& texts) override;
+    DSCCODE ReadEntry(const std::string& dn, Entry& entry) override;
+    DSCCODE ListChildren(const std::string& dn,
+                         std::unique_ptr<entries::EntryCursor>& cursor) override;
+    DSCCODE CountChildren(const std::string& dn, uint32_t& count) override;
+    DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
+                   std::unique_ptr<entries::EntryCursor>& cursor) override;
+
+    // One search of a page reader: where it goes and on which session.
+    struct Pending {
+        const Session* session = nullptr;
+        SearchRequest request;
+    };
+
+    // The session and request that continue request at the LDAP URL a server referred to; 0,
+    // or ERR_ALL_REFERRALS_FAILED for a URL that does not parse or names another host, or the
+    // code of the failure to open the session.
+    DSCCODE Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
+                     Pending& next);
+    // Notes the referral objects among entries, whose subtrees lie on other servers.
+    void NoteReferrals(const std::vector<Entry>& entries);
+
+  private:
+    LdapSource(SessionSettings settings, LdapUrl url, Session session)
+        : settings_(std::move(settings)), url_(std::move(url)), session_(std::move(session)) {}
+
+    // Where the children of dn are read: on this server, or where the referral object at dn
+    // points.
+    DSCCODE ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
+                            Pending& pending);
+
+    SessionSettings settings_;
+    LdapUrl url_;
+    Session session_;
+    std::vector<std::string> contexts_;
+    SubschemaTexts schema_;
+    std::optional<NameMapper> names_;
+    std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
+    std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
+};
+
+} // namespace treescan::client::ldap
