@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace treescan::client::ldif {
@@ -24,6 +25,9 @@ constexpr size_t kLdifPageSize = 256;
 
 // The failure of a read: a file:// value that was named at open cannot be read.
 constexpr DSCCODE kUnreadableValue = ERR_SYSTEM_ERROR;
+
+// Whether a DS_DIRECTORY value names an LDIF export: it ends in ".ldif", in any case.
+bool IsLdifPath(std::string_view value);
 
 class LdifSource : public entries::EntrySource {
   public:

@@ -1,8 +1,10 @@
-// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL or a snapshot path, or
-// the built-in sample), the locale conventions and the Unicode tables.
+// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL, an LDIF export or a
+// snapshot path, or the built-in sample), the locale conventions and the Unicode tables.
 #include "client/entries/entry_directory.h"
 #include "client/ldap/ldap_source.h"
 #include "client/ldap/ldap_url.h"
+#include "client/ldif/ldif_source.h"
+#include "client/ldif/schema_files.h"
 #include "client/ops/op_call.h"
 #include "client/snapshot/snapshot_loader.h"
 
@@ -79,12 +81,11 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
-// Starts the client over the LDAP directory at url; on failure one line on standard error naming
-// the URL and the reason, and the client is left not started.
-DSCCODE StartLdapClient(const char* url) {
-    std::string error;
+// Starts the client over the entries of source (null when it did not open, with the reason in
+// error); on failure one line on standard error, and the client is left not started.
+DSCCODE StartEntryClient(std::unique_ptr<entries::EntrySource> source, std::string& error) {
     std::unique_ptr<entries::EntryDirectory> directory;
-    if (std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(url, error))
+    if (source)
         directory = entries::EntryDirectory::Create(std::move(source), error);
     if (!directory) {
         State() = ClientState{};
@@ -105,10 +106,14 @@ DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
     if (path == nullptr || *path == '\0') {
         ccode = StartClient(kSampleSnapshot, kSampleSourceName);
     } else if (ldap::IsLdapUrl(path)) {
-        ccode = StartLdapClient(path);
+        std::string error;
+        ccode = StartEntryClient(ldap::LdapSource::Open(path, error), error);
+    } else if (ldif::IsLdifPath(path)) {
+        std::string error;
+        ccode = StartEntryClient(ldif::LdifSource::Open(path, ldif::LdifOptionsFromEnvironment(),
+                                                        std::getenv(ldif::kSchemaVariable), error),
+                                 error);
     } else {
-        // (An LDIF export, a path ending in ".ldif", is to be served here by its entry source
-        // through entries::EntryDirectory, as the LDAP server is above.)
         int error = 0;
         std::optional<std::string> text = ReadWholeFile(path, error);
         if (!text) {
