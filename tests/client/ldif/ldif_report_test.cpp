@@ -1,8 +1,10 @@
 // The report of an LDIF export equals the report of the server it came from: the program runs
 // once against a private slapd loaded with fixtures, once against the server's slapcat export
 // (operational attributes such as entryUUID, entryCSN and creatorsName included) and, for
-// fixtures that carry their own modifyTimestamp, once against the fixture file itself; the
-// report files must be equal byte for byte.
+// fixtures that carry their own modifyTimestamp, against the fixture file itself and against
+// its records in reverse order (children before their parents); the report files must be
+// equal byte for byte. Then whole runs over exports alone: the schema from a subschema entry or
+// DS_SCHEMA, unknown attributes let through, and files that stop NetCallsInit with one line.
 #include "support/ldap/slapd_server.h"
 #include "support/named_case.h"
 #include "support/tool_run.h"
@@ -11,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,15 +74,46 @@ Exported& ServerOf(const std::vector<const char*>& fixtures) {
     return made;
 }
 
-std::string ReportOf(const std::string& directory, const std::string& keys) {
+// The report file of a run over directory, with the run.
+std::string ReportOf(const std::string& directory, const std::string& keys,
+                     std::map<std::string, std::string> env, ToolResult& run) {
     const std::string dir = MakeTempDir();
     const std::string reportPath = dir + "/report.txt";
-    ToolResult run = RunTreescan(keys + KeysForReportFile(reportPath),
-                                 {{"DS_DIRECTORY", directory}, {"LDAPNOINIT", "1"}});
-    EXPECT_EQ(run.exitCode, 0) << directory << ": " << run.errors;
+    env["DS_DIRECTORY"] = directory;
+    env["LDAPNOINIT"] = "1";
+    run = RunTreescan(keys + KeysForReportFile(reportPath), env);
     std::string report = ReadFile(reportPath);
     fs::remove_all(dir);
     return report;
+}
+
+std::string ReportOf(const std::string& directory, const std::string& keys) {
+    ToolResult run;
+    std::string report = ReportOf(directory, keys, {}, run);
+    EXPECT_EQ(run.exitCode, 0) << directory << ": " << run.errors;
+    return report;
+}
+
+// The records of an LDIF text (separated by empty lines) in reverse order.
+std::string ReversedRecords(const std::string& text) {
+    std::vector<std::string> records;
+    std::istringstream lines(text);
+    std::string line;
+    std::string record;
+    while (std::getline(lines, line)) {
+        if (!line.empty()) {
+            record += line + "\n";
+        } else if (!record.empty()) {
+            records.push_back(std::move(record));
+            record.clear();
+        }
+    }
+    if (!record.empty())
+        records.push_back(record);
+    std::string out;
+    for (auto at = records.rbegin(); at != records.rend(); ++at)
+        out += *at + "\n";
+    return out;
 }
 
 class ExportReportTest : public ::testing::TestWithParam<ExportReportCase> {};
@@ -92,12 +127,65 @@ TEST_P(ExportReportTest, ExportReportsAsTheServer) {
     ASSERT_THAT(exportText, ::testing::HasSubstr("entryCSN:"));
     EXPECT_EQ(ReportOf(exported.exportPath, row.keys), fromServer) << "the slapcat export";
     if (row.fixtureAsExport) {
-        EXPECT_EQ(ReportOf((kLdapFixtures / row.fixtures.front()).string(), row.keys), fromServer)
-            << "the fixture file";
+        const fs::path fixture = kLdapFixtures / row.fixtures.front();
+        EXPECT_EQ(ReportOf(fixture.string(), row.keys), fromServer) << "the fixture file";
+        const std::string reversed = exported.dir + "/reversed.ldif";
+        std::ofstream(reversed, std::ios::binary) << ReversedRecords(ReadFile(fixture));
+        EXPECT_EQ(ReportOf(reversed, row.keys), fromServer) << "the records in reverse order";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ExportReportTest, ::testing::ValuesIn(kCases), CaseName());
+
+const std::string kLdifFixtures = std::string(TREESCAN_SOURCE_DIR) + "/tests/fixtures/ldif/";
+
+struct LdifRunCase : NamedCase {
+    const char* file; // under tests/fixtures/ldif
+    std::map<std::string, std::string> env;
+    const char* expected;   // the report, under tests/fixtures/ldif; null: the run fails
+    std::string error = {}; // the one line on standard error, after the file's path
+};
+
+const LdifRunCase kRunCases[] = {
+    {{"schema_from_subschema_entry"}, "subschema.ldif", {}, "subschema.expected"},
+    {{"schema_from_schema_files"},
+     "badge.ldif",
+     {{"DS_SCHEMA", "/etc/ldap/schema/core.schema:" + kLdifFixtures + "badge.schema"}},
+     "badge.expected"},
+    {{"unknown_attribute_refused"},
+     "unknown.ldif",
+     {},
+     nullptr,
+     ":5:1: attribute type \"shoeSize\" is not in the schema (DS_LDIF_UNKNOWN=1 reads it as "
+     "unknown values)"},
+    {{"unknown_attribute_let_through"},
+     "unknown.ldif",
+     {{"DS_LDIF_UNKNOWN", "1"}},
+     "unknown.expected"},
+    {{"change_record_refused"},
+     "change.ldif",
+     {},
+     nullptr,
+     ":2:1: change records are not supported (\"changetype:\"); the file must hold entries only"},
+};
+
+class LdifRunTest : public ::testing::TestWithParam<LdifRunCase> {};
+
+TEST_P(LdifRunTest, ReportsOrStopsWithOneLine) {
+    const LdifRunCase& row = GetParam();
+    const std::string path = kLdifFixtures + row.file;
+    ToolResult run;
+    const std::string report = ReportOf(path, WalkFrom("[Root]"), row.env, run);
+    if (row.expected) {
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(CompareWithExpected(report, std::string("ldif/") + row.expected), "");
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, path + row.error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, LdifRunTest, ::testing::ValuesIn(kRunCases), CaseName());
 
 } // namespace
 } // namespace treescan::testing

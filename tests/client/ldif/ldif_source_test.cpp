@@ -253,7 +253,8 @@ TEST(LdifSource, SubschemaEntryGivesTheSchemaAndIsHidden) {
     client::ldap::SubschemaTexts texts;
     ASSERT_EQ(source->Schema(texts), 0);
     EXPECT_THAT(texts.objectClasses, ::testing::Contains(HasSubstr("'badge'")));
-    EXPECT_EQ(texts.attributeTypes.size(), 5u);
+    EXPECT_THAT(texts.attributeTypes,
+                ::testing::Not(::testing::Contains(HasSubstr("'telephoneNumber'")))); // built in
     client::ldap::Entry entry;
     EXPECT_EQ(source->ReadEntry("cn=Subschema", entry), ERR_NO_SUCH_ENTRY);
     std::unique_ptr<EntryCursor> cursor;
@@ -273,7 +274,7 @@ TEST(LdifSource, SchemaFromSchemaFiles) {
 
     std::string error;
     EXPECT_FALSE(LdifSource::Open(kFixtures + "badge.ldif", {}, nullptr, error));
-    EXPECT_EQ(error, kFixtures + "badge.ldif:6:14: object class \"badge\" is not in the schema "
+    EXPECT_EQ(error, kFixtures + "badge.ldif:7:14: object class \"badge\" is not in the schema "
                                  "(DS_LDIF_UNKNOWN=1 reads it as unknown values)");
 }
 
