@@ -112,6 +112,29 @@ DSCCODE EntryDirectory::ClassDefinitions(std::span<const ClassDef>& definitions)
     return 0;
 }
 
+Attribute EntryDirectory::Unparsed(Attribute attribute, std::span<const std::string> values) {
+    const uint32_t syntax = std::get<UnknownValue>(attribute.values.front()).syntax;
+    attribute.values.clear();
+    // The tool shows a value by its attribute's definition, so the served shape must be the
+    // definition's: a text syntax serves the LDAP text as it is, any other the bytes, under a
+    // name of their own defined as an Octet String.
+    if (syntax == SYN_DIST_NAME || ldap::IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME) {
+        attribute.syntax = syntax;
+        for (const std::string& value : values)
+            attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
+        return attribute;
+    }
+    attribute.name += std::string(kUnparsedOption);
+    attribute.syntax = SYN_OCTET_STRING;
+    if (!schema_.FindAttribute(attribute.name)) {
+        schema_.attributeIndex.emplace(FoldName(attribute.name), schema_.attributes.size());
+        schema_.attributes.push_back({attribute.name, SYN_OCTET_STRING, DS_READ_ONLY_ATTR, 0, 0});
+    }
+    for (const std::string& value : values)
+        attribute.values.push_back(OctetsValue{Bytes(value.begin(), value.end())});
+    return attribute;
+}
+
 const AttributeDef* EntryDirectory::OptionDefinition(std::string_view name) {
     size_t semicolon = name.find(';');
     if (semicolon == std::string_view::npos)
@@ -223,6 +246,8 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         // is served as unknown (syntax 0) values.
         uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
         Attribute attribute = ldap::DecodeAttribute(name, syntax, held.values, &names_);
+        if (attribute.syntax != syntax)
+            attribute = Unparsed(std::move(attribute), held.values);
         CutOversize(attribute);
         record.attributes.push_back(std::move(attribute));
     }
@@ -280,8 +305,12 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
         record->subordinates = *number;
     } else if (!referral && has && !has->empty() && NamesEqual(has->front(), "FALSE")) {
         record->subordinates = 0;
-    } else if (DSCCODE code = source_->CountChildren(entry.dn, record->subordinates)) {
-        return code;
+    } else if (source_->CountChildren(entry.dn, record->subordinates) != 0) {
+        // Counting failed (e.g. on the server's size limit): the entry stays, a container when
+        // the server says it has children, and listing it reports the failure.
+        record->subordinates = 0;
+        if (has && !has->empty() && NamesEqual(has->front(), "TRUE"))
+            record->flags |= DS_CONTAINER_ENTRY;
     }
     bool containerClass = false;
     for (const std::string& name : record->classes) {
@@ -343,7 +372,9 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
             root->attributes.push_back({std::string(ldap::kObjectClassName),
                                         SYN_CLASS_NAME,
                                         {TextValue{root->classes[0]}}});
-            root->flags = DS_CONTAINER_ENTRY;
+            // The top of the tree is a partition of its own, as the SDK's [Root] is.
+            root->flags = DS_CONTAINER_ENTRY | DS_PARTITION_ROOT;
+            root->partition = 0;
             root->subordinates = static_cast<uint32_t>(contexts_.size());
             found = records_.emplace(0, std::move(root)).first;
         }

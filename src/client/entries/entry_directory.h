@@ -34,6 +34,10 @@ namespace treescan::client::entries {
 // that a value always fits a 4096-byte result buffer with its attribute's name.
 constexpr size_t kLargestValueBytes = 3072;
 
+// Added to the name of an attribute of a syntax other than a text one whose values do not
+// parse by it; the values are then served as octet strings under that name.
+constexpr std::string_view kUnparsedOption = ";x-unparsed";
+
 class EntryDirectory final : public Directory {
   public:
     // The directory of source: reads its naming contexts and schema. Null, with one line in
@@ -120,6 +124,9 @@ class EntryDirectory final : public Directory {
     void BuildClasses(const ldap::Entry& entry, Record& record) const;
     DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
     void BuildExtras(Record& record) const;
+    // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
+    // the shape of its definition's syntax, or as octet strings under a name of their own.
+    Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
     // The definition of an attribute with options, made from its base attribute's when first
     // asked; null when the base is not defined.
     const AttributeDef* OptionDefinition(std::string_view name);

@@ -41,8 +41,24 @@ bool InPropertyList(std::string_view name) {
     return false;
 }
 
+// Attributes whose values are secrets (keys, password hashes), shown only with option 2. An
+// attribute with options ("userPassword;binary") is a secret when its base attribute is one.
+constexpr std::string_view SECRET_ATTRIBUTES[] = {
+    "Public Key",      "userPassword", "authPassword", "sambaLMPassword",
+    "sambaNTPassword", "unicodePwd",   "userPKCS12",   "krbPrincipalKey",
+};
+
+bool IsSecretAttribute(std::string_view attrName) {
+    std::string_view base = attrName.substr(0, attrName.find(';'));
+    for (std::string_view secret : SECRET_ATTRIBUTES) {
+        if (NamesEqualIgnoringCase(base, secret))
+            return true;
+    }
+    return false;
+}
+
 bool ValueHidden(std::string_view attrName) {
-    return (showPass == 0 && NamesEqualIgnoringCase(attrName, "Public Key")) ||
+    return (showPass == 0 && IsSecretAttribute(attrName)) ||
            (showLogin == 0 && NamesEqualIgnoringCase(attrName, "Login Script"));
 }
 

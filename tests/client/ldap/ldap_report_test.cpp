@@ -8,10 +8,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +52,16 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
         {"basic_base",
          [] { return OneServer(WithFixture("basic.ldif"), "/ou=People,dc=example,dc=com"); }},
+        {"syntaxes", [] { return OneServer(WithFixture("syntaxes.ldif")); }},
+        {"names", [] { return OneServer(WithFixture("names.ldif")); }},
+        {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
+        {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
+        {"size_limit",
+         [] {
+             SlapdOptions options = WithFixture("paging.ldif");
+             options.sizeLimit = 15;
+             return OneServer(std::move(options));
+         }},
     };
     return worlds;
 }
@@ -59,12 +74,22 @@ World& WorldNamed(const std::string& name) {
     return found->second;
 }
 
+// The bind's password file of a case: its text ("{root}" stands for the root DN's password)
+// and its permission bits.
+struct PasswordFile {
+    std::string text;
+    mode_t mode = 0600;
+};
+
 struct LdapReportCase : NamedCase {
     const char* world;
     std::string keys;     // the options typed before the report file is chosen
     const char* expected; // under tests/fixtures/ldap/report; null: no report is written
     int exitCode = 0;
     std::vector<std::string> screen = {}; // texts on the screen or standard error
+    std::map<std::string, std::string> env = {};
+    std::optional<PasswordFile> password = {}; // binds as the root DN with it
+    const char* directory = nullptr;           // the DS_DIRECTORY value instead of the world's
 };
 
 // "1" and the starting object; the line feed after "1" goes with the key.
@@ -77,6 +102,79 @@ const LdapReportCase kCases[] = {
     {{"basic_tree_values_only"}, "basic", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
     {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
+    // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
+    // context (served as Unknown).
+    {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected"},
+    // Escaped commas, plus signs, equal signs and backslashes, a leading "#" and blanks, UTF-8,
+    // dots in values, a multi-valued RDN.
+    {{"dn_forms"}, "names", WalkFrom("[Root]"), "names.expected"},
+    {{"dn_forms_start_below"},
+     "names",
+     WalkFrom("ou=Sub\\.Unit.ou=Names.dc=example.dc=com"),
+     "names_start_below.expected"},
+    // Auxiliary classes, extensibleObject, attribute options.
+    {{"auxiliary_classes_and_options"}, "classes", WalkFrom("[Root]"), "classes.expected"},
+    {{"auxiliary_classes_values_only"},
+     "classes",
+     "4" + WalkFrom("[Root]"),
+     "classes_values_only.expected"},
+    // A container of 20 in pages of 7; a container larger than the server's size limit.
+    {{"container_in_pages"},
+     "paging",
+     "4" + WalkFrom("[Root]"),
+     "paging.expected",
+     0,
+     {},
+     {{"DS_PAGE_SIZE", "7"}}},
+    {{"container_over_the_size_limit"},
+     "size_limit",
+     "4" + WalkFrom("[Root]"),
+     "size_limit.expected",
+     0,
+     {"DSERR: Remote failure."}},
+    // Binding: the root DN's password, a wrong one, a password file others may read.
+    {{"bound_as_root"},
+     "basic",
+     "4" + WalkFrom("ou=People.dc=example.dc=com"),
+     "bound.expected",
+     0,
+     {},
+     {},
+     PasswordFile{"{root}\n"}},
+    {{"wrong_password"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": cannot bind as cn=admin,dc=example,dc=com: Invalid credentials"},
+     {},
+     PasswordFile{"not the password\n"}},
+    {{"password_file_others_may_read"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"group or others may read it"},
+     {},
+     PasswordFile{"{root}\n", 0644}},
+    {{"unreachable_server"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"ldap://127.0.0.1:1/: cannot connect: Can't contact LDAP server"},
+     {},
+     {},
+     "ldap://127.0.0.1:1/"},
+    {{"bad_url"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"DS_DIRECTORY \"ldap://127.0.0.1:389/dc=example,dc=com?cn\": "},
+     {},
+     {},
+     "ldap://127.0.0.1:389/dc=example,dc=com?cn"},
 };
 
 class LdapReportTest : public ::testing::TestWithParam<LdapReportCase> {};
@@ -86,11 +184,28 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     World& world = WorldNamed(row.world);
     const std::string directory = MakeTempDir();
     const std::string reportPath = directory + "/report.txt";
-    ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath),
-                                 {{"DS_DIRECTORY", world.directory}, {"LDAPNOINIT", "1"}});
+    std::map<std::string, std::string> env = row.env;
+    env["DS_DIRECTORY"] = row.directory ? row.directory : world.directory;
+    if (row.password) {
+        // The bind DN comes from the user's settings; HOME is the test's own directory, so
+        // that no ldaprc of the user's applies.
+        std::string text = row.password->text;
+        if (size_t at = text.find("{root}"); at != std::string::npos)
+            text.replace(at, 6, world.servers.front()->RootPassword());
+        const std::string passwordPath = directory + "/password";
+        std::ofstream(passwordPath) << text;
+        chmod(passwordPath.c_str(), row.password->mode);
+        env["HOME"] = directory;
+        env["LDAPBINDDN"] = world.servers.front()->RootDn();
+        env["DS_PASSWORD_FILE"] = passwordPath;
+    } else {
+        env["LDAPNOINIT"] = "1";
+    }
+    ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath), env);
     std::string report = ReadFile(reportPath);
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
+    if (getenv("SHOW_SCREEN")) std::cerr << run.screen << run.errors;
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
     if (row.expected) {

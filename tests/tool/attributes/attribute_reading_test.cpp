@@ -1,5 +1,6 @@
 #include "tool/attributes/attribute_reading.h"
 
+#include "support/named_case.h"
 #include "support/tool/directory_fixture.h"
 #include "support/tool_run.h"
 
@@ -29,6 +30,10 @@ constexpr std::string_view kReadingSchema = R"(schema:
     - {name: Z9, syntax: 3}
     - {name: Description, syntax: 3, flags: [St]}
     - {name: public KEY, syntax: 9}
+    - {name: userPassword, syntax: 9}
+    - {name: AUTHpassword, syntax: 9}
+    - {name: userPassword;binary, syntax: 9}
+    - {name: unicodePwd, syntax: 9}
     - {name: LOGIN script, syntax: 21}
   classes:
     - {name: Top, mandatory: [Object Class]}
@@ -37,7 +42,8 @@ constexpr std::string_view kReadingSchema = R"(schema:
     - {name: Person, flags: [E], super: [Top], naming: [CN], mandatory: [CN],
        optional: [Description]}
     - {name: Keyed, flags: [E], super: [Top], naming: [CN], mandatory: [CN],
-       optional: [public KEY, LOGIN script]}
+       optional: [public KEY, LOGIN script, userPassword, AUTHpassword, userPassword;binary,
+                  unicodePwd]}
     - {name: Bare, flags: [E]}
 )";
 
@@ -53,6 +59,10 @@ constexpr std::string_view kReadingObjects = R"(objects:
     attributes:
       CN: Key
       public KEY: [{hex: "01 02 03"}, {hex: "04 05"}]
+      userPassword: {hex: "73 65 63 72 65 74"}
+      AUTHpassword: {hex: "73 65 63 72 65 74"}
+      userPassword;binary: {hex: "73 65 63 72 65 74"}
+      unicodePwd: {hex: "73 65 63 72 65 74"}
       LOGIN script: "MAP F:=SYS:"
   - name: CN=Bare
     class: [Bare]
@@ -169,8 +179,50 @@ TEST_F(AttributeReading, HiddenValuesShowAPlaceholderOncePerValue) {
     EXPECT_THAT(report, HasSubstr(keyLine + hidden + hidden));
     std::string scriptLine = "\n(21 ------------------)  LOGIN script";
     EXPECT_THAT(report, HasSubstr(scriptLine + std::string(27, ' ') + "[Not displayed]"));
-    EXPECT_EQ(Occurrences(report, "[Not displayed]"), 3u);
+    EXPECT_EQ(Occurrences(report, "[Not displayed]"), 7u);
 }
+
+// Password attributes are secrets as the public key is: one placeholder for their value
+// without option 2, and the value itself with it.
+struct SecretCase : NamedCase {
+    const char* line; // the attribute line of the value
+};
+
+class SecretAttributes : public AttributeReading,
+                         public ::testing::WithParamInterface<SecretCase> {};
+
+TEST_P(SecretAttributes, ValueIsHiddenUnlessShowingThemIsOn) {
+    StartWith();
+    showPass = 0;
+    ASSERT_EQ(GetBuffer(context_, "CN=Key", "Keyed"), 0);
+    std::string report = Report();
+    std::string line = GetParam().line;
+    size_t at = report.find(line);
+    ASSERT_NE(at, std::string::npos) << report;
+    // The name starts in column 26 and the placeholder ends in column 79.
+    size_t name = line.size() - 26;
+    EXPECT_EQ(report.substr(at + line.size(), report.find('\n', at + 1) - at - line.size()),
+              std::string(54 - name - 15, ' ') + "[Not displayed]");
+    EXPECT_THAT(report, Not(HasSubstr("secret")));
+
+    ResetRunSettings();
+    ReportCapture capture;
+    showPass = 1;
+    ASSERT_EQ(GetBuffer(context_, "CN=Key", "Keyed"), 0);
+    at = capture.Text().find(line);
+    ASSERT_NE(at, std::string::npos) << capture.Text();
+    EXPECT_THAT(capture.Text().substr(at), HasSubstr("secret"));
+}
+
+const SecretCase kSecretCases[] = {
+    {{"user_password"}, "\n(09 ------------------)  userPassword"},
+    {{"auth_password_any_case"}, "\n(09 ------------------)  AUTHpassword"},
+    {{"password_with_an_option"}, "\n(09 ------------------)  userPassword;binary"},
+    {{"unicode_pwd"}, "\n(09 ------------------)  unicodePwd"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Passwords, SecretAttributes, ::testing::ValuesIn(kSecretCases),
+                         CaseName());
 
 TEST_F(AttributeReading, ShownValuesGoToTheValueDisplay) {
     StartWith();
