@@ -43,6 +43,15 @@ const ExportReportCase kCases[] = {
     {{"basic_tree"}, {"report/basic.ldif"}, WalkFrom("[Root]"), true},
     {{"basic_tree_values_only"}, {"report/basic.ldif"}, "4" + WalkFrom("[Root]"), true},
     {{"basic_subtree"}, {"report/basic.ldif"}, WalkFrom("ou=People.dc=example.dc=com"), true},
+    {{"syntaxes"}, {"report/syntaxes.ldif"}, WalkFrom("[Root]"), true},
+    {{"dn_forms"}, {"report/names.ldif"}, WalkFrom("[Root]"), true},
+    {{"dn_forms_start_below"},
+     {"report/names.ldif"},
+     WalkFrom("ou=Sub\\.Unit.ou=Names.dc=example.dc=com"),
+     true},
+    {{"auxiliary_classes_and_options"}, {"report/classes.ldif"}, WalkFrom("[Root]"), true},
+    {{"auxiliary_classes_values_only"}, {"report/classes.ldif"}, "4" + WalkFrom("[Root]"), true},
+    {{"container_in_pages"}, {"report/paging.ldif"}, "4" + WalkFrom("[Root]"), true},
     {{"base_and_many"}, {"base.ldif", "many.ldif"}, WalkFrom("[Root]")},
 };
 
