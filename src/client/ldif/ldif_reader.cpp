@@ -148,6 +148,7 @@ class LdifReader::Indexer {
                         error);
         }
         inRecord_ = true;
+        linesInRecord_ = 0;
         subschemaClass_ = false;
         definitions_ = false;
         return true;
@@ -179,12 +180,10 @@ class LdifReader::Indexer {
                             "only file:// URLs of local files are read: " + Quoted(parts.value),
                             error);
         }
-        NoteUse(reader_.usedTypes_, FirstUse::Kind::AttributeType, type, 0);
-        if (NamesEqual(type, "objectClass") && parts.form != ValueForm::Url) {
-            NoteUse(reader_.usedClasses_, FirstUse::Kind::ObjectClass, value, parts.valueOffset);
-            if (NamesEqual(value, "subschema") || NamesEqual(value, "subentry"))
-                subschemaClass_ = true;
-        }
+        const bool classLine = NamesEqual(type, "objectClass") && parts.form != ValueForm::Url;
+        NoteUses(type, classLine ? value : std::string_view(), classLine, parts.valueOffset);
+        if (classLine && (NamesEqual(value, "subschema") || NamesEqual(value, "subentry")))
+            subschemaClass_ = true;
         if (NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses"))
             definitions_ = true;
         reader_.lines_.push_back({line_.Begin(), line_.End(), line_.Line()});
@@ -211,6 +210,23 @@ class LdifReader::Indexer {
 
     using UseMap = std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>;
 
+    // Records the first uses of the current line's type and, on an objectClass line, class.
+    // Records of an export mostly repeat the lines of the record before, so a line equal to
+    // the one at its place there needs no lookup.
+    void NoteUses(std::string_view type, std::string_view cls, bool classLine, size_t offset) {
+        const size_t place = linesInRecord_++;
+        if (place < previousLines_.size() && previousLines_[place].type == type &&
+            previousLines_[place].cls == cls)
+            return;
+        NoteUse(reader_.usedTypes_, FirstUse::Kind::AttributeType, type, 0);
+        if (classLine)
+            NoteUse(reader_.usedClasses_, FirstUse::Kind::ObjectClass, cls, offset);
+        if (place >= previousLines_.size())
+            previousLines_.resize(place + 1);
+        previousLines_[place].type.assign(type);
+        previousLines_[place].cls.assign(cls);
+    }
+
     // Records name's first use, at offset of the current line.
     void NoteUse(UseMap& uses, FirstUse::Kind kind, std::string_view name, size_t offset) {
         if (uses.find(name) != uses.end())
@@ -221,6 +237,7 @@ class LdifReader::Indexer {
 
     // Takes back the first uses made in entry, the last one indexed.
     void ForgetUses(size_t entry) {
+        previousLines_.clear(); // they may name the uses taken back
         std::vector<FirstUse>& uses = reader_.firstUses_;
         while (!uses.empty()) {
             UseMap& map = uses.back().kind == FirstUse::Kind::AttributeType ? reader_.usedTypes_
@@ -240,6 +257,12 @@ class LdifReader::Indexer {
     std::string scratch_; // decoded base64, reused from value to value
     bool recordSeen_ = false;
     bool inRecord_ = false;
+    struct SeenLine {
+        std::string type;
+        std::string cls; // the value of an objectClass line
+    };
+    std::vector<SeenLine> previousLines_; // the lines noted at each place of a record
+    size_t linesInRecord_ = 0;
     bool subschemaClass_ = false;
     bool definitions_ = false;
 };

@@ -294,6 +294,14 @@ const UnknownCase kUnknownCases[] = {
     {{"object_class"},
      "dn: o=a\nobjectClass: top\nobjectClass: enterprise\no: a\n",
      "3:14: object class \"enterprise\" is not in the schema"},
+    // The subschema entry's own lines are not checked, and do not hide a later use.
+    {{"a_type_the_subschema_entry_uses_too"},
+     "dn: cn=Subschema\nobjectClass: subschema\n"
+     "attributeTypes: ( 2.5.4.0 NAME 'objectClass' SYNTAX 1.3.6.1.4.1.1466.115.121.1.38 )\n"
+     "attributeTypes: ( 2.5.4.10 NAME 'o' SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 )\n"
+     "objectClasses: ( 2.5.6.4 NAME 'organization' STRUCTURAL MUST o )\n\n"
+     "dn: o=a\nobjectClass: organization\nattributeTypes: ( 1.2 )\no: a\n",
+     "9:1: attribute type \"attributeTypes\" is not in the schema"},
     {{"object_class_in_base64"},
      "dn: o=a\nobjectClass:: ZW50ZXJwcmlzZQ==\no: a\n",
      "2:15: object class \"enterprise\" is not in the schema"},
