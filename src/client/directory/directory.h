@@ -5,11 +5,19 @@
 // What every call promises:
 //  - It returns 0 or a completion code (DSCCODE), which the operations pass on unchanged. A
 //    lookup that finds nothing is not a failure: it answers kNoObject or null.
-//  - The views it hands out (names, classes, attributes, definitions, servers) stay valid until
-//    the client restarts; an implementation that fetches keeps what it handed out.
 //  - Object ids are the implementation's own; an id comes from Resolve, a listing, a search or
 //    ObjectOfNumber and holds until the client restarts. The operations never assume that all
 //    objects are known up front.
+//  - The views it hands out stay valid at least until the next call that names another object
+//    or fetches (Resolve, Children, Info, Attributes, StartSearch, NextMatch): an object's
+//    views (its Info, its Attributes) survive further calls about the same object, and a
+//    listing page's children survive the Info and Attributes calls for them. The operations
+//    use a view before asking for anything else, so a directory that fetches holds only what
+//    its walk needs (the snapshot directory's views hold until the client restarts).
+//  - Definitions and file servers stay valid until the client restarts, except that a
+//    directory may append attribute definitions while it reads entries: the spans of all
+//    definitions and the definitions found then hold until the next Children, Info,
+//    Attributes, Resolve or NextMatch, and positions in them never change.
 #pragma once
 
 #include "client/directory/directory_types.h"

@@ -11,7 +11,7 @@ namespace treescan::client::ldap {
 
 const std::vector<std::string> kEntryAttributes = {
     "*",      "modifyTimestamp", "numSubordinates", "hasSubordinates", "structuralObjectClass",
-    "entryDN"};
+    "entryDN", "ref"};
 
 namespace {
 

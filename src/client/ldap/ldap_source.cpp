@@ -144,6 +144,11 @@ DSCCODE LdapSource::ChildrenRequest(const std::string& dn, std::vector<std::stri
         pending = {&session_, std::move(request)};
         return 0;
     }
+    if (!OnThisHost(referral->second)) {
+        // Not followed: the entry's ref value tells where its subtree lies.
+        pending = {};
+        return 0;
+    }
     return Redirect(referral->second, request, true, pending);
 }
 
@@ -152,7 +157,10 @@ DSCCODE LdapSource::ListChildren(const std::string& dn,
     Pending pending;
     if (DSCCODE code = ChildrenRequest(dn, kEntryAttributes, pending))
         return code;
-    cursor = std::make_unique<QueueCursor>(*this, std::deque<Pending>{std::move(pending)});
+    std::deque<Pending> queue;
+    if (pending.session)
+        queue.push_back(std::move(pending));
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue));
     return 0;
 }
 
@@ -161,8 +169,10 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
     // "1.1" asks for no attributes: the count costs the children's DNs only.
     if (DSCCODE code = ChildrenRequest(dn, {"1.1"}, pending))
         return code;
-    QueueCursor cursor(*this, {std::move(pending)});
     count = 0;
+    if (!pending.session)
+        return 0;
+    QueueCursor cursor(*this, {std::move(pending)});
     std::vector<Entry> page;
     for (bool done = false; !done;) {
         if (DSCCODE code = cursor.Next(page, done))
@@ -195,15 +205,22 @@ DSCCODE LdapSource::Search(const std::string& base, uint32_t scope, const Filter
     return 0;
 }
 
+bool LdapSource::OnThisHost(const std::string& url) const {
+    LDAPURLDesc* raw = nullptr;
+    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
+        return false;
+    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    std::string scheme = desc->lud_scheme ? desc->lud_scheme : "ldap";
+    return scheme == "ldapi" || NamesEqual(desc->lud_host ? desc->lud_host : "", url_.host);
+}
+
 DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
                              Pending& next) {
     LDAPURLDesc* raw = nullptr;
     if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
         return ERR_ALL_REFERRALS_FAILED;
     std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
-    std::string scheme = desc->lud_scheme ? desc->lud_scheme : "ldap";
-    std::string host = desc->lud_host ? desc->lud_host : "";
-    if (scheme != "ldapi" && !NamesEqual(host, url_.host))
+    if (!OnThisHost(url))
         return ERR_ALL_REFERRALS_FAILED;
     std::string serverUri;
     {

@@ -5,8 +5,9 @@
 // or search the server hands on (referrals, continuation references), are read from the server
 // the URL names over a second session with the same settings; such a session is opened once per
 // server and kept. Only servers on the host of the directory URL are followed, so the bind's
-// password never goes to another machine; a referral to any other host fails the read with
-// ERR_ALL_REFERRALS_FAILED.
+// password never goes to another machine: a referral object pointing elsewhere lists no
+// children (its ref value says where they are), and a referral or continuation reference a
+// search meets that points elsewhere fails it with ERR_ALL_REFERRALS_FAILED.
 #pragma once
 
 #include "client/entries/entry_source.h"
@@ -51,6 +52,8 @@ class LdapSource final : public entries::EntrySource {
     // code of the failure to open the session.
     DSCCODE Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
                      Pending& next);
+    // Whether url names a server of the directory URL's host (or a local socket).
+    bool OnThisHost(const std::string& url) const;
     // Notes the referral objects among entries, whose subtrees lie on other servers.
     void NoteReferrals(const std::vector<Entry>& entries);
 

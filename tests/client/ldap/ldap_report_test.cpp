@@ -1,6 +1,9 @@
 // Whole reports of trees served by a private slapd, made by the unchanged program with
 // DS_DIRECTORY set to the server's URL, compared byte for byte with their expected files.
 // A new case is an LDIF fixture (or a server set-up), an expected file and one row.
+#include "client/ldap/cutting_proxy.h"
+#include "client/ldap/scratch_dir.h"
+#include "client/ldap/session_test_support.h"
 #include "support/ldap/slapd_server.h"
 #include "support/named_case.h"
 #include "support/tool_run.h"
@@ -12,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,10 +30,21 @@ using ::testing::HasSubstr;
 const std::filesystem::path kReportFixtures =
     std::filesystem::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap/report";
 
+// Where the stopping server stops: past the schema (about 63 KB) and the first listings.
+constexpr size_t kStopAfterBytes = 64800;
+
+// A directory for files the worlds make, removed at exit.
+const std::filesystem::path& Scratch() {
+    static const ScratchDir dir;
+    return dir.Root();
+}
+
 // The servers of one case, started on first use and shared by the rows that name them.
 struct World {
     std::vector<std::unique_ptr<SlapdServer>> servers;
     std::string directory; // the DS_DIRECTORY value
+    std::unique_ptr<CuttingProxy> proxy;
+    std::map<std::string, std::string> env = {}; // OpenLDAP settings the world needs
 };
 
 SlapdOptions WithFixture(const char* ldif) {
@@ -47,6 +60,32 @@ World OneServer(SlapdOptions options, const std::string& path = "/") {
     return world;
 }
 
+// Access rules of the special tree: of ou=Private the bind may read the entry and its name
+// only, nothing below it.
+const std::vector<std::string> kPrivateAccess = {
+    "access to dn.base=\"ou=Private,dc=example,dc=com\" attrs=entry,objectClass,ou by * read",
+    "access to dn.subtree=\"ou=Private,dc=example,dc=com\" by * none", "access to * by * read"};
+
+// The special tree with ou=Remote a referral to a second server that holds that subtree.
+World TwoServers(const std::filesystem::path& scratch) {
+    World world;
+    SlapdOptions remote;
+    remote.database = {"ou=Remote,dc=example,dc=com", {kReportFixtures / "remote.ldif"}, {}};
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(remote)));
+    const std::filesystem::path referral = scratch / "referral.ldif";
+    std::ofstream(referral) << "dn: ou=Remote,dc=example,dc=com\n"
+                               "modifyTimestamp: 20240102030405Z\n"
+                               "objectClass: referral\nobjectClass: extensibleObject\n"
+                               "ou: Remote\nref: "
+                            << world.servers.front()->Uri() << "/ou=Remote,dc=example,dc=com\n";
+    SlapdOptions main = WithFixture("special.ldif");
+    main.database.ldif.push_back(referral);
+    main.database.config = kPrivateAccess;
+    world.servers.insert(world.servers.begin(), std::make_unique<SlapdServer>(std::move(main)));
+    world.directory = world.servers.front()->Uri() + "/";
+    return world;
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -56,6 +95,44 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"names", [] { return OneServer(WithFixture("names.ldif")); }},
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
+        {"special",
+         [] {
+             SlapdOptions options = WithFixture("special.ldif");
+             options.database.config = kPrivateAccess;
+             return OneServer(std::move(options));
+         }},
+        {"two_servers", [] { return TwoServers(Scratch()); }},
+        {"ldapi",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.directory = world.servers.front()->LdapiUri() + "/";
+             return world;
+         }},
+        // The session tests' server: ldaps and StartTLS with a certificate made at start.
+        {"ldaps",
+         [] {
+             return World{{},
+                          SessionServer::Shared().LdapsUrl(),
+                          {},
+                          {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()}}};
+         }},
+        {"starttls",
+         [] {
+             return World{{},
+                          SessionServer::Shared().LdapUrl(),
+                          {},
+                          {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()},
+                           {"DS_STARTTLS", "yes"}}};
+         }},
+        // The server goes away after a few thousand bytes of answers.
+        {"stops",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.proxy =
+                 std::make_unique<CuttingProxy>(world.servers.front()->Port(), kStopAfterBytes);
+             world.directory = world.proxy->Uri() + "/";
+             return world;
+         }},
         {"size_limit",
          [] {
              SlapdOptions options = WithFixture("paging.ldif");
@@ -132,6 +209,38 @@ const LdapReportCase kCases[] = {
      "size_limit.expected",
      0,
      {"DSERR: Remote failure."}},
+    // Aliases are flagged and not followed; referral entries read as entries, their subtrees
+    // on the server they name when it is of this host; an entry the bind may not read.
+    {{"alias_referral_and_access"},
+     "special",
+     WalkFrom("[Root]"),
+     "special.expected",
+     0,
+     {"DSERR: All referrals failed."}},
+    // A tree spread over two servers reports as one tree.
+    {{"tree_over_two_servers"},
+     "two_servers",
+     WalkFrom("[Root]"),
+     "two_servers.expected",
+     0,
+     {"DSERR: All referrals failed."}},
+    // The server stops in the middle of the walk: what was read is reported, the rest fails.
+    {{"server_stops_during_the_walk"},
+     "stops",
+     WalkFrom("[Root]"),
+     "stops.expected",
+     0,
+     {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
+    // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
+    {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"over_ldaps"},
+     "ldaps",
+     "4" + WalkFrom("ou=People.dc=example.dc=com"),
+     "session_people.expected"},
+    {{"over_starttls"},
+     "starttls",
+     "4" + WalkFrom("ou=People.dc=example.dc=com"),
+     "session_people.expected"},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
@@ -157,6 +266,14 @@ const LdapReportCase kCases[] = {
      {"group or others may read it"},
      {},
      PasswordFile{"{root}\n", 0644}},
+    {{"password_file_missing"},
+     "basic",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": cannot bind as cn=admin,dc=example,dc=com: password file "},
+     {{"DS_PASSWORD_FILE", "/nonexistent/password"}},
+     PasswordFile{"{root}\n"}},
     {{"unreachable_server"},
      "basic",
      WalkFrom("[Root]"),
@@ -197,15 +314,23 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
         chmod(passwordPath.c_str(), row.password->mode);
         env["HOME"] = directory;
         env["LDAPBINDDN"] = world.servers.front()->RootDn();
-        env["DS_PASSWORD_FILE"] = passwordPath;
+        env.emplace("DS_PASSWORD_FILE", passwordPath); // unless the row names another file
+    } else if (!world.env.empty()) {
+        env["HOME"] = directory;
+        env.insert(world.env.begin(), world.env.end());
     } else {
         env["LDAPNOINIT"] = "1";
     }
     ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath), env);
+    // The servers' ports change from run to run: the report names them by their place.
     std::string report = ReadFile(reportPath);
+    for (size_t i = 0; i < world.servers.size(); ++i) {
+        const std::string& uri = world.servers[i]->Uri();
+        for (size_t at; (at = report.find(uri)) != std::string::npos;)
+            report.replace(at, uri.size(), "ldap://server" + std::to_string(i));
+    }
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
-    if (getenv("SHOW_SCREEN")) std::cerr << run.screen << run.errors;
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
     if (row.expected) {

@@ -1,0 +1,357 @@
+// The directory over an entry source, driven through the directory interface over a source in
+// memory that counts what it is asked: what the walk costs, what is kept, how entries map.
+#include "client/entries/entry_directory.h"
+
+#include "support/named_case.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace treescan::testing {
+namespace {
+
+using client::Attribute;
+using client::ChildPage;
+using client::Continuation;
+using client::ObjectId;
+using client::ObjectInfo;
+using client::TextValue;
+using client::entries::EntryCursor;
+using client::entries::EntryDirectory;
+using client::entries::EntrySource;
+using client::ldap::Entry;
+using ::testing::ElementsAre;
+
+constexpr size_t kPageSize = 2;
+
+// What the source was asked.
+struct Calls {
+    int listings = 0;
+    int reads = 0;
+    int counts = 0;
+};
+
+class PagedCursor final : public EntryCursor {
+  public:
+    explicit PagedCursor(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+    DSCCODE Next(std::vector<Entry>& page, bool& done) override {
+        page.clear();
+        for (; next_ < entries_.size() && page.size() < kPageSize; ++next_)
+            page.push_back(entries_[next_]);
+        done = next_ == entries_.size();
+        return 0;
+    }
+
+  private:
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};
+
+// A tree in memory: entries by DN, children in insertion order.
+class MemorySource final : public EntrySource {
+  public:
+    MemorySource(Calls& calls, std::vector<Entry> entries) : calls_(calls) {
+        for (Entry& entry : entries) {
+            size_t comma = entry.dn.find(',');
+            if (comma != std::string::npos)
+                children_[entry.dn.substr(comma + 1)].push_back(entry.dn);
+            entries_[entry.dn] = std::move(entry);
+        }
+    }
+    const std::string& Name() const override { return name_; }
+    DSCCODE NamingContexts(std::vector<std::string>& contexts) override {
+        contexts = {"dc=t"};
+        return 0;
+    }
+    DSCCODE Schema(client::ldap::SubschemaTexts& texts) override {
+        const std::string text = "1.3.6.1.4.1.1466.115.121.1.15";
+        texts.attributeTypes = {
+            "( 2.5.4.0 NAME 'objectClass' SYNTAX 1.3.6.1.4.1.1466.115.121.1.38 )",
+            "( 2.5.4.3 NAME 'cn' SYNTAX " + text + " )",
+            "( 2.5.4.11 NAME 'ou' SYNTAX " + text + " )",
+            "( 0.9.2342.19200300.100.1.25 NAME 'dc' SYNTAX 1.3.6.1.4.1.1466.115.121.1.26 )",
+            "( 2.5.4.13 NAME 'description' SYNTAX " + text + " )",
+            "( 2.5.4.34 NAME 'seeAlso' SYNTAX 1.3.6.1.4.1.1466.115.121.1.12 )",
+            "( 1.3.6.1.1.1.1.1 NAME 'gidNumber' SYNTAX 1.3.6.1.4.1.1466.115.121.1.27 )",
+            "( 0.9.2342.19200300.100.1.60 NAME 'jpegPhoto' SYNTAX 1.3.6.1.4.1.1466.115.121.1.28 )",
+        };
+        texts.objectClasses = {
+            "( 2.5.6.0 NAME 'top' ABSTRACT MUST objectClass )",
+            "( 1.3.6.1.4.1.1466.344 NAME 'dcObject' SUP top AUXILIARY MUST dc )",
+            "( 2.5.6.5 NAME 'organizationalUnit' SUP top STRUCTURAL MUST ou MAY description )",
+            "( 2.5.6.14 NAME 'device' SUP top STRUCTURAL MUST cn MAY ( description $ seeAlso ) )",
+            "( 9.9.1 NAME 'bigDevice' SUP device STRUCTURAL MAY jpegPhoto )",
+            "( 9.9.2 NAME 'grouped' SUP top AUXILIARY MAY gidNumber )",
+        };
+        return 0;
+    }
+    DSCCODE ReadEntry(const std::string& dn, Entry& entry) override {
+        ++calls_.reads;
+        auto found = entries_.find(dn);
+        if (found == entries_.end())
+            return ERR_NO_SUCH_ENTRY;
+        entry = found->second;
+        return 0;
+    }
+    DSCCODE ListChildren(const std::string& dn, std::unique_ptr<EntryCursor>& cursor) override {
+        ++calls_.listings;
+        std::vector<Entry> children;
+        for (const std::string& child : children_[dn])
+            children.push_back(entries_[child]);
+        cursor = std::make_unique<PagedCursor>(std::move(children));
+        return 0;
+    }
+    DSCCODE CountChildren(const std::string& dn, uint32_t& count) override {
+        ++calls_.counts;
+        count = static_cast<uint32_t>(children_[dn].size());
+        return 0;
+    }
+    DSCCODE Search(const std::string&, uint32_t, const client::FilterNode&,
+                   std::unique_ptr<EntryCursor>& cursor) override {
+        cursor = std::make_unique<PagedCursor>(std::vector<Entry>{});
+        return 0;
+    }
+
+  private:
+    Calls& calls_;
+    std::string name_ = "memory";
+    std::map<std::string, Entry> entries_;
+    std::map<std::string, std::vector<std::string>> children_;
+};
+
+Entry Unit(const std::string& dn, const std::string& ou, bool hasChildren) {
+    return {dn,
+            {{"objectClass", {"organizationalUnit", "top"}},
+             {"ou", {ou}},
+             {"hasSubordinates", {hasChildren ? "TRUE" : "FALSE"}}}};
+}
+
+Entry Device(const std::string& dn, const std::string& cn) {
+    return {dn, {{"objectClass", {"device"}}, {"cn", {cn}}, {"hasSubordinates", {"FALSE"}}}};
+}
+
+// dc=t holds ou=A (five devices) and ou=B (three devices).
+std::vector<Entry> SmallTree() {
+    std::vector<Entry> entries = {{"dc=t",
+                                   {{"objectClass", {"organizationalUnit", "dcObject"}},
+                                    {"ou", {"t"}},
+                                    {"dc", {"t"}},
+                                    {"hasSubordinates", {"TRUE"}}}},
+                                  Unit("ou=A,dc=t", "A", true),
+                                  Unit("ou=B,dc=t", "B", true)};
+    for (int i = 0; i < 5; ++i)
+        entries.push_back(Device("cn=a" + std::to_string(i) + ",ou=A,dc=t", "a"));
+    for (int i = 0; i < 3; ++i)
+        entries.push_back(Device("cn=b" + std::to_string(i) + ",ou=B,dc=t", "b"));
+    return entries;
+}
+
+class EntryDirectoryTest : public ::testing::Test {
+  protected:
+    void Open(std::vector<Entry> entries) {
+        std::string error;
+        directory_ = EntryDirectory::Create(std::make_unique<MemorySource>(calls_, entries), error);
+        ASSERT_TRUE(directory_) << error;
+    }
+
+    // Every child of parent, page by page, with each child's information asked as a listing
+    // does; visit is called for the children of each page before the next page is asked for,
+    // as the walk reports the leaves of each portion.
+    std::vector<ObjectId> List(
+        ObjectId parent, const std::function<void(ObjectId)>& visit = [](ObjectId) {}) {
+        std::vector<ObjectId> all;
+        Continuation from;
+        while (true) {
+            ChildPage page;
+            EXPECT_EQ(directory_->Children(parent, from, page), 0);
+            std::vector<ObjectId> children(page.children.begin(), page.children.end());
+            bool last = page.last;
+            Continuation next = page.next;
+            for (ObjectId child : children) {
+                ObjectInfo info;
+                EXPECT_EQ(directory_->Info(child, info), 0);
+                all.push_back(child);
+            }
+            for (ObjectId child : children)
+                visit(child);
+            if (last)
+                return all;
+            from = next;
+        }
+    }
+
+    ObjectId Resolved(const std::string& name) {
+        ObjectId id = client::kNoObject;
+        EXPECT_EQ(directory_->Resolve(name, id), 0);
+        return id;
+    }
+
+    std::string FullName(ObjectId id) {
+        ObjectInfo info;
+        EXPECT_EQ(directory_->Info(id, info), 0);
+        return std::string(info.fullName);
+    }
+
+    Calls calls_;
+    std::unique_ptr<EntryDirectory> directory_;
+};
+
+TEST_F(EntryDirectoryTest, TheWalkCostsOneListingAndOneCountPerContainerAndNoReadsOfListedEntries) {
+    Open(SmallTree());
+    std::vector<ObjectId> contexts = List(0);
+    ASSERT_EQ(contexts.size(), 1u);
+    std::vector<ObjectId> units = List(contexts[0]);
+    ASSERT_EQ(units.size(), 2u);
+    int readsBefore = calls_.reads; // the naming context, read for the root's listing
+    for (ObjectId unit : units) {
+        EXPECT_EQ(Resolved(FullName(unit)), unit);
+        List(unit, [&](ObjectId leaf) {
+            std::span<const Attribute> attributes;
+            EXPECT_EQ(directory_->Attributes(leaf, attributes), 0);
+            EXPECT_EQ(Resolved(FullName(leaf)), leaf);
+        });
+    }
+    EXPECT_EQ(calls_.listings, 3);
+    EXPECT_EQ(calls_.reads, readsBefore);
+    // The source gives no numSubordinates: each entry with children is counted once, leaves
+    // (hasSubordinates FALSE) are not.
+    EXPECT_EQ(calls_.counts, 3);
+}
+
+TEST_F(EntryDirectoryTest, AskingForAPageAgainServesTheSamePage) {
+    Open(SmallTree());
+    ObjectId unit = Resolved("ou=A.dc=t");
+    ChildPage first;
+    ASSERT_EQ(directory_->Children(unit, {}, first), 0);
+    std::vector<ObjectId> firstIds(first.children.begin(), first.children.end());
+    ChildPage second;
+    ASSERT_EQ(directory_->Children(unit, first.next, second), 0);
+    std::vector<ObjectId> secondIds(second.children.begin(), second.children.end());
+    ChildPage again;
+    ASSERT_EQ(directory_->Children(unit, first.next, again), 0);
+    EXPECT_EQ(std::vector<ObjectId>(again.children.begin(), again.children.end()), secondIds);
+    ASSERT_EQ(directory_->Children(unit, {}, again), 0);
+    EXPECT_EQ(std::vector<ObjectId>(again.children.begin(), again.children.end()), firstIds);
+    EXPECT_EQ(firstIds.size(), kPageSize);
+    EXPECT_FALSE(second.last);
+}
+
+TEST_F(EntryDirectoryTest, EntriesOfContainersTheWalkLeftAreReadAgainWhenAsked) {
+    Open(SmallTree());
+    ObjectId context = List(0).front();
+    std::vector<ObjectId> units = List(context);
+    std::vector<ObjectId> leavesOfA = List(units[0]);
+    List(units[1]); // ou=B: the walk has left ou=A
+    int reads = calls_.reads;
+    EXPECT_EQ(FullName(units[0]), "ou=A.dc=t"); // held by the listing of dc=t, on the path
+    EXPECT_EQ(calls_.reads, reads);
+    EXPECT_EQ(FullName(leavesOfA.back()), "cn=a4.ou=A.dc=t");
+    EXPECT_EQ(calls_.reads, reads + 1);
+}
+
+TEST_F(EntryDirectoryTest, ClassesAreTheStructuralClassItsSupersThenTheAuxiliaries) {
+    Entry entry = Device("cn=x,dc=t", "x");
+    entry.attributes[0].values = {"grouped", "top", "bigDevice", "device"};
+    entry.attributes.push_back({"gidNumber", {"7"}});
+    entry.attributes.push_back({"cn;lang-de", {"iks"}});
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(entry);
+    Open(entries);
+    ObjectId id = Resolved("cn=x.dc=t");
+    ObjectInfo info;
+    ASSERT_EQ(directory_->Info(id, info), 0);
+    EXPECT_THAT(std::vector<std::string>(info.classes.begin(), info.classes.end()),
+                ElementsAre("bigDevice", "device", "top", "grouped"));
+    std::span<const Attribute> attributes;
+    ASSERT_EQ(directory_->Attributes(id, attributes), 0);
+    std::vector<std::string> names;
+    for (const Attribute& attribute : attributes)
+        names.push_back(attribute.name);
+    EXPECT_THAT(names, ElementsAre("Object Class", "cn", "gidNumber", "cn;lang-de"));
+
+    // The base class's expansion, asked after the entry was read, adds what it holds beyond
+    // its structural class; another class's does not.
+    const client::ClassDef* base = nullptr;
+    ASSERT_EQ(directory_->FindClass("bigDevice", base), 0);
+    client::ClassDef expanded;
+    ASSERT_EQ(directory_->ExpandClass(*base, expanded), 0);
+    EXPECT_THAT(expanded.optional,
+                ElementsAre("jpegPhoto", "description", "seeAlso", "gidNumber", "cn;lang-de"));
+    const client::ClassDef* device = nullptr;
+    ASSERT_EQ(directory_->FindClass("device", device), 0);
+    ASSERT_EQ(directory_->ExpandClass(*device, expanded), 0);
+    EXPECT_THAT(expanded.optional, ElementsAre("description", "seeAlso"));
+
+    const client::AttributeDef* option = nullptr;
+    ASSERT_EQ(directory_->FindAttribute("CN;LANG-DE", option), 0);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->name, "cn;lang-de");
+    EXPECT_EQ(option->syntax, 3u);
+}
+
+// Values a result buffer cannot hold, and values that do not parse by their syntax.
+struct ValueCase : NamedCase {
+    std::string attribute; // as the entry holds it
+    std::string value;
+    std::string servedName;
+    uint32_t servedSyntax;
+    size_t servedBytes; // of the first value's text or bytes
+};
+
+class EntryDirectoryValues : public EntryDirectoryTest,
+                             public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(EntryDirectoryValues, AreServedSoThatTheyShow) {
+    const ValueCase& row = GetParam();
+    Entry entry = Device("cn=v,dc=t", "v");
+    entry.attributes[0].values = {"bigDevice", "grouped"};
+    entry.attributes.push_back({row.attribute, {row.value}});
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(entry);
+    Open(entries);
+    std::span<const Attribute> attributes;
+    ASSERT_EQ(directory_->Attributes(Resolved("cn=v.dc=t"), attributes), 0);
+    const Attribute& served = attributes.back();
+    EXPECT_EQ(served.name, row.servedName);
+    EXPECT_EQ(served.syntax, row.servedSyntax);
+    ASSERT_EQ(served.values.size(), 1u);
+    if (auto* text = std::get_if<TextValue>(&served.values[0]))
+        EXPECT_EQ(text->text.size(), row.servedBytes);
+    else
+        EXPECT_EQ(std::get<client::OctetsValue>(served.values[0]).bytes.size(), row.servedBytes);
+    const client::AttributeDef* definition = nullptr;
+    ASSERT_EQ(directory_->FindAttribute(row.servedName, definition), 0);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->syntax, row.servedSyntax);
+}
+
+const ValueCase kValueCases[] = {
+    {{"long_text_cut"}, "description", std::string(5000, 'x'), "description", 3, 3072},
+    {{"long_utf8_text_cut_between_characters"},
+     "description",
+     std::string(3071, 'y') + "\xC3\xBC" + std::string(2000, 'w'),
+     "description",
+     3,
+     3071},
+    {{"photo_cut"}, "jpegPhoto", std::string(9000, '\x01'), "jpegPhoto", 9, 3072},
+    {{"photo_that_fits"}, "jpegPhoto", std::string(3000, '\x01'), "jpegPhoto", 9, 3000},
+    {{"dn_under_no_naming_context_as_its_text"}, "seeAlso", "cn=far,o=elsewhere", "seeAlso", 1, 18},
+    {{"integer_that_does_not_parse_as_octets"},
+     "gidNumber",
+     "twelve",
+     "gidNumber;x-unparsed",
+     9,
+     6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, EntryDirectoryValues, ::testing::ValuesIn(kValueCases),
+                         CaseName());
+
+} // namespace
+} // namespace treescan::testing
