@@ -5,7 +5,11 @@
 #include "client/ldif/base64.h"
 #include "client/ldif/ldif_syntax.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace treescan::client::ldif {
 
@@ -175,9 +179,14 @@ class LdifReader::Indexer {
                             std::string("URL values (\":<\") are not read unless ") +
                                 kFileUrlsVariable + "=1",
                             error);
-            if (!FileUrlPath(parts.value))
+            std::optional<std::string> path = FileUrlPath(parts.value);
+            if (!path)
                 return Fail(parts.valueOffset,
                             "only file:// URLs of local files are read: " + Quoted(parts.value),
+                            error);
+            // The file is read with its entry; one that cannot be read is bad input now.
+            if (::access(path->c_str(), R_OK) != 0)
+                return Fail(parts.valueOffset, "cannot read " + *path + ": " + std::strerror(errno),
                             error);
         }
         const bool classLine = NamesEqual(type, "objectClass") && parts.form != ValueForm::Url;
