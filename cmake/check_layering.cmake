@@ -7,7 +7,11 @@
 #     (modules on one level do not include each other);
 #   - tool tests reach the client through tests/support/tool/client_hooks.h only: its .cpp is
 #     the one test file outside tests/client/ that includes client/ headers;
-#   - console tests include no client/ or tool/ headers, client tests no console/ or tool/ ones.
+#   - console tests include no client/ or tool/ headers, client tests no console/ or tool/ ones;
+#   - the client's libraries keep their order: the LDAP, LDIF and entry rooms (ldap/, ldif/,
+#     entries/) include none of the operations, the client state or the snapshot; ldap/ and
+#     ldif/ include of entries/ only the source interface entry_source.h; the snapshot room
+#     includes none of the three.
 # Usage: cmake -DROOT=<source tree> -P check_layering.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "check_layering: ROOT is not set")
@@ -61,6 +65,14 @@ foreach(file ${sources})
       endif()
     elseif(file MATCHES "^src/client/" AND header MATCHES "^(tool|console)/")
       set(broken "the client includes no tool/ or console/ headers")
+    elseif(file MATCHES "^src/client/(ldap|ldif|entries)/" AND header MATCHES
+           "^client/(ops/|snapshot/|directory/snapshot_|client_state|iteration_table|connection_table|handle_registry|value_entries|value_layout)")
+      set(broken "the LDAP, LDIF and entry rooms include none of the operations, the client state or the snapshot")
+    elseif(file MATCHES "^src/client/(ldap|ldif)/" AND header MATCHES "^client/entries/"
+           AND NOT header STREQUAL "client/entries/entry_source.h")
+      set(broken "the LDAP and LDIF rooms reach the entry rooms through entries/entry_source.h only")
+    elseif(file MATCHES "^src/client/snapshot/" AND header MATCHES "^client/(ldap|ldif|entries)/")
+      set(broken "the snapshot room includes no LDAP, LDIF or entry headers")
     elseif(file MATCHES "^src/console/" AND header MATCHES "^(tool|client)/")
       set(broken "the console includes no tool/ or client/ headers")
     elseif(file MATCHES "^tests/(tool|support)/" AND header MATCHES "^client/"

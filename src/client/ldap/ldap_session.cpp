@@ -9,9 +9,13 @@
 
 namespace treescan::client::ldap {
 
-const std::vector<std::string> kEntryAttributes = {
-    "*",      "modifyTimestamp", "numSubordinates", "hasSubordinates", "structuralObjectClass",
-    "entryDN", "ref"};
+const std::vector<std::string> kEntryAttributes = {"*",
+                                                   "modifyTimestamp",
+                                                   "numSubordinates",
+                                                   "hasSubordinates",
+                                                   "structuralObjectClass",
+                                                   "entryDN",
+                                                   "ref"};
 
 namespace {
 

@@ -11,6 +11,9 @@ namespace treescan::client::ldap {
 
 namespace {
 
+// How many referral results (the base is held elsewhere) one listing or search follows at most.
+constexpr int kMostReferrals = 64;
+
 // Reads a queue of searches one after the other, page by page; the referrals and continuation
 // references of a page join the queue, so the other servers' parts follow in the same cursor.
 class QueueCursor final : public entries::EntryCursor {
@@ -58,6 +61,9 @@ class QueueCursor final : public entries::EntryCursor {
     // A referral continues the same search elsewhere; a continuation reference of a one-level
     // search names a child held elsewhere, read there by itself.
     DSCCODE Follow(const std::string& url, bool referral) {
+        // Servers that refer to each other in a ring would be followed for ever.
+        if (referral && ++followed_ > kMostReferrals)
+            return ERR_ALL_REFERRALS_FAILED;
         LdapSource::Pending next;
         if (DSCCODE code = source_.Redirect(url, request_, referral, next))
             return code;
@@ -69,6 +75,7 @@ class QueueCursor final : public entries::EntryCursor {
     std::deque<LdapSource::Pending> queue_;
     SearchRequest request_;
     std::optional<SearchCursor> current_;
+    int followed_ = 0;
 };
 
 struct UrlDescFree {

@@ -81,9 +81,10 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
     return text;
 }
 
-// Starts the client over the entries of source (null when it did not open, with the reason in
-// error); on failure one line on standard error, and the client is left not started.
-DSCCODE StartEntryClient(std::unique_ptr<entries::EntrySource> source, std::string& error) {
+// Starts the client over the directory of an entry source. Without a source, or when its
+// directory cannot be made, writes the one line of error to standard error and leaves the client
+// not started.
+DSCCODE StartEntryClient(std::unique_ptr<entries::EntrySource> source, std::string error) {
     std::unique_ptr<entries::EntryDirectory> directory;
     if (source)
         directory = entries::EntryDirectory::Create(std::move(source), error);
@@ -107,12 +108,13 @@ DSCCODE NetCallsInit(void* reserved1, void* reserved2) {
         ccode = StartClient(kSampleSnapshot, kSampleSourceName);
     } else if (ldap::IsLdapUrl(path)) {
         std::string error;
-        ccode = StartEntryClient(ldap::LdapSource::Open(path, error), error);
+        std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(path, error);
+        ccode = StartEntryClient(std::move(source), std::move(error));
     } else if (ldif::IsLdifPath(path)) {
         std::string error;
-        ccode = StartEntryClient(ldif::LdifSource::Open(path, ldif::LdifOptionsFromEnvironment(),
-                                                        std::getenv(ldif::kSchemaVariable), error),
-                                 error);
+        std::unique_ptr<ldif::LdifSource> source = ldif::LdifSource::Open(
+            path, ldif::LdifOptionsFromEnvironment(), std::getenv(ldif::kSchemaVariable), error);
+        ccode = StartEntryClient(std::move(source), std::move(error));
     } else {
         int error = 0;
         std::optional<std::string> text = ReadWholeFile(path, error);

@@ -86,6 +86,22 @@ World TwoServers(const std::filesystem::path& scratch) {
     return world;
 }
 
+// The basic tree with ldaps:// and StartTLS, the certificate made at test time.
+World TlsServer(bool startTls) {
+    const std::filesystem::path& dir = Scratch();
+    if (!std::filesystem::exists(dir / "server.crt"))
+        MakeCertificate(dir);
+    SlapdOptions options = WithFixture("basic.ldif");
+    options.tls = SlapdTls{dir / "server.crt", dir / "server.key", {}};
+    World world = OneServer(std::move(options));
+    world.directory =
+        (startTls ? world.servers.front()->Uri() : world.servers.front()->LdapsUri()) + "/";
+    world.env = {{"LDAPTLS_CACERT", (dir / "server.crt").string()}};
+    if (startTls)
+        world.env["DS_STARTTLS"] = "yes";
+    return world;
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -108,23 +124,9 @@ const std::map<std::string, std::function<World()>>& Worlds() {
              world.directory = world.servers.front()->LdapiUri() + "/";
              return world;
          }},
-        // The session tests' server: ldaps and StartTLS with a certificate made at start.
-        {"ldaps",
-         [] {
-             return World{{},
-                          SessionServer::Shared().LdapsUrl(),
-                          {},
-                          {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()}}};
-         }},
-        {"starttls",
-         [] {
-             return World{{},
-                          SessionServer::Shared().LdapUrl(),
-                          {},
-                          {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()},
-                           {"DS_STARTTLS", "yes"}}};
-         }},
-        // The server goes away after a few thousand bytes of answers.
+        {"ldaps", [] { return TlsServer(false); }},
+        {"starttls", [] { return TlsServer(true); }},
+        // The server goes away after a fixed number of bytes of answers.
         {"stops",
          [] {
              World world = OneServer(WithFixture("basic.ldif"));
@@ -233,14 +235,8 @@ const LdapReportCase kCases[] = {
      {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
-    {{"over_ldaps"},
-     "ldaps",
-     "4" + WalkFrom("ou=People.dc=example.dc=com"),
-     "session_people.expected"},
-    {{"over_starttls"},
-     "starttls",
-     "4" + WalkFrom("ou=People.dc=example.dc=com"),
-     "session_people.expected"},
+    {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"over_starttls"}, "starttls", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
@@ -331,6 +327,11 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     }
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
+    if (row.exitCode != 0) {
+        // A directory that cannot be reached, bound or read is one line on standard error.
+        EXPECT_EQ(Occurrences(run.errors, "\n"), 1u) << run.errors;
+        EXPECT_TRUE(run.errors.ends_with("\n")) << run.errors;
+    }
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
     if (row.expected) {

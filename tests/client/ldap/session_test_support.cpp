@@ -14,15 +14,6 @@ namespace {
 
 const fs::path kFixtures = fs::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap";
 
-void MakeCertificate(const fs::path& dir) {
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                          (dir / "server.key").string() + "' -out '" +
-                          (dir / "server.crt").string() + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("cannot make a test certificate with openssl");
-}
-
 void WriteLargeContainer(const fs::path& path) {
     std::ofstream ldif(path);
     ldif << "dn: " << kLarge << "\nobjectClass: organizationalUnit\nou: Large\n";
@@ -32,6 +23,15 @@ void WriteLargeContainer(const fs::path& path) {
 }
 
 } // namespace
+
+void MakeCertificate(const fs::path& dir) {
+    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                          (dir / "server.key").string() + "' -out '" +
+                          (dir / "server.crt").string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("cannot make a test certificate with openssl");
+}
 
 SessionServer& SessionServer::Shared() {
     static SessionServer server;

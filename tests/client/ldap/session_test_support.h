@@ -39,6 +39,9 @@ class SessionServer {
     std::unique_ptr<SlapdServer> slapd_;
 };
 
+// Makes server.key and a self-signed server.crt for 127.0.0.1 in dir with openssl.
+void MakeCertificate(const std::filesystem::path& dir);
+
 // Writes contents to path with the given permission bits and returns path.
 std::string WriteFile(const std::string& path, std::string_view contents, mode_t mode);
 
