@@ -13,12 +13,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,37 @@ World TlsServer(bool startTls) {
     return world;
 }
 
+// Adds a referral object at dn to a running server, pointing at url (ldapadd as the root DN).
+void AddReferral(const SlapdServer& server, const std::string& dn, const std::string& url) {
+    const std::filesystem::path ldif = Scratch() / "ring.ldif";
+    const std::filesystem::path password = Scratch() / "ring.password";
+    std::ofstream(ldif) << "dn: " << dn
+                        << "\nobjectClass: referral\nobjectClass: extensibleObject\n"
+                        << "ou: Ring\nref: " << url << "\n";
+    std::ofstream(password) << server.RootPassword();
+    std::filesystem::permissions(password, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+    std::string command = "LDAPNOINIT=1 ldapadd -x -H '" + server.Uri() + "' -D '" +
+                          server.RootDn() + "' -y '" + password.string() + "' -f '" +
+                          ldif.string() + "' >/dev/null";
+    int status = std::system(command.c_str());
+    std::filesystem::remove(password);
+    if (status != 0)
+        throw std::runtime_error("ldapadd of the referral " + dn + " failed");
+}
+
+// Two servers whose ou=Ring refer to each other: a name below it is handed back and forth.
+World Ring() {
+    World world;
+    for (int i = 0; i < 2; ++i)
+        world.servers.push_back(std::make_unique<SlapdServer>(WithFixture("basic.ldif")));
+    const std::string ring = "ou=Ring,dc=example,dc=com";
+    AddReferral(*world.servers[0], ring, world.servers[1]->Uri() + "/" + ring);
+    AddReferral(*world.servers[1], ring, world.servers[0]->Uri() + "/" + ring);
+    world.directory = world.servers[0]->Uri() + "/";
+    return world;
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -118,6 +151,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
              return OneServer(std::move(options));
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
+        {"ring", Ring},
         {"ldapi",
          [] {
              World world = OneServer(WithFixture("basic.ldif"));
@@ -226,6 +260,13 @@ const LdapReportCase kCases[] = {
      "two_servers.expected",
      0,
      {"DSERR: All referrals failed."}},
+    // Servers that refer a name to each other: the read gives up instead of going round.
+    {{"referral_ring"},
+     "ring",
+     WalkFrom("ou=Deep.ou=Ring.dc=example.dc=com"),
+     "ring.expected",
+     1,
+     {"DSERR: All referrals failed."}},
     // The server stops in the middle of the walk: what was read is reported, the rest fails.
     {{"server_stops_during_the_walk"},
      "stops",
@@ -327,7 +368,7 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     }
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
-    if (row.exitCode != 0) {
+    if (row.exitCode != 0 && !row.expected) {
         // A directory that cannot be reached, bound or read is one line on standard error.
         EXPECT_EQ(Occurrences(run.errors, "\n"), 1u) << run.errors;
         EXPECT_TRUE(run.errors.ends_with("\n")) << run.errors;
