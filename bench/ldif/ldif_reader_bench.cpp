@@ -1,7 +1,10 @@
-// Index rate of the LDIF reader and the read rate of entries, on a generated export of the
-// shape the snapshot benchmark uses: o=bench, ten units of ten units each, users below.
+// Index rate of the LDIF reader and the read rate of entries, and the same through the LDIF
+// source (schema, the check of what the schema knows, entries as the server reads them, the
+// tree listed page by page), on a generated export of the shape the snapshot benchmark uses:
+// o=bench, ten units of ten units each, users below.
 // Run by hand: build with -DTREESCAN_BENCH=ON -DCMAKE_BUILD_TYPE=Release, run treescan_bench.
 #include "client/ldif/ldif_reader.h"
+#include "client/ldif/ldif_source.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,5 +98,45 @@ void BM_ReadEveryEntry(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadEveryEntry)->Unit(benchmark::kMillisecond);
+
+using treescan::client::ldif::LdifSource;
+
+void BM_OpenLdifSource(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string error;
+        std::unique_ptr<LdifSource> source = LdifSource::Open(ExportPath(), {}, nullptr, error);
+        if (!source)
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(source);
+    }
+}
+BENCHMARK(BM_OpenLdifSource)->Unit(benchmark::kMillisecond);
+
+// Entries read, depth first, by listing every container below dn.
+size_t ListTree(LdifSource& source, const std::string& dn) {
+    std::unique_ptr<treescan::client::entries::EntryCursor> cursor;
+    if (source.ListChildren(dn, cursor) != 0)
+        return 0;
+    size_t entries = 0;
+    std::vector<treescan::client::ldap::Entry> page;
+    for (bool done = false; !done;) {
+        if (cursor->Next(page, done) != 0)
+            return entries;
+        for (const treescan::client::ldap::Entry& entry : page) {
+            ++entries;
+            if (!entry.dn.starts_with("cn=User"))
+                entries += ListTree(source, entry.dn);
+        }
+    }
+    return entries;
+}
+
+void BM_ListLdifSourceTree(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<LdifSource> source = LdifSource::Open(ExportPath(), {}, nullptr, error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListTree(*source, ""));
+}
+BENCHMARK(BM_ListLdifSourceTree)->Unit(benchmark::kMillisecond);
 
 } // namespace

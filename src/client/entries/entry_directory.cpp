@@ -242,7 +242,9 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         if (!def)
             def = OptionDefinition(description);
         std::string name = def ? def->name : std::string(description);
-        uint32_t syntax = def ? def->syntax : SYN_CI_STRING;
+        // An attribute the schema does not define (an LDIF export read with DS_LDIF_UNKNOWN)
+        // is served as unknown (syntax 0) values.
+        uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
         Attribute attribute = ldap::DecodeAttribute(name, syntax, held.values, &names_);
         if (attribute.syntax != syntax)
             attribute = Unparsed(std::move(attribute), held.values);

@@ -20,45 +20,6 @@ bool IsKeyChar(char c) {
     return IsAlpha(c) || IsDigit(c) || c == '-';
 }
 
-// An attribute description of RFC 4512: a descriptor or numeric OID, then ";option"s.
-bool IsAttributeDescription(std::string_view text) {
-    size_t semicolon = text.find(';');
-    std::string_view type = text.substr(0, semicolon);
-    if (type.empty())
-        return false;
-    if (IsAlpha(type[0])) {
-        for (char c : type) {
-            if (!IsKeyChar(c))
-                return false;
-        }
-    } else {
-        bool digitBefore = false;
-        for (char c : type) {
-            if (IsDigit(c))
-                digitBefore = true;
-            else if (c == '.' && digitBefore)
-                digitBefore = false;
-            else
-                return false;
-        }
-        if (!digitBefore)
-            return false;
-    }
-    while (semicolon != std::string_view::npos) {
-        std::string_view rest = text.substr(semicolon + 1);
-        semicolon = rest.find(';');
-        std::string_view option = rest.substr(0, semicolon);
-        if (option.empty())
-            return false;
-        for (char c : option) {
-            if (!IsKeyChar(c))
-                return false;
-        }
-        text = rest;
-    }
-    return true;
-}
-
 std::string Escaped(std::string_view value) {
     berval in{value.size(), const_cast<char*>(value.data())};
     berval out{0, nullptr};
@@ -76,31 +37,6 @@ std::string GeneralizedTime(uint32_t seconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d%H%M%SZ", &fields);
     return text;
-}
-
-// The assertion value of an equality match, unescaped.
-DSCCODE AssertionValue(const FilterNode& node, const NameMapper& names, std::string& value) {
-    if (const uint32_t* number = std::get_if<uint32_t>(&node.value)) {
-        switch (node.syntax) {
-        case SYN_BOOLEAN:
-            value = *number != 0 ? "TRUE" : "FALSE";
-            return 0;
-        case SYN_INTEGER:
-            value = std::to_string(static_cast<int32_t>(*number));
-            return 0;
-        case SYN_TIME:
-            value = GeneralizedTime(*number);
-            return 0;
-        default:
-            value = std::to_string(*number);
-            return 0;
-        }
-    }
-    const std::string& text = std::get<std::string>(node.value);
-    if (node.syntax == SYN_DIST_NAME)
-        return names.ToDn(text, value);
-    value = text;
-    return 0;
 }
 
 DSCCODE Append(const FilterNode& node, const NameMapper& names, std::string& out) {
@@ -141,6 +77,68 @@ DSCCODE Append(const FilterNode& node, const NameMapper& names, std::string& out
 }
 
 } // namespace
+
+bool IsAttributeDescription(std::string_view text) {
+    size_t semicolon = text.find(';');
+    std::string_view type = text.substr(0, semicolon);
+    if (type.empty())
+        return false;
+    if (IsAlpha(type[0])) {
+        for (char c : type) {
+            if (!IsKeyChar(c))
+                return false;
+        }
+    } else {
+        bool digitBefore = false;
+        for (char c : type) {
+            if (IsDigit(c))
+                digitBefore = true;
+            else if (c == '.' && digitBefore)
+                digitBefore = false;
+            else
+                return false;
+        }
+        if (!digitBefore)
+            return false;
+    }
+    while (semicolon != std::string_view::npos) {
+        std::string_view rest = text.substr(semicolon + 1);
+        semicolon = rest.find(';');
+        std::string_view option = rest.substr(0, semicolon);
+        if (option.empty())
+            return false;
+        for (char c : option) {
+            if (!IsKeyChar(c))
+                return false;
+        }
+        text = rest;
+    }
+    return true;
+}
+
+DSCCODE AssertionValue(const FilterNode& node, const NameMapper& names, std::string& value) {
+    if (const uint32_t* number = std::get_if<uint32_t>(&node.value)) {
+        switch (node.syntax) {
+        case SYN_BOOLEAN:
+            value = *number != 0 ? "TRUE" : "FALSE";
+            return 0;
+        case SYN_INTEGER:
+            value = std::to_string(static_cast<int32_t>(*number));
+            return 0;
+        case SYN_TIME:
+            value = GeneralizedTime(*number);
+            return 0;
+        default:
+            value = std::to_string(*number);
+            return 0;
+        }
+    }
+    const std::string& text = std::get<std::string>(node.value);
+    if (node.syntax == SYN_DIST_NAME)
+        return names.ToDn(text, value);
+    value = text;
+    return 0;
+}
 
 std::string LdapAttributeName(std::string_view name) {
     if (NamesEqual(name, kObjectClassName))

@@ -148,6 +148,7 @@ struct RawAttribute {
     std::string equality;
     bool singleValue = false;
     bool noUserModification = false;
+    bool operational = false;
 };
 
 struct RawClass {
@@ -180,6 +181,7 @@ std::vector<RawAttribute> ParseAttributeTypes(const std::vector<std::string>& te
         raw.equality = OrEmpty(type->at_equality_oid);
         raw.singleValue = type->at_single_value != 0;
         raw.noUserModification = type->at_no_user_mod != 0;
+        raw.operational = type->at_usage != LDAP_SCHEMA_USER_APPLICATIONS;
     }
     return parsed;
 }
@@ -247,6 +249,8 @@ void MapAttributes(const std::vector<RawAttribute>& raw,
         LdapAttributeType type;
         type.oid = raw[i].oid;
         type.names = raw[i].names;
+        type.superior = raw[i].sup;
+        type.operational = raw[i].operational;
         int syntaxLength = 0;
         Inherit(raw, rawIndex, i, type, syntaxLength);
 

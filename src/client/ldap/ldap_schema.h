@@ -30,6 +30,8 @@ struct LdapAttributeType {
     std::vector<std::string> names; // every NAME, the first one the canonical name
     std::string syntaxOid;
     std::string equality;
+    std::string superior;     // the SUP type as the definition names it; empty for none
+    bool operational = false; // USAGE other than userApplications
 };
 
 struct LdapObjectClass {

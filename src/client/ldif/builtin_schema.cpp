@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 namespace treescan::client {
@@ -22,15 +23,12 @@ namespace treescan::client::ldif {
 
 namespace {
 
-ldap::SubschemaTexts ReadBuiltinSchemas() {
-    struct Text {
-        std::string_view name;
-        std::string_view text;
-    };
-    const std::array texts{Text{"system.schema", kSystemSchema}, Text{"core.schema", kCoreSchema},
-                           Text{"cosine.schema", kCosineSchema},
-                           Text{"inetorgperson.schema", kInetOrgPersonSchema},
-                           Text{"nis.schema", kNisSchema}};
+struct Text {
+    std::string_view name;
+    std::string_view text;
+};
+
+ldap::SubschemaTexts ReadBuiltinSchemas(std::span<const Text> texts) {
     SchemaFileReader reader;
     for (const Text& text : texts) {
         std::string error;
@@ -46,7 +44,17 @@ ldap::SubschemaTexts ReadBuiltinSchemas() {
 } // namespace
 
 const ldap::SubschemaTexts& BuiltinSchemaTexts() {
-    static const ldap::SubschemaTexts texts = ReadBuiltinSchemas();
+    static const std::array kTexts{
+        Text{"system.schema", kSystemSchema}, Text{"core.schema", kCoreSchema},
+        Text{"cosine.schema", kCosineSchema}, Text{"inetorgperson.schema", kInetOrgPersonSchema},
+        Text{"nis.schema", kNisSchema}};
+    static const ldap::SubschemaTexts texts = ReadBuiltinSchemas(kTexts);
+    return texts;
+}
+
+const ldap::SubschemaTexts& SystemSchemaTexts() {
+    static const std::array kTexts{Text{"system.schema", kSystemSchema}};
+    static const ldap::SubschemaTexts texts = ReadBuiltinSchemas(kTexts);
     return texts;
 }
 

@@ -8,4 +8,7 @@ namespace treescan::client::ldif {
 
 const ldap::SubschemaTexts& BuiltinSchemaTexts();
 
+// The system schema alone: what slapd builds in whatever schema files it is given.
+const ldap::SubschemaTexts& SystemSchemaTexts();
+
 } // namespace treescan::client::ldif

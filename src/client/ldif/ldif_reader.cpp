@@ -5,7 +5,11 @@
 #include "client/ldif/base64.h"
 #include "client/ldif/ldif_syntax.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace treescan::client::ldif {
 
@@ -37,12 +41,17 @@ std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
     return normalized;
 }
 
+// Whether the variable is set to "1" or "yes".
+bool IsOn(const char* variable) {
+    const char* value = std::getenv(variable);
+    const std::string_view setting = value == nullptr ? "" : value;
+    return setting == "1" || NamesEqual(setting, "yes");
+}
+
 } // namespace
 
 LdifOptions LdifOptionsFromEnvironment() {
-    const char* value = std::getenv(kFileUrlsVariable);
-    const std::string_view setting = value == nullptr ? "" : value;
-    return {setting == "1" || NamesEqual(setting, "yes")};
+    return {IsOn(kFileUrlsVariable), IsOn(kUnknownAttributesVariable)};
 }
 
 size_t LdifReader::FoldedHash::operator()(std::string_view text) const {
@@ -143,6 +152,7 @@ class LdifReader::Indexer {
                         error);
         }
         inRecord_ = true;
+        linesInRecord_ = 0;
         subschemaClass_ = false;
         definitions_ = false;
         return true;
@@ -169,13 +179,19 @@ class LdifReader::Indexer {
                             std::string("URL values (\":<\") are not read unless ") +
                                 kFileUrlsVariable + "=1",
                             error);
-            if (!FileUrlPath(parts.value))
+            std::optional<std::string> path = FileUrlPath(parts.value);
+            if (!path)
                 return Fail(parts.valueOffset,
                             "only file:// URLs of local files are read: " + Quoted(parts.value),
                             error);
+            // The file is read with its entry; one that cannot be read is bad input now.
+            if (::access(path->c_str(), R_OK) != 0)
+                return Fail(parts.valueOffset, "cannot read " + *path + ": " + std::strerror(errno),
+                            error);
         }
-        if (NamesEqual(type, "objectClass") && parts.form != ValueForm::Url &&
-            (NamesEqual(value, "subschema") || NamesEqual(value, "subentry")))
+        const bool classLine = NamesEqual(type, "objectClass") && parts.form != ValueForm::Url;
+        NoteUses(type, classLine ? value : std::string_view(), classLine, parts.valueOffset);
+        if (classLine && (NamesEqual(value, "subschema") || NamesEqual(value, "subentry")))
             subschemaClass_ = true;
         if (NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses"))
             definitions_ = true;
@@ -194,9 +210,53 @@ class LdifReader::Indexer {
                                     "the entry " + Quoted(entry.dn) + " has no attributes");
             return false;
         }
-        if (subschemaClass_ && definitions_ && !reader_.subschema_)
+        if (subschemaClass_ && definitions_ && !reader_.subschema_) {
             reader_.subschema_ = reader_.entries_.size() - 1;
+            ForgetUses(*reader_.subschema_);
+        }
         return true;
+    }
+
+    using UseMap = std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>;
+
+    // Records the first uses of the current line's type and, on an objectClass line, class.
+    // Records of an export mostly repeat the lines of the record before, so a line equal to
+    // the one at its place there needs no lookup.
+    void NoteUses(std::string_view type, std::string_view cls, bool classLine, size_t offset) {
+        const size_t place = linesInRecord_++;
+        if (place < previousLines_.size() && previousLines_[place].type == type &&
+            previousLines_[place].cls == cls)
+            return;
+        NoteUse(reader_.usedTypes_, FirstUse::Kind::AttributeType, type, 0);
+        if (classLine)
+            NoteUse(reader_.usedClasses_, FirstUse::Kind::ObjectClass, cls, offset);
+        if (place >= previousLines_.size())
+            previousLines_.resize(place + 1);
+        previousLines_[place].type.assign(type);
+        previousLines_[place].cls.assign(cls);
+    }
+
+    // Records name's first use, at offset of the current line.
+    void NoteUse(UseMap& uses, FirstUse::Kind kind, std::string_view name, size_t offset) {
+        if (uses.find(name) != uses.end())
+            return;
+        uses.emplace(std::string(name), reader_.entries_.size() - 1);
+        reader_.firstUses_.push_back({kind, std::string(name), line_.PositionOf(offset)});
+    }
+
+    // Takes back the first uses made in entry, the last one indexed.
+    void ForgetUses(size_t entry) {
+        previousLines_.clear(); // they may name the uses taken back
+        std::vector<FirstUse>& uses = reader_.firstUses_;
+        while (!uses.empty()) {
+            UseMap& map = uses.back().kind == FirstUse::Kind::AttributeType ? reader_.usedTypes_
+                                                                            : reader_.usedClasses_;
+            auto found = map.find(uses.back().name);
+            if (found->second != entry)
+                return;
+            map.erase(found);
+            uses.pop_back();
+        }
     }
 
     LdifReader& reader_;
@@ -206,6 +266,12 @@ class LdifReader::Indexer {
     std::string scratch_; // decoded base64, reused from value to value
     bool recordSeen_ = false;
     bool inRecord_ = false;
+    struct SeenLine {
+        std::string type;
+        std::string cls; // the value of an objectClass line
+    };
+    std::vector<SeenLine> previousLines_; // the lines noted at each place of a record
+    size_t linesInRecord_ = 0;
     bool subschemaClass_ = false;
     bool definitions_ = false;
 };
@@ -274,6 +340,12 @@ std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view p
 }
 
 bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) const {
+    return ReadEntry(
+        index, [](std::string_view) { return true; }, out, error);
+}
+
+bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
+                           ldap::Entry& out, std::string& error) const {
     const EntryIndex& entry = entries_[index];
     out.dn = entry.dn;
     out.attributes.clear();
@@ -284,6 +356,8 @@ bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) c
         scanner.Next(line);
         SyntaxFault fault;
         std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
+        if (!wanted(BaseType(parts->description)))
+            continue;
         std::string value;
         if (parts->form == ValueForm::Text) {
             value = parts->value;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,12 +23,25 @@ namespace treescan::client::ldif {
 // The variable that allows ":<" values to read file:// URLs ("1" or "yes").
 constexpr const char* kFileUrlsVariable = "DS_LDIF_URLS";
 
+// The variable that lets attribute types and object classes the schema does not know through
+// ("1" or "yes"): their values are then served as unknown (syntax 0) values.
+constexpr const char* kUnknownAttributesVariable = "DS_LDIF_UNKNOWN";
+
 struct LdifOptions {
-    bool fileUrls = false; // read ":<" file:// values; otherwise such a line is refused
+    bool fileUrls = false;          // read ":<" file:// values; otherwise such a line is refused
+    bool unknownAttributes = false; // let what the schema does not know through
 };
 
 // The options the environment sets.
 LdifOptions LdifOptionsFromEnvironment();
+
+// An attribute type or object class the entries use, where it is used first.
+struct FirstUse {
+    enum class Kind { AttributeType, ObjectClass };
+    Kind kind;
+    std::string name; // the attribute type without options, or the objectClass value
+    Position at;
+};
 
 class LdifReader {
   public:
@@ -59,10 +73,19 @@ class LdifReader {
     // objectClasses; none when there is none.
     std::optional<size_t> SubschemaEntry() const { return subschema_; }
 
+    // Every attribute type (an attribute description without its options) and object class
+    // (an objectClass value) that the entries use, each once (ASCII case ignored), at its first
+    // use, in file order. The subschema entry's are left out, and so are URL values.
+    const std::vector<FirstUse>& FirstUses() const { return firstUses_; }
+
     // The entry with its attributes (the lines of one description gathered in file order,
     // descriptions compared ignoring case) and their values as bytes. False with error
     // "path:line:column: what is wrong" when a file:// value cannot be read.
     bool ReadEntry(size_t entry, ldap::Entry& out, std::string& error) const;
+    // The same with only the attributes whose type (the description without options) wanted
+    // accepts; the other lines are not decoded.
+    bool ReadEntry(size_t entry, const std::function<bool(std::string_view type)>& wanted,
+                   ldap::Entry& out, std::string& error) const;
 
   private:
     struct LineRef {
@@ -81,9 +104,11 @@ class LdifReader {
     };
     // ASCII case-insensitive hashing and comparison of normalised DNs.
     struct FoldedHash {
+        using is_transparent = void;
         size_t operator()(std::string_view text) const;
     };
     struct FoldedEqual {
+        using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
     class Indexer;
@@ -106,6 +131,10 @@ class LdifReader {
     std::vector<size_t> children_;
     std::vector<size_t> tops_;
     std::optional<size_t> subschema_;
+    std::vector<FirstUse> firstUses_;
+    // The names in firstUses_, per kind, with the entry of their first use.
+    std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedTypes_;
+    std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedClasses_;
 };
 
 } // namespace treescan::client::ldif

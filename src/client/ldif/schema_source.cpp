@@ -13,8 +13,21 @@ std::optional<ldap::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,
             return std::nullopt;
         return SubschemaTextsOf(entry);
     }
-    if (schemaFiles != nullptr)
-        return ReadSchemaFiles(schemaFiles, error);
+    if (schemaFiles != nullptr) {
+        // As slapd reads schema files: on top of the schema it builds in.
+        std::optional<ldap::SubschemaTexts> files = ReadSchemaFiles(schemaFiles, error);
+        if (!files)
+            return std::nullopt;
+        ldap::SubschemaTexts texts = SystemSchemaTexts();
+        auto append = [](std::vector<std::string>& to, std::vector<std::string>& from) {
+            to.insert(to.end(), std::make_move_iterator(from.begin()),
+                      std::make_move_iterator(from.end()));
+        };
+        append(texts.attributeTypes, files->attributeTypes);
+        append(texts.objectClasses, files->objectClasses);
+        append(texts.ldapSyntaxes, files->ldapSyntaxes);
+        return texts;
+    }
     return BuiltinSchemaTexts();
 }
 

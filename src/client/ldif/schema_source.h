@@ -10,7 +10,8 @@
 namespace treescan::client::ldif {
 
 // The schema texts for the file reader holds, the first that applies: the file's subschema
-// entry; the files schemaFiles (DS_SCHEMA's value, null when it is not set) lists; the built-in
+// entry; the system schema and the files schemaFiles (DS_SCHEMA's value, null when it is not
+// set) lists; the built-in
 // schemas. None with the message in error when the subschema entry or a schema file cannot
 // be read.
 std::optional<ldap::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,

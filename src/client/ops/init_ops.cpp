@@ -1,8 +1,10 @@
-// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL or a snapshot path, or
-// the built-in sample), the locale conventions and the Unicode tables.
+// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL, an LDIF export or a
+// snapshot path, or the built-in sample), the locale conventions and the Unicode tables.
 #include "client/entries/entry_directory.h"
 #include "client/ldap/ldap_source.h"
 #include "client/ldap/ldap_url.h"
+#include "client/ldif/ldif_source.h"
+#include "client/ldif/schema_files.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/snapshot/snapshot_loader.h"
@@ -108,9 +110,12 @@ DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
         std::string error;
         std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(path, error);
         ccode = StartEntryClient(std::move(source), std::move(error));
+    } else if (ldif::IsLdifPath(path)) {
+        std::string error;
+        std::unique_ptr<ldif::LdifSource> source = ldif::LdifSource::Open(
+            path, ldif::LdifOptionsFromEnvironment(), std::getenv(ldif::kSchemaVariable), error);
+        ccode = StartEntryClient(std::move(source), std::move(error));
     } else {
-        // An LDIF export (a path ending in ".ldif") is to be an entry source as well, started
-        // here with StartEntryClient as the LDAP server is above; any other path is a snapshot.
         int error = 0;
         std::optional<std::string> text = ReadWholeFile(path, error);
         if (!text) {

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace treescan::testing {
@@ -140,16 +141,24 @@ TEST(LdifReaderUrls, FileValuesAreReadWhenAllowed) {
     EXPECT_THAT(error, HasSubstr("DS_LDIF_URLS=1"));
 }
 
-TEST(LdifReaderUrls, UnreadableFileIsAnErrorWhenTheEntryIsRead) {
+// A file that cannot be read is refused by the index; one that goes away after it fails the
+// read of its entry.
+TEST(LdifReaderUrls, UnreadableFileIsAnErrorOfTheIndexOrOfTheRead) {
     LdifFiles files;
     const std::string missing = files.Dir().Path("missing.jpg");
-    LdifReader reader =
-        Accepted(files, "dn: cn=a\ncn: a\njpegPhoto:< file://" + missing + "\n", LdifOptions{true});
-    client::ldap::Entry entry;
+    const std::string text = "dn: cn=a\ncn: a\njpegPhoto:< file://" + missing + "\n";
+    const std::string message = files.Dir().Path("test.ldif") + ":3:13: cannot read " + missing +
+                                ": No such file or directory";
     std::string error;
+    EXPECT_FALSE(files.Index(text, LdifOptions{true}, error));
+    EXPECT_EQ(error, message);
+
+    files.Write("missing.jpg", "bytes");
+    LdifReader reader = Accepted(files, text, LdifOptions{true});
+    std::filesystem::remove(missing);
+    client::ldap::Entry entry;
     EXPECT_FALSE(reader.ReadEntry(0, entry, error));
-    EXPECT_EQ(error, files.Dir().Path("test.ldif") + ":3:13: cannot read " + missing +
-                         ": No such file or directory");
+    EXPECT_EQ(error, message);
 }
 
 TEST(LdifReaderOptions, EnvironmentTurnsFileUrlsOn) {

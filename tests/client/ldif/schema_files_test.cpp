@@ -164,7 +164,8 @@ TEST(SchemaFiles, ListFaults) {
     EXPECT_EQ(error, missing + ": No such file or directory");
 }
 
-// The schema of an LDIF source: its subschema entry, else DS_SCHEMA's files, else built in.
+// The schema of an LDIF source: its subschema entry, else the system schema and DS_SCHEMA's
+// files, else built in.
 TEST(SchemaSource, SubschemaEntryThenSchemaFilesThenBuiltIn) {
     LdifFiles files;
     const std::string schemaFile =
@@ -186,7 +187,10 @@ TEST(SchemaSource, SubschemaEntryThenSchemaFilesThenBuiltIn) {
     ASSERT_TRUE(plain) << error;
     texts = client::ldif::SchemaTextsFor(*plain, schemaFile.c_str(), error);
     ASSERT_TRUE(texts) << error;
-    EXPECT_THAT(texts->attributeTypes, ElementsAre("( 1.2.3 NAME 'fromFile' )"));
+    std::vector<std::string> systemAndFile =
+        client::ldif::SystemSchemaTexts().attributeTypes; // as slapd, on top of its own
+    systemAndFile.push_back("( 1.2.3 NAME 'fromFile' )");
+    EXPECT_EQ(texts->attributeTypes, systemAndFile);
     texts = client::ldif::SchemaTextsFor(*plain, nullptr, error);
     ASSERT_TRUE(texts) << error;
     EXPECT_EQ(texts->attributeTypes, client::ldif::BuiltinSchemaTexts().attributeTypes);

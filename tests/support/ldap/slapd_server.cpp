@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSlapd = "/usr/sbin/slapd";
 constexpr const char* kSlapadd = "/usr/sbin/slapadd";
+constexpr const char* kSlapcat = "/usr/sbin/slapcat";
 constexpr const char* kSlappasswd = "/usr/sbin/slappasswd";
 constexpr const char* kSchemaDir = "/etc/ldap/schema";
 constexpr const char* kModuleDir = "/usr/lib/ldap";
@@ -247,6 +248,15 @@ void SlapdServer::LoadFixtures() {
                                          " failed:\n" + ReadFile(dir_ / "slapadd.log"));
         }
     }
+}
+
+void SlapdServer::Export(const std::string& suffix, const fs::path& ldif) const {
+    int rc = RunAndWait(
+        {kSlapcat, "-f", (dir_ / "slapd.conf").string(), "-b", suffix, "-l", ldif.string()},
+        dir_ / "slapcat.log");
+    if (rc != 0)
+        throw std::runtime_error("slapd harness: slapcat of " + suffix + " failed:\n" +
+                                 ReadFile(dir_ / "slapcat.log"));
 }
 
 void SlapdServer::Start() {

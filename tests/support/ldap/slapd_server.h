@@ -55,6 +55,9 @@ class SlapdServer {
     const std::string& RootDn() const { return rootDn_; }
     const std::string& RootPassword() const { return options_.rootPassword; }
     const std::filesystem::path& Directory() const { return dir_; }
+    // Writes the database of suffix to ldif as slapcat exports it (operational attributes
+    // included), while the server runs; throws std::runtime_error when slapcat fails.
+    void Export(const std::string& suffix, const std::filesystem::path& ldif) const;
 
   private:
     void WriteConfig();

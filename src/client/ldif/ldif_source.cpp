@@ -1,0 +1,230 @@
+#include "client/ldif/ldif_source.h"
+
+#include "client/ldif/entry_filter.h"
+#include "client/ldif/ldif_syntax.h"
+#include "client/ldif/schema_source.h"
+
+#include <algorithm>
+
+namespace treescan::client::ldif {
+
+namespace {
+
+// The first attribute type or object class the schema does not know, as the message naming
+// its use; none when it knows them all.
+std::optional<std::string> UnknownUse(const LdifReader& reader, const Schema& schema,
+                                      const std::string& path) {
+    for (const FirstUse& use : reader.FirstUses()) {
+        const bool type = use.kind == FirstUse::Kind::AttributeType;
+        if (type ? schema.FindAttribute(use.name) != nullptr
+                 : schema.FindClass(use.name) != nullptr)
+            continue;
+        return path + ":" + std::to_string(use.at.line) + ":" + std::to_string(use.at.column) +
+               ": " + (type ? "attribute type " : "object class ") + Quoted(use.name) +
+               " is not in the schema (" + kUnknownAttributesVariable +
+               "=1 reads it as unknown values)";
+    }
+    return std::nullopt;
+}
+
+// The entries of a listing, read a page at a time.
+class ListCursor : public entries::EntryCursor {
+  public:
+    ListCursor(const LdifSource& source, std::vector<size_t> entries)
+        : source_(source), entries_(std::move(entries)) {}
+
+    DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
+        page.clear();
+        const size_t end = std::min(entries_.size(), next_ + kLdifPageSize);
+        for (; next_ < end; ++next_) {
+            if (DSCCODE code = source_.Read(entries_[next_], nullptr, page.emplace_back()))
+                return code;
+        }
+        done = next_ == entries_.size();
+        return 0;
+    }
+
+  private:
+    const LdifSource& source_;
+    std::vector<size_t> entries_;
+    size_t next_ = 0;
+};
+
+// The entries at and below the starting ones that match a filter, depth first. An entry is
+// first read with only the attributes the filter reads; a match is then read whole.
+class SearchCursor : public entries::EntryCursor {
+  public:
+    SearchCursor(const LdifSource& source, const LdifReader& reader, EntryFilter filter,
+                 std::vector<size_t> start, bool subtree)
+        : source_(source), reader_(reader), filter_(std::move(filter)), pending_(std::move(start)),
+          subtree_(subtree) {
+        std::reverse(pending_.begin(), pending_.end());
+    }
+
+    DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
+        page.clear();
+        ldap::Entry probe;
+        const std::function<bool(std::string_view)> wanted = [this](std::string_view type) {
+            return filter_.Reads(type);
+        };
+        while (!pending_.empty() && page.size() < kLdifPageSize) {
+            const size_t entry = pending_.back();
+            pending_.pop_back();
+            if (subtree_) {
+                std::span<const size_t> children = reader_.Children(entry);
+                pending_.insert(pending_.end(), children.rbegin(), children.rend());
+            }
+            if (reader_.SubschemaEntry() == entry)
+                continue;
+            if (DSCCODE code = source_.Read(entry, &wanted, probe))
+                return code;
+            if (!filter_.Matches(probe))
+                continue;
+            if (DSCCODE code = source_.Read(entry, nullptr, page.emplace_back()))
+                return code;
+        }
+        done = pending_.empty();
+        return 0;
+    }
+
+  private:
+    const LdifSource& source_;
+    const LdifReader& reader_;
+    EntryFilter filter_;
+    std::vector<size_t> pending_; // the next entry last
+    bool subtree_;
+};
+
+} // namespace
+
+bool IsLdifPath(std::string_view value) {
+    constexpr std::string_view kSuffix = ".ldif";
+    return value.size() > kSuffix.size() &&
+           NamesEqual(value.substr(value.size() - kSuffix.size()), kSuffix);
+}
+
+std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const LdifOptions& options,
+                                             const char* schemaFiles, std::string& error) {
+    std::optional<LdifReader> reader = LdifReader::Open(path, options, error);
+    if (!reader)
+        return nullptr;
+    std::optional<ldap::SubschemaTexts> texts = SchemaTextsFor(*reader, schemaFiles, error);
+    if (!texts)
+        return nullptr;
+    std::vector<size_t> tops;
+    std::vector<std::string> contexts;
+    for (size_t top : reader->Tops()) {
+        if (reader->SubschemaEntry() == top)
+            continue;
+        tops.push_back(top);
+        contexts.emplace_back(reader->Dn(top));
+    }
+    std::optional<ldap::NameMapper> names = ldap::NameMapper::Create(contexts, error);
+    if (!names)
+        return nullptr;
+    std::unique_ptr<LdifSource> source(new LdifSource(path, std::move(*reader), std::move(*texts),
+                                                      std::move(*names), std::move(tops)));
+    if (!options.unknownAttributes) {
+        if (std::optional<std::string> unknown =
+                UnknownUse(source->reader_, source->schema_.schema, path)) {
+            error = std::move(*unknown);
+            return nullptr;
+        }
+    }
+    return source;
+}
+
+LdifSource::LdifSource(std::string path, LdifReader reader, ldap::SubschemaTexts texts,
+                       ldap::NameMapper names, std::vector<size_t> tops)
+    : path_(std::move(path)), reader_(std::move(reader)), texts_(std::move(texts)),
+      schema_(ldap::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
+      tops_(std::move(tops)) {}
+
+DSCCODE LdifSource::NamingContexts(std::vector<std::string>& contexts) {
+    contexts = names_.Contexts();
+    return 0;
+}
+
+DSCCODE LdifSource::Schema(ldap::SubschemaTexts& texts) {
+    texts = texts_;
+    return 0;
+}
+
+DSCCODE LdifSource::ReadEntry(const std::string& dn, ldap::Entry& entry) {
+    std::optional<size_t> found = reader_.Find(dn);
+    if (!found || found == reader_.SubschemaEntry())
+        return ERR_NO_SUCH_ENTRY;
+    return Read(*found, nullptr, entry);
+}
+
+DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
+                         ldap::Entry& out) const {
+    std::string error;
+    const std::function<bool(std::string_view)> kept = [&](std::string_view type) {
+        return wanted != nullptr ? (*wanted)(type) : view_.Keeps(type);
+    };
+    if (!reader_.ReadEntry(entry, kept, out, error))
+        return kUnreadableValue;
+    bool hasChildren = false;
+    for (size_t child : reader_.Children(entry))
+        hasChildren = hasChildren || child != reader_.SubschemaEntry();
+    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out);
+    return 0;
+}
+
+DSCCODE LdifSource::ChildrenOf(const std::string& dn, std::vector<size_t>& children) const {
+    if (dn.empty()) {
+        children = tops_;
+        return 0;
+    }
+    std::optional<size_t> found = reader_.Find(dn);
+    if (!found || found == reader_.SubschemaEntry())
+        return ERR_NO_SUCH_ENTRY;
+    children.clear();
+    for (size_t child : reader_.Children(*found)) {
+        if (child != reader_.SubschemaEntry())
+            children.push_back(child);
+    }
+    return 0;
+}
+
+DSCCODE LdifSource::ListChildren(const std::string& dn,
+                                 std::unique_ptr<entries::EntryCursor>& cursor) {
+    std::vector<size_t> children;
+    if (DSCCODE code = ChildrenOf(dn, children))
+        return code;
+    cursor = std::make_unique<ListCursor>(*this, std::move(children));
+    return 0;
+}
+
+DSCCODE LdifSource::CountChildren(const std::string& dn, uint32_t& count) {
+    std::vector<size_t> children;
+    if (DSCCODE code = ChildrenOf(dn, children))
+        return code;
+    count = static_cast<uint32_t>(children.size());
+    return 0;
+}
+
+DSCCODE LdifSource::Search(const std::string& base, uint32_t scope, const FilterNode& filter,
+                           std::unique_ptr<entries::EntryCursor>& cursor) {
+    if (scope != DS_SEARCH_ENTRY && scope != DS_SEARCH_SUBORDINATES && scope != DS_SEARCH_SUBTREE)
+        return ERR_INVALID_REQUEST;
+    EntryFilter prepared;
+    if (DSCCODE code = EntryFilter::Prepare(filter, schema_, names_, prepared))
+        return code;
+    std::vector<size_t> start;
+    if (scope == DS_SEARCH_SUBORDINATES || (scope == DS_SEARCH_SUBTREE && base.empty())) {
+        if (DSCCODE code = ChildrenOf(base, start))
+            return code;
+    } else if (!base.empty()) {
+        std::optional<size_t> found = reader_.Find(base);
+        if (!found || found == reader_.SubschemaEntry())
+            return ERR_NO_SUCH_ENTRY;
+        start.push_back(*found);
+    }
+    cursor = std::make_unique<SearchCursor>(*this, reader_, std::move(prepared), std::move(start),
+                                            scope == DS_SEARCH_SUBTREE);
+    return 0;
+}
+
+} // namespace treescan::client::ldif

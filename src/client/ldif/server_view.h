@@ -1,0 +1,36 @@
+// An export's entries as a read of the server gives them (the LDAP source asks for all user
+// attributes and the operational ones in ldap::kEntryAttributes): operational attributes the
+// client does not ask for (entryUUID, entryCSN, creatorsName...) are left out, and those the
+// server computes are added as slapd computes them: entryDN, hasSubordinates, and
+// structuralObjectClass when the export does not hold it.
+#pragma once
+
+#include "client/ldap/ldap_entry.h"
+#include "client/ldap/ldap_schema.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace treescan::client::ldif {
+
+class ServerView {
+  public:
+    explicit ServerView(const ldap::LdapSchema& schema);
+
+    // Whether a read keeps attributes of type (a description without options).
+    bool Keeps(std::string_view type) const;
+    // Adds what the server computes to entry, read with Keeps; dn as the server spells it.
+    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry) const;
+
+  private:
+    // The structural class of the entry's objectClass values: the one no other of them
+    // derives from; empty when they name none.
+    std::string StructuralClass(const ldap::Entry& entry) const;
+    bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
+
+    const ldap::LdapSchema& schema_;
+    std::unordered_set<std::string> dropped_; // lower-case names and OIDs
+};
+
+} // namespace treescan::client::ldif
