@@ -202,6 +202,12 @@ std::optional<DnParts> ParseDn(std::string_view dn) {
     if (ldap_str2dn(text.c_str(), &raw, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS)
         return std::nullopt;
     DnHandle parsed(raw);
+    // ldap_str2dn takes value bytes that are not UTF-8, which ldap_dn2str then cannot write;
+    // such a DN has no normal form, and a name made of it could not be converted back.
+    char* normal = nullptr;
+    if (ldap_dn2str(raw, &normal, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS)
+        return std::nullopt;
+    std::unique_ptr<char, MemFree> normalText(normal);
     DnParts parts;
     for (size_t i = 0; raw != nullptr && raw[i] != nullptr; ++i) {
         Rdn& rdn = parts.emplace_back();
