@@ -2,14 +2,27 @@
 #include "fuzz/entries/fuzz_entries.h"
 #include "fuzz/entries/lines.h"
 
+#include <cstdio>
+
 namespace treescan::fuzz {
 
 namespace {
 
 using client::ldap::NameMapper;
 
+// text in quotes, control bytes as \xNN so that the message shows them.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            quoted += hex;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted + "\"";
 }
 
 // A DN the mapper names: its full name converts back to the DN in ldap_dn2str's form, and that
@@ -37,12 +50,17 @@ std::string CheckDnRoundTrip(const NameMapper& mapper, std::string_view dn) {
 }
 
 // A full name the mapper takes: its DN converts to a full name that gives the same DN again.
+// The input need not be in the form the mapping writes (raw control bytes, needless escapes),
+// so the full name of its DN may be longer than the limit, which the mapping refuses as such.
 std::string CheckFullNameRoundTrip(const NameMapper& mapper, std::string_view name) {
     std::string dn;
     if (mapper.ToDn(name, dn) != 0)
         return "";
     std::string fullName;
-    if (DSCCODE code = mapper.ToFullName(dn, fullName))
+    DSCCODE named = mapper.ToFullName(dn, fullName);
+    if (named == ERR_DN_TOO_LONG)
+        return "";
+    if (DSCCODE code = named)
         return "the DN " + Quoted(dn) + " of the full name " + Quoted(name) +
                " does not convert (" + std::to_string(code) + ")";
     std::string again;
