@@ -213,6 +213,9 @@ std::optional<DnParts> ParseDn(std::string_view dn) {
         Rdn& rdn = parts.emplace_back();
         for (size_t j = 0; raw[i][j] != nullptr; ++j) {
             const LDAPAVA& ava = *raw[i][j];
+            // ldap_str2dn takes a hex form without bytes ("cn=#"), which encodes nothing.
+            if ((ava.la_flags & LDAP_AVA_BINARY) != 0 && ava.la_value.bv_len == 0)
+                return std::nullopt;
             rdn.push_back({std::string(ava.la_attr.bv_val, ava.la_attr.bv_len),
                            std::string(ava.la_value.bv_val, ava.la_value.bv_len),
                            (ava.la_flags & LDAP_AVA_BINARY) != 0});
