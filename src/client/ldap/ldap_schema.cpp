@@ -98,9 +98,19 @@ struct SyntaxFree {
 
 constexpr unsigned kParseFlags = LDAP_SCHEMA_ALLOW_ALL;
 
+// The rest of text from where the parser stopped. libldap leaves where one past the
+// terminator when a quoted string runs to the end of the text, so it is bounded by the text.
+std::string_view RestAt(const std::string& text, const char* where) {
+    const auto start = reinterpret_cast<uintptr_t>(text.c_str());
+    const auto at = reinterpret_cast<uintptr_t>(where);
+    if (where == nullptr || at < start || at - start > text.size())
+        return {};
+    return std::string_view(text).substr(at - start);
+}
+
 std::string Problem(std::string_view kind, int code, const char* where, const std::string& text) {
-    return std::string(kind) + ": " + ldap_scherr2str(code) + " at \"" + OrEmpty(where) + "\" in " +
-           text;
+    return std::string(kind) + ": " + ldap_scherr2str(code) + " at \"" +
+           std::string(RestAt(text, where)) + "\" in " + text;
 }
 
 // OIDs of the syntaxes that ldapSyntaxes marks X-NOT-HUMAN-READABLE: their values are bytes.
