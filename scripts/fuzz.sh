@@ -57,18 +57,26 @@ dictionary() {
     esac
 }
 
-# LeakSanitizer matches fuzz/lsan.supp (leaks inside libldap) only with whole stacks, which the
-# fast unwinder does not get through libraries built without frame pointers.
-export ASAN_OPTIONS=fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=fuzz/lsan.supp
+# LeakSanitizer matches fuzz/lsan.supp (leaks inside libldap's schema parsers) only with whole
+# stacks, which the fast unwinder does not get through libraries built without frame pointers;
+# the slow one costs much, so only the target that reaches those parsers takes it.
+unwind() {
+    case $1 in
+    ldap_schema) echo fast_unwind_on_malloc=0 ;;
+    *) echo fast_unwind_on_malloc=1 ;;
+    esac
+}
+export LSAN_OPTIONS=suppressions=fuzz/lsan.supp
 failed=()
 mkdir -p build-fuzz/logs
 for target in "${targets[@]}"; do
     mkdir -p "fuzz/artifacts/$target"
     log=build-fuzz/logs/$target.log
     echo "== $target: ${seconds}s"
-    if build-fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    if ASAN_OPTIONS=$(unwind "$target") build-fuzz/${target}_fuzzer \
+        -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -dict="$(dictionary "$target")" -artifact_prefix="fuzz/artifacts/$target/" \
-        -print_final_stats=1 "fuzz/corpus/$target" >"$log" 2>&1; then
+        "fuzz/corpus/$target" >"$log" 2>&1; then
         grep -E '^stat::number_of_executed_units' "$log" || true
     else
         echo "FAILED: $target (log $log)"
