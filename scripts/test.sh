@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 # Every source as the repository's .clang-format lays it out.
-find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 
 scripts/build.sh build -DCMAKE_CXX_FLAGS=-Werror

@@ -202,11 +202,20 @@ std::optional<DnParts> ParseDn(std::string_view dn) {
     if (ldap_str2dn(text.c_str(), &raw, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS)
         return std::nullopt;
     DnHandle parsed(raw);
+    // ldap_str2dn takes value bytes that are not UTF-8, which ldap_dn2str then cannot write;
+    // such a DN has no normal form, and a name made of it could not be converted back.
+    char* normal = nullptr;
+    if (ldap_dn2str(raw, &normal, LDAP_DN_FORMAT_LDAPV3) != LDAP_SUCCESS)
+        return std::nullopt;
+    std::unique_ptr<char, MemFree> normalText(normal);
     DnParts parts;
     for (size_t i = 0; raw != nullptr && raw[i] != nullptr; ++i) {
         Rdn& rdn = parts.emplace_back();
         for (size_t j = 0; raw[i][j] != nullptr; ++j) {
             const LDAPAVA& ava = *raw[i][j];
+            // ldap_str2dn takes a hex form without bytes ("cn=#"), which encodes nothing.
+            if ((ava.la_flags & LDAP_AVA_BINARY) != 0 && ava.la_value.bv_len == 0)
+                return std::nullopt;
             rdn.push_back({std::string(ava.la_attr.bv_val, ava.la_attr.bv_len),
                            std::string(ava.la_value.bv_val, ava.la_value.bv_len),
                            (ava.la_flags & LDAP_AVA_BINARY) != 0});

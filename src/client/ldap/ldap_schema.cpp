@@ -98,9 +98,34 @@ struct SyntaxFree {
 
 constexpr unsigned kParseFlags = LDAP_SCHEMA_ALLOW_ALL;
 
-std::string Problem(std::string_view kind, int code, const char* where, const std::string& text) {
-    return std::string(kind) + ": " + ldap_scherr2str(code) + " at \"" + OrEmpty(where) + "\" in " +
-           text;
+// A definition as the schema parsers read it. libldap 2.5's parsers step over the terminator of a
+// definition that ends inside a SYNTAX length ("SYNTAX 1.2.3{12") and read on; the terminators
+// added here keep that read, and where the parser stops, within the string.
+class ParserInput {
+  public:
+    explicit ParserInput(const std::string& text) : text_(text), padded_(text) {
+        padded_.append(kPadding, '\0');
+    }
+    const char* Text() const { return padded_.c_str(); }
+    // The rest of the definition from where the parser stopped; empty when that lies past it.
+    std::string_view RestAt(const char* where) const {
+        const auto start = reinterpret_cast<uintptr_t>(padded_.c_str());
+        const auto at = reinterpret_cast<uintptr_t>(where);
+        if (where == nullptr || at < start || at - start > text_.size())
+            return {};
+        return std::string_view(text_).substr(at - start);
+    }
+    const std::string& Definition() const { return text_; }
+
+  private:
+    static constexpr size_t kPadding = 16;
+    const std::string& text_;
+    std::string padded_;
+};
+
+std::string Problem(std::string_view kind, int code, const char* where, const ParserInput& input) {
+    return std::string(kind) + ": " + ldap_scherr2str(code) + " at \"" +
+           std::string(input.RestAt(where)) + "\" in " + input.Definition();
 }
 
 // OIDs of the syntaxes that ldapSyntaxes marks X-NOT-HUMAN-READABLE: their values are bytes.
@@ -110,10 +135,11 @@ std::unordered_set<std::string> BinarySyntaxes(const std::vector<std::string>& t
     for (const std::string& text : texts) {
         int code = 0;
         const char* where = nullptr;
+        const ParserInput input(text);
         std::unique_ptr<LDAPSyntax, SyntaxFree> syntax(
-            ldap_str2syntax(text.c_str(), &code, &where, kParseFlags));
+            ldap_str2syntax(input.Text(), &code, &where, kParseFlags));
         if (!syntax) {
-            problems.push_back(Problem("ldapSyntaxes", code, where, text));
+            problems.push_back(Problem("ldapSyntaxes", code, where, input));
             continue;
         }
         for (size_t i = 0; syntax->syn_extensions && syntax->syn_extensions[i]; ++i) {
@@ -166,10 +192,11 @@ std::vector<RawAttribute> ParseAttributeTypes(const std::vector<std::string>& te
     for (const std::string& text : texts) {
         int code = 0;
         const char* where = nullptr;
+        const ParserInput input(text);
         std::unique_ptr<LDAPAttributeType, AttributeTypeFree> type(
-            ldap_str2attributetype(text.c_str(), &code, &where, kParseFlags));
+            ldap_str2attributetype(input.Text(), &code, &where, kParseFlags));
         if (!type) {
-            problems.push_back(Problem("attributeTypes", code, where, text));
+            problems.push_back(Problem("attributeTypes", code, where, input));
             continue;
         }
         RawAttribute& raw = parsed.emplace_back();
@@ -192,10 +219,11 @@ std::vector<RawClass> ParseObjectClasses(const std::vector<std::string>& texts,
     for (const std::string& text : texts) {
         int code = 0;
         const char* where = nullptr;
+        const ParserInput input(text);
         std::unique_ptr<LDAPObjectClass, ObjectClassFree> cls(
-            ldap_str2objectclass(text.c_str(), &code, &where, kParseFlags));
+            ldap_str2objectclass(input.Text(), &code, &where, kParseFlags));
         if (!cls) {
-            problems.push_back(Problem("objectClasses", code, where, text));
+            problems.push_back(Problem("objectClasses", code, where, input));
             continue;
         }
         RawClass& raw = parsed.emplace_back();

@@ -103,10 +103,19 @@ std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFau
 }
 
 std::string Quoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string quoted;
     quoted.reserve(text.size() + 2);
     quoted += '"';
-    quoted += text;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 0xF];
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
     quoted += '"';
     return quoted;
 }

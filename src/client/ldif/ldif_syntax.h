@@ -28,7 +28,8 @@ struct SyntaxFault {
 // description (a descriptor or numeric OID, then ";option"s).
 std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFault& fault);
 
-// text in double quotes, as messages show names and values.
+// text in double quotes, as messages show names and values; control bytes (a decoded base64
+// value may hold line ends) as "\x" and two hex digits, so that a message stays one line.
 std::string Quoted(std::string_view text);
 
 // The description without its options.

@@ -51,8 +51,11 @@ std::string_view EventName(yaml_event_type_t type) {
 YamlEventReader::YamlEventReader(std::string_view text) : text_(text) {
     if (!yaml_parser_initialize(&parser_))
         throw std::bad_alloc();
-    yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()),
-                                 text.size());
+    // libyaml refuses a null input even of no bytes, and an empty view may have no storage.
+    static const unsigned char kNoBytes[] = "";
+    const unsigned char* input =
+        text.empty() ? kNoBytes : reinterpret_cast<const unsigned char*>(text.data());
+    yaml_parser_set_input_string(&parser_, input, text.size());
 }
 
 YamlEventReader::~YamlEventReader() {

@@ -163,6 +163,10 @@ const ToNameFailureCase kToNameFailures[] = {
     {{"subschema_entry"}, "cn=Subschema", ERR_NO_SUCH_ENTRY},
     {{"not_a_dn"}, "Bob", ERR_INVALID_OBJECT_NAME},
     {{"unbalanced_escape"}, "cn=a\\,o=Acme\\", ERR_INVALID_OBJECT_NAME},
+    // libldap parses these bytes but cannot write the DN back, so no full name may come of it.
+    {{"value_not_utf8"}, "cn=Pe\x93ople,o=Acme", ERR_INVALID_OBJECT_NAME},
+    {{"value_cut_utf8"}, "cn=J\xC3,o=Acme", ERR_INVALID_OBJECT_NAME},
+    {{"hex_value_without_bytes"}, "cn=#,o=Acme", ERR_INVALID_OBJECT_NAME},
     {{"name_over_the_limit"}, "cn=" + std::string(250, 'x') + ",o=Acme", ERR_DN_TOO_LONG},
     // Escaping makes the name longer than the DN: 126 dots become 252 characters.
     {{"escapes_over_the_limit"}, "cn=" + std::string(126, '.') + ",o=Acme", ERR_DN_TOO_LONG},

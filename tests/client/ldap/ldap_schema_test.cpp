@@ -219,6 +219,15 @@ TEST(LdapSchemaProblems, NameTheFaultyDefinitionAndKeepTheRest) {
     EXPECT_THAT(schema.problems[2], HasSubstr("not a class"));
 }
 
+TEST(LdapSchemaProblems, AQuoteOpenToTheEndIsNamedWithinTheText) {
+    // libldap's parser stops past the end of this text.
+    SubschemaTexts texts;
+    texts.attributeTypes = {"( 2.5.4.4 NAME ( 'sn"};
+    LdapSchema schema = MapSchema(texts);
+    ASSERT_EQ(schema.problems.size(), 1u);
+    EXPECT_THAT(schema.problems[0], HasSubstr("at \"\" in ( 2.5.4.4 NAME ( 'sn"));
+}
+
 // The definitions as slapd itself delivers them in its subschema subentry.
 std::vector<std::string> SubschemaValues(LDAP* ld, LDAPMessage* entry, const char* attribute) {
     std::vector<std::string> values;

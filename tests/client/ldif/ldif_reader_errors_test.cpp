@@ -58,6 +58,8 @@ const ErrorCase kErrors[] = {
      "dn: cn=a\\2Cb,dc=x\ncn: a\n\ndn: cn=a\\,b,dc=x\ncn: a\n",
      "4:1: duplicate dn \"cn=a\\,b,dc=x\" (first at line 1)"},
     {{"not_a_dn"}, "dn: cn\ncn: a\n", "1:5: \"cn\" is not a DN"},
+    // Base64 of "a\nb": the message shows the line end, and stays one line.
+    {{"not_a_dn_with_line_end"}, "dn:: YQpi\ncn: a\n", "1:6: \"a\\x0Ab\" is not a DN"},
     {{"empty_dn"}, "dn:\ncn: a\n", "1:4: empty dn: the root is not an entry"},
     {{"dn_as_url"}, "dn:< file:///tmp/dn\ncn: a\n", "1:3: a dn cannot be a URL value"},
     {{"dn_inside_record"},

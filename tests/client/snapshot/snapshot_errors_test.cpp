@@ -28,6 +28,13 @@ TEST_P(BadSnapshotTest, GivesItsErrorLine) {
     EXPECT_EQ(error, GetParam().error);
 }
 
+TEST(BadSnapshot, AnEmptyViewWithoutStorageIsEmpty) {
+    SnapshotModel directory;
+    std::string error;
+    EXPECT_FALSE(LoadSnapshot(std::string_view(), "bad.yaml", directory, error));
+    EXPECT_EQ(error, "bad.yaml:1:1: the snapshot is empty");
+}
+
 // One user below O=Acme, for cases that vary a single attribute line (line 5, column 21).
 std::string WithUserAttribute(const std::string& line) {
     return "objects:\n"
