@@ -20,6 +20,9 @@
 #include <string>
 
 using namespace treescan::client;
+// Named one by one: libldap's own "struct ldap" makes a bare ldap:: ambiguous here.
+using treescan::client::ldap::IsLdapUrl;
+using treescan::client::ldap::LdapSource;
 
 namespace {
 
@@ -106,9 +109,9 @@ DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
     DSCCODE ccode;
     if (path == nullptr || *path == '\0') {
         ccode = StartClient(kSampleSnapshot, kSampleSourceName);
-    } else if (ldap::IsLdapUrl(path)) {
+    } else if (IsLdapUrl(path)) {
         std::string error;
-        std::unique_ptr<ldap::LdapSource> source = ldap::LdapSource::Open(path, error);
+        std::unique_ptr<LdapSource> source = LdapSource::Open(path, error);
         ccode = StartEntryClient(std::move(source), std::move(error));
     } else if (ldif::IsLdifPath(path)) {
         std::string error;
