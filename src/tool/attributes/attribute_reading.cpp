@@ -11,7 +11,6 @@
 #include "tool/values/attribute_display.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -117,7 +116,9 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
     for (int16_t i = 0; i < propCount && next < propEnd; ++i) {
         size_t length = strnlen(next, static_cast<size_t>(propEnd - next));
         char name[MAX_SCHEMA_NAME_CHARS + 1];
-        std::snprintf(name, sizeof name, "%.*s", static_cast<int>(length), next);
+        size_t copied = std::min(length, sizeof name - 1);
+        std::memcpy(name, next, copied);
+        name[copied] = '\0';
         next += length + 1;
         if (useList != 0 && !InPropertyList(name))
             continue;
