@@ -9,9 +9,10 @@
 #include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
 #include "tool/values/attribute_display.h"
+#include "tool/values/value_text.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -62,12 +63,44 @@ bool ValueHidden(std::string_view attrName) {
            (showLogin == 0 && NamesEqualIgnoringCase(attrName, "Login Script"));
 }
 
+// The attribute line and its placeholder are the most frequent report lines, so they are put
+// together by hand rather than through varprint's formatting; the text is the same.
+constexpr size_t LINE_BYTES = 1024;
+
+// As varprint("%*s") with the placeholder field's width: right-aligned in the field, or
+// followed by spaces to the width when the name is longer than the field.
 void PrintPlaceholder(std::string_view attrName, const char* text) {
-    varprint("%*s", PLACEHOLDER_FIELD - static_cast<int>(attrName.size()), text);
+    int width = PLACEHOLDER_FIELD - static_cast<int>(attrName.size());
+    size_t field = static_cast<size_t>(width < 0 ? -width : width);
+    std::string_view placeholder(text);
+    size_t padding = field > placeholder.size() ? field - placeholder.size() : 0;
+    char buffer[LINE_BYTES];
+    Value_Text_T line;
+    StartValueText(&line, buffer, sizeof buffer);
+    if (width >= 0)
+        AppendValueFill(&line, ' ', padding);
+    AppendValueChars(&line, placeholder);
+    if (width < 0)
+        AppendValueFill(&line, ' ', padding);
+    PrintText(buffer);
 }
 
+// As varprint("\n(%02u %s)  %s", syntax, flags, name).
 void PrintAttributeLine(uint32_t syntax, const char* flags, const char* name) {
-    varprint("\n(%02u %s)  %s", static_cast<unsigned>(syntax), flags, name);
+    char digits[10];
+    std::to_chars_result number = std::to_chars(digits, digits + sizeof digits, syntax);
+    size_t digitCount = static_cast<size_t>(number.ptr - digits);
+    char buffer[LINE_BYTES];
+    Value_Text_T line;
+    StartValueText(&line, buffer, sizeof buffer);
+    AppendValueChars(&line, "\n(");
+    AppendValueFill(&line, '0', digitCount < 2 ? 2 - digitCount : 0);
+    AppendValueChars(&line, std::string_view(digits, digitCount));
+    AppendValueChars(&line, " ");
+    AppendValueChars(&line, flags);
+    AppendValueChars(&line, ")  ");
+    AppendValueChars(&line, name);
+    PrintText(buffer);
 }
 
 // Reads every pass of one attribute of fullName: its line, then its values or "[No value]".
@@ -117,7 +150,9 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
     for (int16_t i = 0; i < propCount && next < propEnd; ++i) {
         size_t length = strnlen(next, static_cast<size_t>(propEnd - next));
         char name[MAX_SCHEMA_NAME_CHARS + 1];
-        std::snprintf(name, sizeof name, "%.*s", static_cast<int>(length), next);
+        size_t copied = std::min(length, sizeof name - 1);
+        std::memcpy(name, next, copied);
+        name[copied] = '\0';
         next += length + 1;
         if (useList != 0 && !InPropertyList(name))
             continue;

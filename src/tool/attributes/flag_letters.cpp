@@ -2,14 +2,14 @@
 
 #include "platform/client_sdk.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 struct FlagMark {
     uint32_t bit;
-    const char* set;
-    const char* clear;
+    std::string_view set;
+    std::string_view clear;
 };
 
 const FlagMark kObjectMarks[] = {
@@ -33,19 +33,22 @@ const FlagMark kAttributeMarks[] = {
     {DS_PER_REPLICA, "Rp", "--"},
 };
 
+// Copies the marks one after the other, cut (and still terminated) where size runs out.
 template <size_t N>
 void FormatMarks(uint32_t flags, const FlagMark (&marks)[N], char* dest, size_t size) {
     if (size == 0)
         return;
-    dest[0] = '\0';
     size_t used = 0;
     for (const FlagMark& mark : marks) {
-        int written = std::snprintf(dest + used, size - used, "%s",
-                                    (flags & mark.bit) != 0 ? mark.set : mark.clear);
-        if (written < 0 || static_cast<size_t>(written) >= size - used)
-            return;
-        used += static_cast<size_t>(written);
+        std::string_view letters = (flags & mark.bit) != 0 ? mark.set : mark.clear;
+        size_t room = size - 1 - used;
+        size_t taken = letters.size() < room ? letters.size() : room;
+        std::memcpy(dest + used, letters.data(), taken);
+        used += taken;
+        if (taken < letters.size())
+            break;
     }
+    dest[used] = '\0';
 }
 } // namespace
 

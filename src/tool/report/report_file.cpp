@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "tool/report/run_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,18 +18,30 @@ int CreateReportFile(void) {
 }
 
 int WriteReportText(FILE* file, const char* text) {
+    // The text goes out in parts of at most half a block, each with its line ends doubled into
+    // the block and written at once, rather than two writes per line.
+    char block[4096];
     size_t length = strlen(text);
-    const char* rest = text;
-    while (*rest != '\0') {
-        size_t line = strcspn(rest, "\n");
-        if (fwrite(rest, 1, line, file) != line)
-            return -1;
-        rest += line;
-        if (*rest == '\n') {
-            if (fwrite("\r\n", 1, 2, file) != 2)
-                return -1;
-            ++rest;
+    for (size_t at = 0; at < length;) {
+        size_t chunk = std::min(length - at, sizeof block / 2);
+        const char* part = text + at;
+        const char* partEnd = part + chunk;
+        size_t used = 0;
+        while (part < partEnd) {
+            const void* found = memchr(part, '\n', static_cast<size_t>(partEnd - part));
+            const char* lineEnd = found != nullptr ? static_cast<const char*>(found) : partEnd;
+            memcpy(block + used, part, static_cast<size_t>(lineEnd - part));
+            used += static_cast<size_t>(lineEnd - part);
+            part = lineEnd;
+            if (found != nullptr) {
+                block[used++] = '\r';
+                block[used++] = '\n';
+                ++part;
+            }
         }
+        if (fwrite(block, 1, used, file) != used)
+            return -1;
+        at += chunk;
     }
     return static_cast<int>(length);
 }

@@ -24,13 +24,17 @@ int varprint(const char* format, ...) {
     if (length < 0)
         buffer[0] = '\0';
 
+    return PrintText(buffer);
+}
+
+int PrintText(const char* text) {
     if (printToFile == 1) {
-        int written = WriteReportText(fileHandle, buffer);
+        int written = WriteReportText(fileHandle, text);
         if (written == -1)
             EndOnReportWriteError();
         return written;
     }
-    return ConsoleWrite(buffer, strlen(buffer));
+    return ConsoleWrite(text, strlen(text));
 }
 
 void PrintCentered(const char* source) {

@@ -5,5 +5,8 @@
 // report file or the screen. A failed write into the file ends the program with exit code 1.
 int varprint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes text as it is, without formatting or cut, the way varprint writes its formatted text.
+int PrintText(const char* text);
+
 // Prints "\n", a margin that centres source on an 80-column line, and source.
 void PrintCentered(const char* source);

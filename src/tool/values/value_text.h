@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 typedef struct _Value_Text {
     char* text;  // always terminated
@@ -16,3 +17,7 @@ void StartValueText(Value_Text_T* valueText, char* buffer, size_t size);
 // Appends the formatted piece, as much of it as fits.
 void AppendValueText(Value_Text_T* valueText, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Appends piece as it is, or count copies of fill, as much as fits; no formatting on the way.
+void AppendValueChars(Value_Text_T* valueText, std::string_view piece);
+void AppendValueFill(Value_Text_T* valueText, char fill, size_t count);

@@ -11,6 +11,42 @@ namespace {
 std::string_view StoredName(const Tree_T* node) {
     return std::string_view(node->data, strnlen(node->data, node->length));
 }
+
+// Priorities from a fixed sequence, mixed so that they look random whatever the names' order
+// is; the same run always builds the same shapes.
+uint32_t NextPriority() {
+    static uint64_t sequence = 0;
+    uint64_t mixed = (sequence += 0x9E3779B97F4A7C15u);
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9u;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<uint32_t>(mixed >> 32);
+}
+
+// Lifts node above its parent, keeping the name order of the whole tree.
+void RotateUp(Tree_T** firstNode, Tree_T* node) {
+    Tree_T* parent = node->parent;
+    Tree_T* moved;
+    if (parent->left == node) {
+        moved = node->right;
+        parent->left = moved;
+        node->right = parent;
+    } else {
+        moved = node->left;
+        parent->right = moved;
+        node->left = parent;
+    }
+    if (moved != nullptr)
+        moved->parent = parent;
+    Tree_T* grandparent = parent->parent;
+    node->parent = grandparent;
+    parent->parent = node;
+    if (grandparent == nullptr)
+        *firstNode = node;
+    else if (grandparent->left == parent)
+        grandparent->left = node;
+    else
+        grandparent->right = node;
+}
 } // namespace
 
 int16_t AddTreeNode(Tree_T** firstNode, const char* name, uint32_t length) {
@@ -30,17 +66,21 @@ int16_t AddTreeNode(Tree_T** firstNode, const char* name, uint32_t length) {
     data[stored - 1] = '\0';
     node->data = data;
     node->length = static_cast<uint16_t>(stored);
+    node->priority = NextPriority();
 
     std::string_view newName = StoredName(node);
     Tree_T** link = firstNode;
     Tree_T* parent = nullptr;
     while (*link != nullptr) {
         parent = *link;
-        // Equal names go right, behind the one already there, so none is lost.
+        // Equal names go right, behind those already there, so none is lost and equal names
+        // keep the order they were added in; rotations below keep that order too.
         link = CompareNames(StoredName(parent), newName) > 0 ? &parent->left : &parent->right;
     }
     node->parent = parent;
     *link = node;
+    while (node->parent != nullptr && node->parent->priority < node->priority)
+        RotateUp(firstNode, node);
     return 0;
 }
 
@@ -53,7 +93,8 @@ void ReadTree(Tree_T** firstNode, char* retValue) {
     while (first->left != nullptr)
         first = first->left;
 
-    // The first node has no left child; its right subtree takes its place.
+    // The first node has no left child; its right subtree takes its place (its priorities are
+    // below the taken node's, so the tree stays balanced).
     Tree_T* successor = first->right;
     if (successor != nullptr)
         successor->parent = first->parent;
@@ -68,7 +109,7 @@ void ReadTree(Tree_T** firstNode, char* retValue) {
 }
 
 void DestroyTree(Tree_T** firstNode) {
-    // Iterative, so that a long chain (names added in order) cannot exhaust the stack.
+    // Iterative, so that the depth of the tree never matters to the stack.
     Tree_T* node = *firstNode;
     while (node != nullptr) {
         if (node->left != nullptr) {

@@ -1,11 +1,13 @@
-// The sorted name tree: an unbalanced search tree of full names in name order.
+// The sorted name tree: a search tree of full names in name order, kept balanced as a treap
+// (every node's priority is at least its children's), so names added in order make no chain.
 #pragma once
 
 #include <cstdint>
 
 typedef struct _Tree_Node {
-    char* data;      // the stored name, owned by the node, with its terminator
-    uint16_t length; // bytes in data, terminator included
+    char* data;        // the stored name, owned by the node, with its terminator
+    uint16_t length;   // bytes in data, terminator included
+    uint32_t priority; // pseudo-random; a parent's is never below its children's
     struct _Tree_Node* parent;
     struct _Tree_Node* left;
     struct _Tree_Node* right;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,20 +40,29 @@ class NameTree : public ::testing::Test {
         }
         return names;
     }
-    // Every child points back at its parent and the order holds below every node.
+    // Every child points back at its parent, the order holds below every node (equal names
+    // may sit on either side after a rotation) and no child outranks its parent.
     static void CheckLinks(const Tree_T* node, const Tree_T* parent) {
         if (node == nullptr)
             return;
         EXPECT_EQ(node->parent, parent);
         EXPECT_EQ(node->length, std::strlen(node->data) + 1);
+        for (const Tree_T* child : {node->left, node->right}) {
+            if (child != nullptr) {
+                EXPECT_LE(child->priority, node->priority);
+            }
+        }
         if (node->left != nullptr) {
-            EXPECT_GT(CompareNames(node->data, node->left->data), 0);
+            EXPECT_GE(CompareNames(node->data, node->left->data), 0);
         }
         if (node->right != nullptr) {
             EXPECT_LE(CompareNames(node->data, node->right->data), 0);
         }
         CheckLinks(node->left, node);
         CheckLinks(node->right, node);
+    }
+    static int Depth(const Tree_T* node) {
+        return node == nullptr ? 0 : 1 + std::max(Depth(node->left), Depth(node->right));
     }
 
     Tree_T* tree_ = nullptr;
@@ -165,23 +175,81 @@ TEST_F(NameTree, LengthBeyondTheNodeFieldIsRefused) {
     EXPECT_EQ(tree_, nullptr);
 }
 
-TEST_F(NameTree, SortedInputMakesAChainThatReadsAndDestroys) {
-    // Names that come in sorted build one long right chain.
+std::vector<std::string> NumberedNames(int count) {
     std::vector<std::string> names;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "CN=U%06d.O=Org", i);
         names.emplace_back(name);
-        Add(name);
     }
-    const Tree_T* node = tree_;
-    int depth = 0;
-    while (node != nullptr) {
-        EXPECT_EQ(node->left, nullptr);
-        node = node->right;
-        ++depth;
+    return names;
+}
+
+std::vector<std::string> Shuffled(std::vector<std::string> names) {
+    std::mt19937 random(7);
+    std::shuffle(names.begin(), names.end(), random);
+    return names;
+}
+
+std::vector<std::string> Reversed(std::vector<std::string> names) {
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+// Three names, each spelt in many ways that compare equal; the spelling tells them apart.
+std::vector<std::string> EqualHeavyNames(int count) {
+    const char* const words[] = {"CHARLIEXYZ", "ALPHABETIC", "BRAVOBRAVO"};
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        std::string name = std::string("CN=") + words[(i * 7) % 3];
+        for (size_t letter = 3; letter < name.size(); ++letter) {
+            if ((i >> (letter - 3)) & 1)
+                name[letter] = static_cast<char>(name[letter] - 'A' + 'a');
+        }
+        names.push_back(name);
     }
-    EXPECT_EQ(depth, 2000);
+    return names;
+}
+
+struct StableCase : NamedCase {
+    std::vector<std::string> added;
+};
+
+class NameTreeStable : public NameTree, public ::testing::WithParamInterface<StableCase> {};
+
+TEST_P(NameTreeStable, ReadsAsAStableSortAndStaysShallow) {
+    AddAll(GetParam().added);
+    CheckLinks(tree_, nullptr);
+    // A chain would be as deep as the names are many; a balanced tree stays near log2.
+    EXPECT_LE(Depth(tree_), 64);
+    std::vector<std::string> sorted = GetParam().added;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return CompareNames(a, b) < 0;
+    });
+    EXPECT_EQ(ReadAll(), sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NameTreeStable,
+    ::testing::Values(StableCase{"sorted", NumberedNames(1000)},
+                      StableCase{"reverse_sorted", Reversed(NumberedNames(1000))},
+                      StableCase{"shuffled", Shuffled(NumberedNames(1000))},
+                      StableCase{"equal_heavy_sorted", EqualHeavyNames(1000)},
+                      StableCase{"equal_heavy_shuffled", Shuffled(EqualHeavyNames(1000))}),
+    CaseName());
+
+TEST_F(NameTree, EqualNamesAddedBetweenReadsComeAfterThoseStored) {
+    AddAll({"CN=A", "CN=b", "CN=a"});
+    char name[8];
+    ReadTree(&tree_, name);
+    EXPECT_STREQ(name, "CN=A");
+    AddAll({"CN=B", "CN=A"});
+    EXPECT_EQ(ReadAll(), (std::vector<std::string>{"CN=a", "CN=A", "CN=b", "CN=B"}));
+}
+
+TEST_F(NameTree, SortedInputReadsAndDestroys) {
+    std::vector<std::string> names = NumberedNames(2000);
+    AddAll(names);
     char first[32];
     ReadTree(&tree_, first);
     EXPECT_EQ(first, names.front());
