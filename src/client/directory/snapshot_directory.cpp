@@ -66,8 +66,18 @@ DSCCODE SnapshotDirectory::FindClass(std::string_view name, const ClassDef*& def
     return 0;
 }
 
+// The schema never changes once loaded, so each class is expanded once.
 DSCCODE SnapshotDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
-    expanded = model_.schema.Expanded(definition);
+    const std::vector<ClassDef>& classes = model_.schema.classes;
+    if (&definition < classes.data() || &definition >= classes.data() + classes.size()) {
+        expanded = model_.schema.Expanded(definition);
+        return 0;
+    }
+    expanded_.resize(classes.size());
+    std::optional<ClassDef>& cached = expanded_[static_cast<size_t>(&definition - classes.data())];
+    if (!cached)
+        cached = model_.schema.Expanded(definition);
+    expanded = *cached;
     return 0;
 }
 
