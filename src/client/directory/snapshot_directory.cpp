@@ -123,7 +123,7 @@ DSCCODE SnapshotDirectory::ObjectOfNumber(uint32_t number, ObjectId& object) {
     return 0;
 }
 
-const ValueIndex& SnapshotDirectory::SearchIndex() {
+ValueIndex& SnapshotDirectory::SearchIndex() {
     if (!index_)
         index_.emplace(model_);
     return *index_;
@@ -144,7 +144,7 @@ DSCCODE SnapshotDirectory::StartSearch(ObjectId base, uint32_t scope, const Filt
         from.end = from.list.size();
         return 0;
     }
-    const ValueIndex& index = SearchIndex();
+    ValueIndex& index = SearchIndex();
     size_t end = index.SubtreeEnd(base);
     const std::vector<size_t>* holders = IndexedCandidates(model_, index, filter);
     if (!holders) {

@@ -44,7 +44,7 @@ class SnapshotDirectory final : public Directory {
                          ObjectId& object) override;
 
   private:
-    const ValueIndex& SearchIndex();
+    ValueIndex& SearchIndex();
 
     SnapshotModel model_;
     std::optional<ValueIndex> index_;               // built on the first subtree search

@@ -71,6 +71,13 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
         return std::nullopt;
     }
     std::string text;
+    // Room for the whole file at once where its size is known, so the text never doubles.
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+        long size = std::ftell(file.get());
+        if (size > 0)
+            text.reserve(static_cast<size_t>(size));
+        std::rewind(file.get());
+    }
     char chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)

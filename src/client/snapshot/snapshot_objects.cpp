@@ -66,6 +66,8 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         context.directory.objects[object].attributes.push_back(
             {def->name, def->syntax, std::move(values)});
     }
+    // The model keeps every object for the run: no room for attributes that never come.
+    context.directory.objects[object].attributes.shrink_to_fit();
 }
 
 // Reads one key of an object (or of [Root], whose keys are a subset).
