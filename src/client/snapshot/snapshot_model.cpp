@@ -17,8 +17,26 @@ size_t SnapshotModel::Resolve(std::string_view name) const {
         name.remove_suffix(1);
     if (NamesEqual(name, "[Root]"))
         return objects.empty() ? NO_OBJECT : 0;
-    auto found = objectIndex.find(FoldedKey(name));
-    return found == objectIndex.end() ? NO_OBJECT : found->second;
+    return FindFullName(name);
+}
+
+uint64_t FoldedNameHash(std::string_view name) {
+    // FNV-1a over the folded characters.
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<uint8_t>(FoldChar(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+size_t SnapshotModel::FindFullName(std::string_view name) const {
+    auto [first, last] = objectIndex.equal_range(FoldedNameHash(name));
+    for (auto entry = first; entry != last; ++entry) {
+        if (NamesEqual(objects[entry->second].fullName, name))
+            return entry->second;
+    }
+    return NO_OBJECT;
 }
 
 const FileServer* SnapshotModel::ServerOfObject(size_t index) const {
