@@ -1,5 +1,7 @@
 #include "client/snapshot/snapshot_model.h"
 
+#include <functional>
+
 namespace treescan::client {
 
 const Attribute* Object::FindAttribute(std::string_view name) const {
@@ -21,19 +23,14 @@ size_t SnapshotModel::Resolve(std::string_view name) const {
 }
 
 uint64_t FoldedNameHash(std::string_view name) {
-    // FNV-1a over the folded characters.
-    uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        hash ^= static_cast<uint8_t>(FoldChar(c));
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return std::hash<std::string_view>{}(FoldedKey(name));
 }
 
 size_t SnapshotModel::FindFullName(std::string_view name) const {
     auto [first, last] = objectIndex.equal_range(FoldedNameHash(name));
     for (auto entry = first; entry != last; ++entry) {
-        if (NamesEqual(objects[entry->second].fullName, name))
+        const std::string& fullName = objects[entry->second].fullName;
+        if (fullName == name || NamesEqual(fullName, name)) // most names come as spelled
             return entry->second;
     }
     return NO_OBJECT;
