@@ -1,6 +1,43 @@
 #include "client/buffer.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace treescan::client {
+
+namespace {
+
+// Storage of buffers' bytes kept for reuse: a few vectors of moderate capacity.
+constexpr size_t kKeptStorage = 16;
+constexpr size_t kKeptCapacity = 64 * 1024;
+constexpr size_t kFirstReserve = 4096;
+
+std::vector<std::vector<uint8_t>>& KeptStorage() {
+    static std::vector<std::vector<uint8_t>> kept;
+    return kept;
+}
+
+std::vector<uint8_t> TakeStorage(size_t limit) {
+    std::vector<uint8_t> storage;
+    auto& kept = KeptStorage();
+    if (!kept.empty()) {
+        storage = std::move(kept.back());
+        kept.pop_back();
+        storage.clear();
+    }
+    storage.reserve(std::min(limit, kFirstReserve));
+    return storage;
+}
+
+void KeepStorage(std::vector<uint8_t>&& storage) {
+    auto& kept = KeptStorage();
+    if (storage.capacity() == 0 || storage.capacity() > kKeptCapacity ||
+        kept.size() >= kKeptStorage)
+        return;
+    kept.push_back(std::move(storage));
+}
+
+} // namespace
 
 bool ByteWriter::PutU32(uint32_t value) {
     const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -78,7 +115,7 @@ std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
 }
 
 std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail) {
-    ByteWriter writer(buf.capacity);
+    ByteWriter writer(buf.capacity, TakeStorage(buf.capacity));
     if (!writer.PutU32(static_cast<uint32_t>(content)) || !writer.PutU32(detail) ||
         !writer.PutU32(0))
         return std::nullopt;
@@ -87,9 +124,14 @@ std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, 
 
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     writer.PatchU32(kCountOffset, count);
-    buf.bytes = writer.Take();
+    KeepStorage(std::exchange(buf.bytes, writer.Take()));
     buf.cursor = ResultCursor{};
     buf.cursor.entriesLeft = count;
+}
+
+void RecycleStorage(Buf_T& buf) {
+    KeepStorage(std::move(buf.bytes));
+    buf.bytes.clear();
 }
 
 } // namespace treescan::client

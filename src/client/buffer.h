@@ -38,6 +38,9 @@ constexpr size_t kCountOffset = 8;
 class ByteWriter {
   public:
     explicit ByteWriter(size_t limit) : limit_(limit) {}
+    // Appends to bytes already written, in their storage.
+    ByteWriter(size_t limit, std::vector<uint8_t>&& bytes)
+        : limit_(limit), bytes_(std::move(bytes)) {}
 
     size_t Size() const { return bytes_.size(); }
     bool Fits(size_t more) const { return more <= limit_ && bytes_.size() <= limit_ - more; }
@@ -112,7 +115,12 @@ std::optional<BufferHeader> ReadHeader(const Buf_T& buf);
 // the header fits the buffer.
 std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail);
 
-// Replaces what buf holds with the writer's bytes and rewinds the Get operations.
+// Replaces what buf holds with the writer's bytes and rewinds the Get operations. The storage
+// of what buf held is kept for the next StartContent, so that filling buffers over and over
+// does not go back to the heap.
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
+
+// Keeps the storage of a buffer that is freed for the next StartContent.
+void RecycleStorage(Buf_T& buf);
 
 } // namespace treescan::client

@@ -73,6 +73,11 @@ struct FaultCall {
     std::optional<std::string_view> server;
 };
 
+// Whether the snapshot injects any fault; without one no call needs to be matched.
+inline bool FaultsInjected() {
+    return !State().faults.empty();
+}
+
 // Counts the call against every matching fault and gives the code of the first fault in file
 // order that fires, if any. Names compare without regard to ASCII case; object and server
 // names resolve like any name the client accepts.

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace treescan::client {
 
@@ -16,7 +17,13 @@ template <typename T> class HandleRegistry {
   public:
     // A new live object; the caller's handle is the pointer.
     T* Add() {
-        auto owned = std::make_unique<T>();
+        std::unique_ptr<T> owned;
+        if (freed_.empty()) {
+            owned = std::make_unique<T>();
+        } else {
+            owned = std::move(freed_.back());
+            freed_.pop_back();
+        }
         T* raw = owned.get();
         live_.emplace(raw, std::move(owned));
         return raw;
@@ -26,11 +33,27 @@ template <typename T> class HandleRegistry {
         auto found = live_.find(handle);
         return found == live_.end() ? nullptr : found->second.get();
     }
-    // Frees the object behind a handle; false when none is live.
-    bool Erase(const T* handle) { return live_.erase(handle) > 0; }
+    // Frees the object behind a handle; false when none is live. A few freed objects are kept
+    // for the next Add, as callers free and obtain objects all the time: a kept one is no longer
+    // live, and its old handle finds nothing until Add hands it out again (as when the heap
+    // gives the same memory again).
+    bool Erase(const T* handle) {
+        auto found = live_.find(handle);
+        if (found == live_.end())
+            return false;
+        if (freed_.size() < kKeptFreed) {
+            *found->second = T{}; // what it held goes now, as if it were freed
+            freed_.push_back(std::move(found->second));
+        }
+        live_.erase(found);
+        return true;
+    }
 
   private:
+    static constexpr size_t kKeptFreed = 8;
+
     std::unordered_map<const T*, std::unique_ptr<T>> live_;
+    std::vector<std::unique_ptr<T>> freed_;
 };
 
 HandleRegistry<Buf_T>& Buffers();

@@ -66,8 +66,18 @@ DSCCODE SnapshotDirectory::FindClass(std::string_view name, const ClassDef*& def
     return 0;
 }
 
+// The schema never changes once loaded, so each class is expanded once.
 DSCCODE SnapshotDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
-    expanded = model_.schema.Expanded(definition);
+    const std::vector<ClassDef>& classes = model_.schema.classes;
+    if (&definition < classes.data() || &definition >= classes.data() + classes.size()) {
+        expanded = model_.schema.Expanded(definition);
+        return 0;
+    }
+    expanded_.resize(classes.size());
+    std::optional<ClassDef>& cached = expanded_[static_cast<size_t>(&definition - classes.data())];
+    if (!cached)
+        cached = model_.schema.Expanded(definition);
+    expanded = *cached;
     return 0;
 }
 
@@ -113,7 +123,7 @@ DSCCODE SnapshotDirectory::ObjectOfNumber(uint32_t number, ObjectId& object) {
     return 0;
 }
 
-const ValueIndex& SnapshotDirectory::SearchIndex() {
+ValueIndex& SnapshotDirectory::SearchIndex() {
     if (!index_)
         index_.emplace(model_);
     return *index_;
@@ -134,7 +144,7 @@ DSCCODE SnapshotDirectory::StartSearch(ObjectId base, uint32_t scope, const Filt
         from.end = from.list.size();
         return 0;
     }
-    const ValueIndex& index = SearchIndex();
+    ValueIndex& index = SearchIndex();
     size_t end = index.SubtreeEnd(base);
     const std::vector<size_t>* holders = IndexedCandidates(model_, index, filter);
     if (!holders) {

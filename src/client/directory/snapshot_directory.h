@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace treescan::client {
 
@@ -43,10 +44,11 @@ class SnapshotDirectory final : public Directory {
                          ObjectId& object) override;
 
   private:
-    const ValueIndex& SearchIndex();
+    ValueIndex& SearchIndex();
 
     SnapshotModel model_;
-    std::optional<ValueIndex> index_; // built on the first subtree search
+    std::optional<ValueIndex> index_;               // built on the first subtree search
+    std::vector<std::optional<ClassDef>> expanded_; // per class position, on first expansion
     std::optional<std::unordered_map<std::string, ObjectId>> serverAtAddress_; // on first use
 };
 

@@ -40,8 +40,8 @@ bool Matches(const SnapshotModel& directory, const Object& object, const FilterN
     return false;
 }
 
-const std::vector<size_t>* IndexedCandidates(const SnapshotModel& directory,
-                                             const ValueIndex& index, const FilterNode& filter) {
+const std::vector<size_t>* IndexedCandidates(const SnapshotModel& directory, ValueIndex& index,
+                                             const FilterNode& filter) {
     static const std::vector<size_t> kNone;
     if (filter.kind == FilterNode::Kind::Equals) {
         const AttributeDef* def = directory.schema.FindAttribute(filter.attribute);

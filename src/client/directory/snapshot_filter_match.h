@@ -13,7 +13,7 @@ bool Matches(const SnapshotModel& directory, const Object& object, const FilterN
 
 // The objects, in file order, among which every match of the filter lies, as the index gives
 // them: for an Equals, or an And with such an operand. Null when the filter needs a scan.
-const std::vector<size_t>* IndexedCandidates(const SnapshotModel& directory,
-                                             const ValueIndex& index, const FilterNode& filter);
+const std::vector<size_t>* IndexedCandidates(const SnapshotModel& directory, ValueIndex& index,
+                                             const FilterNode& filter);
 
 } // namespace treescan::client

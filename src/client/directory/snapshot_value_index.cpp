@@ -19,13 +19,6 @@ std::string ComparableText(const SnapshotModel& directory, uint32_t syntax, std:
     return FoldName(text);
 }
 
-std::string Key(std::string_view attribute, const std::string& comparable) {
-    std::string key = FoldName(attribute);
-    key.push_back('\0');
-    key += comparable;
-    return key;
-}
-
 } // namespace
 
 std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint32_t syntax,
@@ -54,29 +47,40 @@ std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint3
     return std::nullopt;
 }
 
-ValueIndex::ValueIndex(const SnapshotModel& directory) : subtreeEnd_(directory.objects.size()) {
-    for (size_t i = 0; i < directory.objects.size(); ++i) {
-        for (const Attribute& attribute : directory.objects[i].attributes) {
-            for (const Value& value : attribute.values) {
-                auto comparable = ComparableValue(directory, attribute.syntax, value);
-                if (!comparable)
-                    continue;
-                std::vector<size_t>& holders = holders_[Key(attribute.name, *comparable)];
-                if (holders.empty() || holders.back() != i)
-                    holders.push_back(i);
-            }
-        }
-    }
+ValueIndex::ValueIndex(const SnapshotModel& directory)
+    : directory_(directory), subtreeEnd_(directory.objects.size()) {
     for (size_t i = directory.objects.size(); i-- > 0;) {
         const std::vector<size_t>& children = directory.objects[i].children;
         subtreeEnd_[i] = children.empty() ? i + 1 : subtreeEnd_[children.back()];
     }
 }
 
+const ValueIndex::Holders& ValueIndex::HoldersOf(std::string_view attribute) {
+    auto [entry, added] = attributes_.try_emplace(FoldName(attribute));
+    Holders& holders = entry->second;
+    if (!added)
+        return holders;
+    for (size_t i = 0; i < directory_.objects.size(); ++i) {
+        const Attribute* held = directory_.objects[i].FindAttribute(attribute);
+        if (!held)
+            continue;
+        for (const Value& value : held->values) {
+            auto comparable = ComparableValue(directory_, held->syntax, value);
+            if (!comparable)
+                continue;
+            std::vector<size_t>& objects = holders[*comparable];
+            if (objects.empty() || objects.back() != i)
+                objects.push_back(i);
+        }
+    }
+    return holders;
+}
+
 const std::vector<size_t>* ValueIndex::Find(std::string_view attribute,
-                                            const std::string& comparable) const {
-    auto found = holders_.find(Key(attribute, comparable));
-    return found == holders_.end() ? nullptr : &found->second;
+                                            const std::string& comparable) {
+    const Holders& holders = HoldersOf(attribute);
+    auto found = holders.find(comparable);
+    return found == holders.end() ? nullptr : &found->second;
 }
 
 } // namespace treescan::client

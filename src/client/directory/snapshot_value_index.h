@@ -1,6 +1,8 @@
-// The search index: for every attribute value that a filter can compare, the objects that hold
-// it, in file order. Objects are stored in preorder, so the subtree of object i is the index
-// range [i, SubtreeEnd(i)) and a subtree's matches are a contiguous part of each list.
+// The search index: for an attribute value that a filter can compare, the objects that hold it,
+// in file order. An attribute is indexed when a search first asks for one of its values, so a
+// search costs what its attribute holds, not the whole directory. Objects are stored in preorder,
+// so the subtree of object i is the index range [i, SubtreeEnd(i)) and a subtree's matches are a
+// contiguous part of each list.
 #pragma once
 
 #include "client/filter.h"
@@ -23,16 +25,21 @@ std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint3
 
 class ValueIndex {
   public:
+    // The index of a model that stays in place and unchanged while the index lives.
     explicit ValueIndex(const SnapshotModel& directory);
 
     // The objects holding the value (as ComparableValue gives it) in the attribute, in file
     // order; null when none does.
-    const std::vector<size_t>* Find(std::string_view attribute,
-                                    const std::string& comparable) const;
+    const std::vector<size_t>* Find(std::string_view attribute, const std::string& comparable);
     size_t SubtreeEnd(size_t object) const { return subtreeEnd_[object]; }
 
   private:
-    std::unordered_map<std::string, std::vector<size_t>> holders_;
+    using Holders = std::unordered_map<std::string, std::vector<size_t>>; // value -> objects
+
+    const Holders& HoldersOf(std::string_view attribute);
+
+    const SnapshotModel& directory_;
+    std::unordered_map<std::string, Holders> attributes_; // folded attribute name -> holders
     std::vector<size_t> subtreeEnd_;
 };
 

@@ -23,7 +23,12 @@ DSCCODE DSFreeBuf(Buf_T* buf) {
     return Guarded([&]() -> DSCCODE {
         if (DSCCODE code = OpCall("DSFreeBuf").Pointers(buf != nullptr).Check())
             return code;
-        return Buffers().Erase(buf) ? 0 : ERR_INVALID_HANDLE;
+        Buf_T* live = Buffers().Find(buf);
+        if (!live)
+            return ERR_INVALID_HANDLE;
+        RecycleStorage(*live);
+        Buffers().Erase(live);
+        return 0;
     });
 }
 
@@ -65,10 +70,11 @@ DSCCODE DSPutAttrName(DSContextHandle context, Buf_T* buf, const char* attrName)
         BufferHeader header;
         if (DSCCODE code = OpenBuffer(buf, {BufferContent::NameRequest}, request, header))
             return code;
-        ByteWriter writer(request->capacity);
-        writer.PutRaw(request->bytes);
-        if (!writer.PutText(attrName))
+        ByteWriter writer(request->capacity, std::move(request->bytes));
+        if (!writer.PutText(attrName)) {
+            request->bytes = writer.Take();
             return ERR_BUFFER_FULL;
+        }
         FinishContent(*request, writer, header.count + 1);
         return 0;
     });

@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace treescan::client;
 // Named one by one: libldap's own "struct ldap" makes a bare ldap:: ambiguous here.
 using treescan::client::ldap::IsLdapUrl;
@@ -74,6 +76,10 @@ std::optional<std::string> ReadWholeFile(const char* path, int& error) {
         return std::nullopt;
     }
     std::string text;
+    // Room for the whole text at once when it is a plain file, so that the text never doubles.
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        text.reserve(static_cast<size_t>(status.st_size));
     char chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)

@@ -15,8 +15,10 @@ OpCall& OpCall::OverConnection(NetConnHandle connection) {
 DSCCODE OpCall::Check() {
     if (lookup_)
         return lookup_;
-    if (auto fault = InjectedFault(fault_))
-        return *fault;
+    if (FaultsInjected()) {
+        if (auto fault = InjectedFault(fault_))
+            return *fault;
+    }
     if (contextHandle_) {
         context_ = FindContext(*contextHandle_);
         if (!context_)

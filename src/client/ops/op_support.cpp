@@ -72,6 +72,8 @@ DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
 }
 
 std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
+    if (!FaultsInjected())
+        return {}; // no fault can match, so the names are not needed
     const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr;
     if (!buf)
         return {};

@@ -60,7 +60,8 @@ std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf);
 // ERR_BAD_VERB when its bytes are not a name request.
 DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names);
 
-// The names of a name request for fault matching: none when the pointer is no such request.
+// The names of a name request for fault matching: none when the pointer is no such request or
+// no faults are injected.
 std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw);
 
 // The object information the client reports for an object, its baseClass left empty.

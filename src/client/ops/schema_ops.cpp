@@ -84,7 +84,8 @@ DSCCODE PutClassDef(Directory& directory, ByteWriter& writer, const ClassDef& de
         put = PutClassItems(writer, def, def);
         return 0;
     }
-    ClassDef expanded;
+    // Kept between calls: assigning an expansion reuses the storage of the last one.
+    static ClassDef expanded;
     if (DSCCODE code = directory.ExpandClass(def, expanded))
         return code;
     put = PutClassItems(writer, def, expanded);

@@ -1,5 +1,7 @@
 #include "client/snapshot/snapshot_model.h"
 
+#include <functional>
+
 namespace treescan::client {
 
 const Attribute* Object::FindAttribute(std::string_view name) const {
@@ -17,8 +19,21 @@ size_t SnapshotModel::Resolve(std::string_view name) const {
         name.remove_suffix(1);
     if (NamesEqual(name, "[Root]"))
         return objects.empty() ? NO_OBJECT : 0;
-    auto found = objectIndex.find(FoldedKey(name));
-    return found == objectIndex.end() ? NO_OBJECT : found->second;
+    return FindFullName(name);
+}
+
+uint64_t FoldedNameHash(std::string_view name) {
+    return std::hash<std::string_view>{}(FoldedKey(name));
+}
+
+size_t SnapshotModel::FindFullName(std::string_view name) const {
+    auto [first, last] = objectIndex.equal_range(FoldedNameHash(name));
+    for (auto entry = first; entry != last; ++entry) {
+        const std::string& fullName = objects[entry->second].fullName;
+        if (fullName == name || NamesEqual(fullName, name)) // most names come as spelled
+            return entry->second;
+    }
+    return NO_OBJECT;
 }
 
 const FileServer* SnapshotModel::ServerOfObject(size_t index) const {

@@ -58,17 +58,24 @@ struct Fault {
 
 // ---- The whole snapshot ---------------------------------------------------------------------
 
+// A hash of a name that ignores ASCII case.
+uint64_t FoldedNameHash(std::string_view name);
+
 struct SnapshotModel {
     std::string tree;
     Schema schema;
     std::vector<Object> objects;     // [Root] at index 0, then every object in file order
     std::vector<FileServer> servers; // in file order
     std::vector<Fault> faults;       // in file order
-    std::unordered_map<std::string, size_t> objectIndex; // folded full name -> index
+    // FoldedNameHash of every full name -> the objects' indices; a name is found by comparing
+    // the full names of the objects under its hash, which saves a folded copy of every name.
+    std::unordered_multimap<uint64_t, size_t> objectIndex;
 
     // Resolves a name as the client accepts it: "[Root]" in any case, empty (the root), or a
     // full typed name, with one trailing "." ignored. NO_OBJECT when nothing matches.
     size_t Resolve(std::string_view name) const;
+    // The object whose full name is name (ASCII case ignored), or NO_OBJECT.
+    size_t FindFullName(std::string_view name) const;
     // The server whose object is objects[index], or null.
     const FileServer* ServerOfObject(size_t index) const;
 };

@@ -66,6 +66,8 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         context.directory.objects[object].attributes.push_back(
             {def->name, def->syntax, std::move(values)});
     }
+    // The model keeps every object for the run: no room for attributes that never come.
+    context.directory.objects[object].attributes.shrink_to_fit();
 }
 
 // Reads one key of an object (or of [Root], whose keys are a subset).
@@ -205,7 +207,7 @@ void FinishObjects(LoadContext& context) {
         if (i == 0) {
             object.flags = DS_PARTITION_ROOT | DS_CONTAINER_ENTRY;
             object.partition = 0;
-            directory.objectIndex.emplace(FoldName(kRootName), 0);
+            directory.objectIndex.emplace(FoldedNameHash(object.fullName), 0);
         } else {
             const Object& parent = directory.objects[object.parent];
             object.fullName = object.parent == 0 ? object.rdn : object.rdn + "." + parent.fullName;
@@ -213,11 +215,12 @@ void FinishObjects(LoadContext& context) {
                 Fail(context.objectNamePos[i], "full name " + Quoted(object.fullName) +
                                                    " is longer than " +
                                                    std::to_string(MAX_DN_CHARS) + " characters");
-            auto [slot, added] = directory.objectIndex.emplace(FoldName(object.fullName), i);
-            if (!added)
-                Fail(context.objectNamePos[i],
-                     "duplicate name " + Quoted(object.fullName) + " (first given at " +
-                         PosText(context.objectNamePos[slot->second]) + ")");
+            size_t first = directory.FindFullName(object.fullName);
+            if (first != NO_OBJECT)
+                Fail(context.objectNamePos[i], "duplicate name " + Quoted(object.fullName) +
+                                                   " (first given at " +
+                                                   PosText(context.objectNamePos[first]) + ")");
+            directory.objectIndex.emplace(FoldedNameHash(object.fullName), i);
             const ClassDef* base = schema.FindClass(object.classes[0]);
             if (base->flags & DS_CONTAINER_CLASS)
                 object.flags |= DS_CONTAINER_ENTRY;
