@@ -277,15 +277,17 @@ void EntryDirectory::BuildExtras(Record& record) const {
 }
 
 DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
-    std::optional<std::string> key = ldap::DnKey(entry.dn);
-    if (!key)
-        return ERR_INVALID_OBJECT_NAME;
-    id = Intern(entry.dn, *key);
+    ldap::EntryNames names;
+    DSCCODE named = names_.Describe(entry.dn, names);
+    if (named == ERR_INVALID_OBJECT_NAME)
+        return named;
+    id = Intern(entry.dn, names.key);
+    if (named != 0)
+        return named;
     auto record = std::make_unique<Record>();
-    if (DSCCODE code = names_.ChildRdn(entry.dn, record->rdn))
-        return code;
-    if (DSCCODE code = names_.ToFullName(entry.dn, record->fullName))
-        return code;
+    record->rdn = std::move(names.rdn);
+    record->fullName = std::move(names.fullName);
+    record->partition = names.context < contexts_.size() ? contexts_[names.context] : kNoObject;
     BuildClasses(entry, *record);
     if (DSCCODE code = BuildAttributes(entry, *record))
         return code;
@@ -323,12 +325,22 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
         record->flags |= DS_CONTAINER_ENTRY;
     if (known_[id].context)
         record->flags |= DS_PARTITION_ROOT;
-    std::string dn;
-    size_t context = 0;
-    if (names_.ToDn(record->fullName, dn, &context) == 0 && context < contexts_.size())
-        record->partition = contexts_[context];
-    records_[id] = std::move(record);
+    Hold(id, std::move(record));
     return 0;
+}
+
+void EntryDirectory::Hold(ObjectId id, std::unique_ptr<Record> record) {
+    std::unique_ptr<Record>& held = records_[id];
+    if (held)
+        Release(id, *held);
+    idOfName_[record->fullName] = id;
+    held = std::move(record);
+}
+
+void EntryDirectory::Release(ObjectId id, const Record& record) {
+    if (auto named = idOfName_.find(record.fullName);
+        named != idOfName_.end() && named->second == id)
+        idOfName_.erase(named);
 }
 
 void EntryDirectory::KeepRecent(ObjectId object) {
@@ -351,10 +363,12 @@ void EntryDirectory::Evict() {
     for (ObjectId id : contexts_)
         kept[id] = true;
     for (auto it = records_.begin(); it != records_.end();) {
-        if (kept.count(it->first) == 0)
+        if (kept.count(it->first) == 0) {
+            Release(it->first, *it->second);
             it = records_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -403,6 +417,13 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
 
 DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     object = kNoObject;
+    // The full name of an entry held (as the listings give them) needs no conversion.
+    if (name.size() <= MAX_DN_CHARS) {
+        if (auto held = idOfName_.find(ldap::WithoutTrailingDot(name)); held != idOfName_.end()) {
+            object = held->second;
+            return 0;
+        }
+    }
     std::string dn;
     DSCCODE code = names_.ToDn(name, dn);
     if (code == ERR_NO_SUCH_ENTRY)

@@ -23,8 +23,10 @@
 #include "client/ldap/ldap_names.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +87,13 @@ class EntryDirectory final : public Directory {
         std::vector<Attribute> attributes;
         std::vector<std::string> extras; // what the base class's expansion adds for it
     };
+    // Hashes a name, so that a map keyed by std::string is searched with a std::string_view.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     // The listing of a container on the walk's path.
     struct Listing {
         ObjectId parent = kNoObject;
@@ -113,6 +122,10 @@ class EntryDirectory final : public Directory {
     DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
     DSCCODE Load(ObjectId object, const Record*& record);
+    // Holds the record of id, in place of the one held before.
+    void Hold(ObjectId id, std::unique_ptr<Record> record);
+    // Forgets the name of the held record of id before it is dropped.
+    void Release(ObjectId id, const Record& record);
     void KeepRecent(ObjectId object);
     // Drops the records no listing on the path and no recent read refers to.
     void Evict();
@@ -138,6 +151,8 @@ class EntryDirectory final : public Directory {
     std::unordered_map<std::string, ObjectId> idOfKey_;
     std::vector<ObjectId> contexts_;
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
+    // The full name of every record held: the ids Resolve finds without converting the name.
+    std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
     std::vector<Listing> path_;   // outermost first
     std::deque<ObjectId> recent_; // the last objects read by themselves
     ObjectId lastRead_ = kNoObject;
