@@ -162,7 +162,7 @@ DSCCODE EntryDirectory::FindClass(std::string_view name, const ClassDef*& defini
 }
 
 DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
-    expanded = schema_.Expanded(definition);
+    expanded = Expansion(definition);
     auto read = records_.find(lastRead_);
     if (read == records_.end() || read->second->classes.empty() ||
         !NamesEqual(read->second->classes.front(), definition.name))
@@ -176,6 +176,19 @@ DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, ClassDef& expand
 
 // ---- Records ---------------------------------------------------------------------------------
 
+const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
+    // The classes never change, so a class of the schema is expanded once, by its index.
+    if (schema_.FindClass(definition.name) != &definition) {
+        other_ = schema_.Expanded(definition);
+        return other_;
+    }
+    expansions_.resize(schema_.classes.size());
+    std::optional<ClassDef>& held = expansions_[&definition - schema_.classes.data()];
+    if (!held)
+        held = schema_.Expanded(definition);
+    return *held;
+}
+
 ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
     auto [found, added] = idOfKey_.emplace(key, known_.size());
     if (added)
@@ -183,7 +196,7 @@ ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
     return found->second;
 }
 
-void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) const {
+void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
     std::vector<std::string> values;
     if (const std::vector<std::string>* classes = ValuesOf(entry, "objectClass")) {
         for (const std::string& value : *classes) {
@@ -202,7 +215,7 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) cons
             const ClassDef* def = schema_.FindClass(value);
             if (!def || !(def->flags & DS_EFFECTIVE_CLASS))
                 continue;
-            if (structural.empty() || Contains(schema_.Expanded(*def).super, structural))
+            if (structural.empty() || Contains(Expansion(*def).super, structural))
                 structural = def->name;
         }
     }
@@ -211,7 +224,7 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) cons
     if (!structural.empty()) {
         record.classes.push_back(structural);
         if (const ClassDef* def = schema_.FindClass(structural)) {
-            for (const std::string& super : schema_.Expanded(*def).super) {
+            for (const std::string& super : Expansion(*def).super) {
                 if (!Contains(record.classes, super))
                     record.classes.push_back(super);
             }
@@ -254,9 +267,11 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
     return 0;
 }
 
-void EntryDirectory::BuildExtras(Record& record) const {
+void EntryDirectory::BuildExtras(Record& record) {
     const ClassDef* base = record.classes.empty() ? nullptr : schema_.FindClass(record.classes[0]);
-    ClassDef allowed = base ? schema_.Expanded(*base) : ClassDef{};
+    const ClassDef none;
+    // Both classes are the schema's: their expansions are made once and held.
+    const ClassDef& allowed = base ? Expansion(*base) : none;
     auto add = [&](const std::string& name) {
         if (!Contains(allowed.mandatory, name) && !Contains(allowed.optional, name) &&
             !Contains(record.extras, name))
@@ -266,7 +281,7 @@ void EntryDirectory::BuildExtras(Record& record) const {
         const ClassDef* def = schema_.FindClass(record.classes[i]);
         if (!def || Contains(allowed.super, def->name))
             continue;
-        ClassDef other = schema_.Expanded(*def);
+        const ClassDef& other = Expansion(*def);
         for (const std::string& name : other.mandatory)
             add(name);
         for (const std::string& name : other.optional)
@@ -351,19 +366,15 @@ void EntryDirectory::KeepRecent(ObjectId object) {
 }
 
 void EntryDirectory::Evict() {
-    std::unordered_map<ObjectId, bool> kept;
+    std::vector<ObjectId> kept(contexts_.begin(), contexts_.end());
+    kept.insert(kept.end(), recent_.begin(), recent_.end());
     for (const Listing& listing : path_) {
-        for (ObjectId id : listing.page)
-            kept[id] = true;
-        for (ObjectId id : listing.containers)
-            kept[id] = true;
+        kept.insert(kept.end(), listing.page.begin(), listing.page.end());
+        kept.insert(kept.end(), listing.containers.begin(), listing.containers.end());
     }
-    for (ObjectId id : recent_)
-        kept[id] = true;
-    for (ObjectId id : contexts_)
-        kept[id] = true;
+    std::sort(kept.begin(), kept.end());
     for (auto it = records_.begin(); it != records_.end();) {
-        if (kept.count(it->first) == 0) {
+        if (!std::binary_search(kept.begin(), kept.end(), it->first)) {
             Release(it->first, *it->second);
             it = records_.erase(it);
         } else {

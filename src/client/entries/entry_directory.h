@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -134,9 +135,12 @@ class EntryDirectory final : public Directory {
     DSCCODE NextPage(Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
 
-    void BuildClasses(const ldap::Entry& entry, Record& record) const;
+    // The expansion of a class (Schema::Expanded): made once for a class of the schema; for any
+    // other, valid until the next call.
+    const ClassDef& Expansion(const ClassDef& definition);
+    void BuildClasses(const ldap::Entry& entry, Record& record);
     DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
-    void BuildExtras(Record& record) const;
+    void BuildExtras(Record& record);
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
     // the shape of its definition's syntax, or as octet strings under a name of their own.
     Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
@@ -150,6 +154,8 @@ class EntryDirectory final : public Directory {
     std::vector<Known> known_; // ids index it; 0 is the root
     std::unordered_map<std::string, ObjectId> idOfKey_;
     std::vector<ObjectId> contexts_;
+    std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
+    ClassDef other_;                                  // the last expansion of another class
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
     // The full name of every record held: the ids Resolve finds without converting the name.
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
