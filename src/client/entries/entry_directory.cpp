@@ -369,6 +369,7 @@ void EntryDirectory::Evict() {
     std::vector<ObjectId> kept(contexts_.begin(), contexts_.end());
     kept.insert(kept.end(), recent_.begin(), recent_.end());
     for (const Listing& listing : path_) {
+        kept.insert(kept.end(), listing.previous.begin(), listing.previous.end());
         kept.insert(kept.end(), listing.page.begin(), listing.page.end());
         kept.insert(kept.end(), listing.containers.begin(), listing.containers.end());
     }
@@ -471,6 +472,8 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
         if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY))
             listing.containers.push_back(id);
     }
+    // A caller may still read the end of the page before when it asks for the next one.
+    listing.previous = std::move(listing.page);
     listing.page.clear();
     std::vector<ldap::Entry> entries;
     bool done = false;

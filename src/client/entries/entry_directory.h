@@ -5,8 +5,8 @@
 // What it keeps (so that memory follows the largest container, not the tree):
 //  - the names of the objects it has handed out (their DNs), which the ids index;
 //  - for every container on the path of the walk (each one whose listing started and that is an
-//    ancestor of the container listed last), the entries of the page of its listing last read
-//    and its container children of the earlier pages;
+//    ancestor of the container listed last), the entries of the last two pages of its listing
+//    read and its container children of the earlier pages;
 //  - the last few entries read by themselves (a resolved name, a search match).
 // An object out of those is read again from the source when it is asked for.
 //
@@ -101,6 +101,7 @@ class EntryDirectory final : public Directory {
         std::unique_ptr<EntryCursor> cursor;
         size_t pageNumber = 0; // of the page held, from 0
         std::vector<ObjectId> page;
+        std::vector<ObjectId> previous; // the page read before it
         bool last = false;
         std::vector<ObjectId> containers; // container children of the earlier pages
     };
