@@ -206,8 +206,9 @@ TEST_P(Describe, GivesTheRdnAsAListingShowsItAndTheFullName) {
     EXPECT_EQ(names.rdn, row.rdn);
     EXPECT_EQ(names.key, DnKey(row.dn).value_or(""));
     std::string fullName;
-    if (Mapper().ToFullName(row.dn, fullName) == 0)
+    if (Mapper().ToFullName(row.dn, fullName) == 0) {
         EXPECT_EQ(names.fullName, fullName);
+    }
 }
 
 TEST(NameMapper, DescribesNoDnThatDoesNotParse) {
