@@ -90,7 +90,7 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
     std::unique_ptr<EntryDirectory> directory(
         new EntryDirectory(std::move(source), std::move(*names)));
     directory->schema_ = ldap::MapSchema(texts).schema;
-    directory->known_.push_back({"", "", false});
+    directory->Intern("", ""); // the root
     for (const std::string& context : contexts) {
         std::optional<std::string> key = ldap::DnKey(context);
         ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
@@ -192,7 +192,7 @@ const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
 ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
     auto [found, added] = idOfKey_.emplace(key, known_.size());
     if (added)
-        known_.push_back({dn, key, false});
+        known_.push_back({dn, &found->first, false});
     return found->second;
 }
 
@@ -491,9 +491,9 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
-    const std::string& key = known_[parent].key;
+    const std::string& key = *known_[parent].key;
     std::erase_if(path_, [&](const Listing& held) {
-        const std::string& outer = known_[held.parent].key;
+        const std::string& outer = *known_[held.parent].key;
         return !(key.size() > outer.size() && key.ends_with(outer) &&
                  key[key.size() - outer.size() - 1] == ',');
     });

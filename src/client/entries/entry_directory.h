@@ -73,7 +73,7 @@ class EntryDirectory final : public Directory {
   private:
     struct Known {
         std::string dn;
-        std::string key; // ldap::DnKey of dn
+        const std::string* key = nullptr; // ldap::DnKey of dn, as idOfKey_ holds it
         bool context = false;
     };
     // An entry as the directory serves it.
