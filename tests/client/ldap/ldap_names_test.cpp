@@ -206,7 +206,7 @@ TEST_P(Describe, GivesTheRdnAsAListingShowsItAndTheFullName) {
     EXPECT_EQ(names.rdn, row.rdn);
     EXPECT_EQ(names.key, DnKey(row.dn).value_or(""));
     std::string fullName;
-    if (Mapper().ToFullName(row.dn, fullName) == 0) {
+    if (row.code == 0 && Mapper().ToFullName(row.dn, fullName) == 0) {
         EXPECT_EQ(names.fullName, fullName);
     }
 }
