@@ -90,7 +90,7 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
     std::unique_ptr<EntryDirectory> directory(
         new EntryDirectory(std::move(source), std::move(*names)));
     directory->schema_ = ldap::MapSchema(texts).schema;
-    directory->known_.push_back({"", "", false});
+    directory->Intern("", ""); // the root
     for (const std::string& context : contexts) {
         std::optional<std::string> key = ldap::DnKey(context);
         ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
@@ -162,7 +162,7 @@ DSCCODE EntryDirectory::FindClass(std::string_view name, const ClassDef*& defini
 }
 
 DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
-    expanded = schema_.Expanded(definition);
+    expanded = Expansion(definition);
     auto read = records_.find(lastRead_);
     if (read == records_.end() || read->second->classes.empty() ||
         !NamesEqual(read->second->classes.front(), definition.name))
@@ -176,14 +176,27 @@ DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, ClassDef& expand
 
 // ---- Records ---------------------------------------------------------------------------------
 
+const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
+    // The classes never change, so a class of the schema is expanded once, by its index.
+    if (schema_.FindClass(definition.name) != &definition) {
+        other_ = schema_.Expanded(definition);
+        return other_;
+    }
+    expansions_.resize(schema_.classes.size());
+    std::optional<ClassDef>& held = expansions_[&definition - schema_.classes.data()];
+    if (!held)
+        held = schema_.Expanded(definition);
+    return *held;
+}
+
 ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
     auto [found, added] = idOfKey_.emplace(key, known_.size());
     if (added)
-        known_.push_back({dn, key, false});
+        known_.push_back({dn, &found->first, false});
     return found->second;
 }
 
-void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) const {
+void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
     std::vector<std::string> values;
     if (const std::vector<std::string>* classes = ValuesOf(entry, "objectClass")) {
         for (const std::string& value : *classes) {
@@ -202,7 +215,7 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) cons
             const ClassDef* def = schema_.FindClass(value);
             if (!def || !(def->flags & DS_EFFECTIVE_CLASS))
                 continue;
-            if (structural.empty() || Contains(schema_.Expanded(*def).super, structural))
+            if (structural.empty() || Contains(Expansion(*def).super, structural))
                 structural = def->name;
         }
     }
@@ -211,7 +224,7 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) cons
     if (!structural.empty()) {
         record.classes.push_back(structural);
         if (const ClassDef* def = schema_.FindClass(structural)) {
-            for (const std::string& super : schema_.Expanded(*def).super) {
+            for (const std::string& super : Expansion(*def).super) {
                 if (!Contains(record.classes, super))
                     record.classes.push_back(super);
             }
@@ -254,9 +267,11 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
     return 0;
 }
 
-void EntryDirectory::BuildExtras(Record& record) const {
+void EntryDirectory::BuildExtras(Record& record) {
     const ClassDef* base = record.classes.empty() ? nullptr : schema_.FindClass(record.classes[0]);
-    ClassDef allowed = base ? schema_.Expanded(*base) : ClassDef{};
+    const ClassDef none;
+    // Both classes are the schema's: their expansions are made once and held.
+    const ClassDef& allowed = base ? Expansion(*base) : none;
     auto add = [&](const std::string& name) {
         if (!Contains(allowed.mandatory, name) && !Contains(allowed.optional, name) &&
             !Contains(record.extras, name))
@@ -266,7 +281,7 @@ void EntryDirectory::BuildExtras(Record& record) const {
         const ClassDef* def = schema_.FindClass(record.classes[i]);
         if (!def || Contains(allowed.super, def->name))
             continue;
-        ClassDef other = schema_.Expanded(*def);
+        const ClassDef& other = Expansion(*def);
         for (const std::string& name : other.mandatory)
             add(name);
         for (const std::string& name : other.optional)
@@ -277,15 +292,17 @@ void EntryDirectory::BuildExtras(Record& record) const {
 }
 
 DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
-    std::optional<std::string> key = ldap::DnKey(entry.dn);
-    if (!key)
-        return ERR_INVALID_OBJECT_NAME;
-    id = Intern(entry.dn, *key);
+    ldap::EntryNames names;
+    DSCCODE named = names_.Describe(entry.dn, names);
+    if (named == ERR_INVALID_OBJECT_NAME)
+        return named;
+    id = Intern(entry.dn, names.key);
+    if (named != 0)
+        return named;
     auto record = std::make_unique<Record>();
-    if (DSCCODE code = names_.ChildRdn(entry.dn, record->rdn))
-        return code;
-    if (DSCCODE code = names_.ToFullName(entry.dn, record->fullName))
-        return code;
+    record->rdn = std::move(names.rdn);
+    record->fullName = std::move(names.fullName);
+    record->partition = names.context < contexts_.size() ? contexts_[names.context] : kNoObject;
     BuildClasses(entry, *record);
     if (DSCCODE code = BuildAttributes(entry, *record))
         return code;
@@ -323,12 +340,22 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
         record->flags |= DS_CONTAINER_ENTRY;
     if (known_[id].context)
         record->flags |= DS_PARTITION_ROOT;
-    std::string dn;
-    size_t context = 0;
-    if (names_.ToDn(record->fullName, dn, &context) == 0 && context < contexts_.size())
-        record->partition = contexts_[context];
-    records_[id] = std::move(record);
+    Hold(id, std::move(record));
     return 0;
+}
+
+void EntryDirectory::Hold(ObjectId id, std::unique_ptr<Record> record) {
+    std::unique_ptr<Record>& held = records_[id];
+    if (held)
+        Release(id, *held);
+    idOfName_[record->fullName] = id;
+    held = std::move(record);
+}
+
+void EntryDirectory::Release(ObjectId id, const Record& record) {
+    if (auto named = idOfName_.find(record.fullName);
+        named != idOfName_.end() && named->second == id)
+        idOfName_.erase(named);
 }
 
 void EntryDirectory::KeepRecent(ObjectId object) {
@@ -339,22 +366,21 @@ void EntryDirectory::KeepRecent(ObjectId object) {
 }
 
 void EntryDirectory::Evict() {
-    std::unordered_map<ObjectId, bool> kept;
+    std::vector<ObjectId> kept(contexts_.begin(), contexts_.end());
+    kept.insert(kept.end(), recent_.begin(), recent_.end());
     for (const Listing& listing : path_) {
-        for (ObjectId id : listing.page)
-            kept[id] = true;
-        for (ObjectId id : listing.containers)
-            kept[id] = true;
+        kept.insert(kept.end(), listing.previous.begin(), listing.previous.end());
+        kept.insert(kept.end(), listing.page.begin(), listing.page.end());
+        kept.insert(kept.end(), listing.containers.begin(), listing.containers.end());
     }
-    for (ObjectId id : recent_)
-        kept[id] = true;
-    for (ObjectId id : contexts_)
-        kept[id] = true;
+    std::sort(kept.begin(), kept.end());
     for (auto it = records_.begin(); it != records_.end();) {
-        if (kept.count(it->first) == 0)
+        if (!std::binary_search(kept.begin(), kept.end(), it->first)) {
+            Release(it->first, *it->second);
             it = records_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -403,6 +429,13 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
 
 DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     object = kNoObject;
+    // The full name of an entry held (as the listings give them) needs no conversion.
+    if (name.size() <= MAX_DN_CHARS) {
+        if (auto held = idOfName_.find(ldap::WithoutTrailingDot(name)); held != idOfName_.end()) {
+            object = held->second;
+            return 0;
+        }
+    }
     std::string dn;
     DSCCODE code = names_.ToDn(name, dn);
     if (code == ERR_NO_SUCH_ENTRY)
@@ -439,6 +472,8 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
         if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY))
             listing.containers.push_back(id);
     }
+    // A caller may still read the end of the page before when it asks for the next one.
+    listing.previous = std::move(listing.page);
     listing.page.clear();
     std::vector<ldap::Entry> entries;
     bool done = false;
@@ -456,9 +491,9 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
-    const std::string& key = known_[parent].key;
+    const std::string& key = *known_[parent].key;
     std::erase_if(path_, [&](const Listing& held) {
-        const std::string& outer = known_[held.parent].key;
+        const std::string& outer = *known_[held.parent].key;
         return !(key.size() > outer.size() && key.ends_with(outer) &&
                  key[key.size() - outer.size() - 1] == ',');
     });

@@ -5,8 +5,8 @@
 // What it keeps (so that memory follows the largest container, not the tree):
 //  - the names of the objects it has handed out (their DNs), which the ids index;
 //  - for every container on the path of the walk (each one whose listing started and that is an
-//    ancestor of the container listed last), the entries of the page of its listing last read
-//    and its container children of the earlier pages;
+//    ancestor of the container listed last), the entries of the last two pages of its listing
+//    read and its container children of the earlier pages;
 //  - the last few entries read by themselves (a resolved name, a search match).
 // An object out of those is read again from the source when it is asked for.
 //
@@ -23,8 +23,11 @@
 #include "client/ldap/ldap_names.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -70,7 +73,7 @@ class EntryDirectory final : public Directory {
   private:
     struct Known {
         std::string dn;
-        std::string key; // ldap::DnKey of dn
+        const std::string* key = nullptr; // ldap::DnKey of dn, as idOfKey_ holds it
         bool context = false;
     };
     // An entry as the directory serves it.
@@ -85,12 +88,20 @@ class EntryDirectory final : public Directory {
         std::vector<Attribute> attributes;
         std::vector<std::string> extras; // what the base class's expansion adds for it
     };
+    // Hashes a name, so that a map keyed by std::string is searched with a std::string_view.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
     // The listing of a container on the walk's path.
     struct Listing {
         ObjectId parent = kNoObject;
         std::unique_ptr<EntryCursor> cursor;
         size_t pageNumber = 0; // of the page held, from 0
         std::vector<ObjectId> page;
+        std::vector<ObjectId> previous; // the page read before it
         bool last = false;
         std::vector<ObjectId> containers; // container children of the earlier pages
     };
@@ -113,6 +124,10 @@ class EntryDirectory final : public Directory {
     DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
     DSCCODE Load(ObjectId object, const Record*& record);
+    // Holds the record of id, in place of the one held before.
+    void Hold(ObjectId id, std::unique_ptr<Record> record);
+    // Forgets the name of the held record of id before it is dropped.
+    void Release(ObjectId id, const Record& record);
     void KeepRecent(ObjectId object);
     // Drops the records no listing on the path and no recent read refers to.
     void Evict();
@@ -121,9 +136,12 @@ class EntryDirectory final : public Directory {
     DSCCODE NextPage(Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
 
-    void BuildClasses(const ldap::Entry& entry, Record& record) const;
+    // The expansion of a class (Schema::Expanded): made once for a class of the schema; for any
+    // other, valid until the next call.
+    const ClassDef& Expansion(const ClassDef& definition);
+    void BuildClasses(const ldap::Entry& entry, Record& record);
     DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
-    void BuildExtras(Record& record) const;
+    void BuildExtras(Record& record);
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
     // the shape of its definition's syntax, or as octet strings under a name of their own.
     Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
@@ -137,7 +155,11 @@ class EntryDirectory final : public Directory {
     std::vector<Known> known_; // ids index it; 0 is the root
     std::unordered_map<std::string, ObjectId> idOfKey_;
     std::vector<ObjectId> contexts_;
+    std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
+    ClassDef other_;                                  // the last expansion of another class
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
+    // The full name of every record held: the ids Resolve finds without converting the name.
+    std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
     std::vector<Listing> path_;   // outermost first
     std::deque<ObjectId> recent_; // the last objects read by themselves
     ObjectId lastRead_ = kNoObject;

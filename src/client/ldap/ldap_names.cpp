@@ -182,16 +182,6 @@ bool SameRdn(const Rdn& a, const Rdn& b) {
     return true;
 }
 
-// name without one trailing unescaped ".".
-std::string_view WithoutTrailingDot(std::string_view name) {
-    if (name.empty() || name.back() != '.')
-        return name;
-    size_t backslashes = 0;
-    for (size_t i = name.size() - 1; i > 0 && name[i - 1] == '\\'; --i)
-        ++backslashes;
-    return backslashes % 2 == 0 ? name.substr(0, name.size() - 1) : name;
-}
-
 } // namespace
 
 std::optional<DnParts> ParseDn(std::string_view dn) {
@@ -267,6 +257,15 @@ std::optional<std::string> DnKey(std::string_view dn) {
     if (!text)
         return std::nullopt;
     return FoldName(*text);
+}
+
+std::string_view WithoutTrailingDot(std::string_view name) {
+    if (name.empty() || name.back() != '.')
+        return name;
+    size_t backslashes = 0;
+    for (size_t i = name.size() - 1; i > 0 && name[i - 1] == '\\'; --i)
+        ++backslashes;
+    return backslashes % 2 == 0 ? name.substr(0, name.size() - 1) : name;
 }
 
 std::optional<DnParts> ParseFullName(std::string_view fullName) {
@@ -375,21 +374,26 @@ DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* con
     return 0;
 }
 
-DSCCODE NameMapper::ChildRdn(std::string_view dn, std::string& rdn) const {
+DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
     std::optional<DnParts> parts = ParseDn(dn);
-    if (!parts)
+    std::optional<std::string> text = parts ? FormatDn(*parts) : std::nullopt;
+    if (!text)
         return ERR_INVALID_OBJECT_NAME;
+    names.key = FoldName(*text);
     if (parts->empty())
         return ERR_NO_SUCH_ENTRY; // the root is nobody's child
     std::optional<size_t> context = ContextOf(*parts);
     if (!context)
         return ERR_NO_SUCH_ENTRY;
     bool isContext = contextParts_[*context].size() == parts->size();
-    std::string name =
+    std::string rdn =
         FormatFullName(std::span<const Rdn>(*parts).first(isContext ? parts->size() : 1));
-    if (name.size() > MAX_DN_CHARS)
+    std::string fullName = FormatFullName(*parts);
+    if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
         return ERR_DN_TOO_LONG;
-    rdn = std::move(name);
+    names.rdn = std::move(rdn);
+    names.fullName = std::move(fullName);
+    names.context = *context;
     return 0;
 }
 

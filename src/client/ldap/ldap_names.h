@@ -50,8 +50,19 @@ std::optional<DnParts> ParseFullName(std::string_view fullName);
 // The key two spellings of one DN share: ldap_dn2str's form, ASCII case folded (escapes and
 // blanks around separators normalised); none when dn does not parse.
 std::optional<std::string> DnKey(std::string_view dn);
+// fullName without one trailing unescaped "." (a name may be given rooted, "cn=Bob.o=Acme.").
+std::string_view WithoutTrailingDot(std::string_view fullName);
 // The full-name text of the parts ("[Root]" for none).
 std::string FormatFullName(std::span<const Rdn> parts);
+
+// The names of one entry, made from one parse of its DN.
+struct EntryNames {
+    std::string key;      // DnKey
+    std::string rdn;      // as a listing of its parent shows it: the whole context for a
+                          // naming context, else the entry's own RDN
+    std::string fullName; // as NameMapper::ToFullName gives it
+    size_t context = 0;   // the index of its naming context
+};
 
 class NameMapper {
   public:
@@ -67,9 +78,11 @@ class NameMapper {
     // or a full name, with one trailing "." ignored. context, when given, receives the index of
     // the naming context the name lies under (the root has none and leaves it alone).
     DSCCODE ToDn(std::string_view fullName, std::string& dn, size_t* context = nullptr) const;
-    // The relative name of the entry dn as a listing of its parent shows it: the whole context
-    // for a naming context, else the entry's own RDN.
-    DSCCODE ChildRdn(std::string_view dn, std::string& rdn) const;
+    // The key, relative name, full name and naming context of the entry dn from one parse:
+    // ERR_INVALID_OBJECT_NAME (names untouched) when dn has no key; else the key is set, and
+    // ERR_NO_SUCH_ENTRY for the root or a DN under no naming context, ERR_DN_TOO_LONG for a
+    // name over the limit.
+    DSCCODE Describe(std::string_view dn, EntryNames& names) const;
 
     const std::vector<std::string>& Contexts() const { return contexts_; }
 

@@ -165,9 +165,10 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     };
     if (!reader_.ReadEntry(entry, kept, out, error))
         return kUnreadableValue;
-    bool hasChildren = false;
-    for (size_t child : reader_.Children(entry))
-        hasChildren = hasChildren || child != reader_.SubschemaEntry();
+    std::span<const size_t> children = reader_.Children(entry);
+    const bool hasChildren = std::any_of(children.begin(), children.end(), [&](size_t child) {
+        return child != reader_.SubschemaEntry();
+    });
     view_.Complete(reader_.NormalizedDn(entry), hasChildren, out);
     return 0;
 }

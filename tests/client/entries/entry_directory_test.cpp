@@ -242,6 +242,25 @@ TEST_F(EntryDirectoryTest, AskingForAPageAgainServesTheSamePage) {
     EXPECT_FALSE(second.last);
 }
 
+TEST_F(EntryDirectoryTest, EntriesOfThePageBeforeTheLastAreReadByNameWithoutAskingTheSource) {
+    Open(SmallTree());
+    ObjectId unit = Resolved("ou=A.dc=t");
+    ChildPage first;
+    ASSERT_EQ(directory_->Children(unit, {}, first), 0);
+    std::vector<ObjectId> firstIds(first.children.begin(), first.children.end());
+    ChildPage second;
+    ASSERT_EQ(directory_->Children(unit, first.next, second), 0);
+    int reads = calls_.reads;
+    // The walk may still read the end of a page when it has asked for the next one; it names
+    // the entries rooted (with a trailing ".").
+    for (ObjectId leaf : firstIds) {
+        std::string name = FullName(leaf);
+        EXPECT_EQ(Resolved(name + "."), leaf);
+        EXPECT_EQ(Resolved(name), leaf);
+    }
+    EXPECT_EQ(calls_.reads, reads);
+}
+
 TEST_F(EntryDirectoryTest, EntriesOfContainersTheWalkLeftAreReadAgainWhenAsked) {
     Open(SmallTree());
     ObjectId context = List(0).front();

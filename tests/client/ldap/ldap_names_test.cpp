@@ -10,6 +10,8 @@
 namespace treescan::testing {
 namespace {
 
+using client::ldap::DnKey;
+using client::ldap::EntryNames;
 using client::ldap::NameMapper;
 using ::testing::HasSubstr;
 using ::testing::ValuesIn;
@@ -182,13 +184,13 @@ TEST_P(DnToName, RefusesWithTheCode) {
 
 INSTANTIATE_TEST_SUITE_P(Names, DnToName, ValuesIn(kToNameFailures), CaseName());
 
-struct ChildRdnCase : NamedCase {
+struct DescribeCase : NamedCase {
     std::string dn;
     DSCCODE code;
     std::string rdn;
 };
 
-const ChildRdnCase kChildRdns[] = {
+const DescribeCase kDescriptions[] = {
     {{"entry"}, "cn=Bob,ou=People,dc=example,dc=com", 0, "cn=Bob"},
     {{"multi_valued"}, "cn=A+uid=a,o=Acme", 0, "cn=A+uid=a"},
     {{"escaped_value"}, "cn=J.R.,o=Acme", 0, "cn=J\\.R\\."},
@@ -199,16 +201,26 @@ const ChildRdnCase kChildRdns[] = {
     {{"over_the_limit"}, "cn=" + std::string(257, 'x') + ",o=Acme", ERR_DN_TOO_LONG, ""},
 };
 
-class ChildRdn : public ::testing::TestWithParam<ChildRdnCase> {};
+class Describe : public ::testing::TestWithParam<DescribeCase> {};
 
-TEST_P(ChildRdn, AsAListingShowsIt) {
-    const ChildRdnCase& row = GetParam();
-    std::string rdn;
-    EXPECT_EQ(Mapper().ChildRdn(row.dn, rdn), row.code);
-    EXPECT_EQ(rdn, row.rdn);
+TEST_P(Describe, GivesTheRdnAsAListingShowsItAndTheFullName) {
+    const DescribeCase& row = GetParam();
+    EntryNames names;
+    EXPECT_EQ(Mapper().Describe(row.dn, names), row.code);
+    EXPECT_EQ(names.rdn, row.rdn);
+    EXPECT_EQ(names.key, DnKey(row.dn).value_or(""));
+    std::string fullName;
+    if (row.code == 0 && Mapper().ToFullName(row.dn, fullName) == 0) {
+        EXPECT_EQ(names.fullName, fullName);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ChildRdn, ValuesIn(kChildRdns), CaseName());
+TEST(NameMapper, DescribesNoDnThatDoesNotParse) {
+    EntryNames names;
+    EXPECT_EQ(Mapper().Describe("not a dn", names), ERR_INVALID_OBJECT_NAME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Describe, ValuesIn(kDescriptions), CaseName());
 
 TEST(NameMapper, RefusesANamingContextThatIsNoDn) {
     std::string error;
