@@ -8,6 +8,7 @@ namespace treescan::fuzz {
 
 namespace {
 
+using client::ldap::EntryNames;
 using client::ldap::NameMapper;
 
 // text in quotes, control bytes as \xNN so that the message shows them.
@@ -87,8 +88,8 @@ std::string FuzzLdapDn(std::string_view input) {
     const std::optional<NameMapper> mapper = NameMapper::Create(lines, error);
     if (!mapper)
         return "";
-    std::string rdn;
-    mapper->ChildRdn(text, rdn);
+    EntryNames names;
+    mapper->Describe(text, names);
     std::string broken = CheckDnRoundTrip(*mapper, text);
     return broken.empty() ? CheckFullNameRoundTrip(*mapper, text) : broken;
 }
