@@ -1,5 +1,7 @@
 #include "client/ldap/ldap_filter.h"
 
+#include "client/ldap/ldap_descriptions.h"
+
 #include "client/ldap/ldap_schema.h"
 
 #include <ldap.h>
@@ -9,16 +11,6 @@
 namespace treescan::client::ldap {
 
 namespace {
-
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsKeyChar(char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '-';
-}
 
 std::string Escaped(std::string_view value) {
     berval in{value.size(), const_cast<char*>(value.data())};
@@ -77,44 +69,6 @@ DSCCODE Append(const FilterNode& node, const NameMapper& names, std::string& out
 }
 
 } // namespace
-
-bool IsAttributeDescription(std::string_view text) {
-    size_t semicolon = text.find(';');
-    std::string_view type = text.substr(0, semicolon);
-    if (type.empty())
-        return false;
-    if (IsAlpha(type[0])) {
-        for (char c : type) {
-            if (!IsKeyChar(c))
-                return false;
-        }
-    } else {
-        bool digitBefore = false;
-        for (char c : type) {
-            if (IsDigit(c))
-                digitBefore = true;
-            else if (c == '.' && digitBefore)
-                digitBefore = false;
-            else
-                return false;
-        }
-        if (!digitBefore)
-            return false;
-    }
-    while (semicolon != std::string_view::npos) {
-        std::string_view rest = text.substr(semicolon + 1);
-        semicolon = rest.find(';');
-        std::string_view option = rest.substr(0, semicolon);
-        if (option.empty())
-            return false;
-        for (char c : option) {
-            if (!IsKeyChar(c))
-                return false;
-        }
-        text = rest;
-    }
-    return true;
-}
 
 DSCCODE AssertionValue(const FilterNode& node, const NameMapper& names, std::string& value) {
     if (const uint32_t* number = std::get_if<uint32_t>(&node.value)) {

@@ -15,10 +15,6 @@ namespace treescan::client::ldap {
 // "Object Class", the name itself otherwise (the client serves LDAP names).
 std::string LdapAttributeName(std::string_view name);
 
-// Whether text is an attribute description of RFC 4512: a descriptor or numeric OID, then
-// ";option"s.
-bool IsAttributeDescription(std::string_view text);
-
 // The assertion value of the equality match node (unescaped), as the filter text holds it.
 DSCCODE AssertionValue(const FilterNode& node, const NameMapper& names, std::string& value);
 

@@ -1,5 +1,7 @@
 #include "client/ldap/ldap_names.h"
 
+#include "client/ldap/ldap_descriptions.h"
+
 #include "client/directory/schema.h"
 
 #include <ldap.h>
@@ -30,37 +32,6 @@ int HexValue(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// An attribute descriptor (a letter, then letters, digits and hyphens) or a numeric OID.
-bool IsAttributeType(std::string_view type) {
-    if (type.empty())
-        return false;
-    if (IsAlpha(type[0])) {
-        for (char c : type) {
-            if (!IsAlpha(c) && !IsDigit(c) && c != '-')
-                return false;
-        }
-        return true;
-    }
-    bool digitBefore = false;
-    for (char c : type) {
-        if (IsDigit(c)) {
-            digitBefore = true;
-        } else if (c == '.' && digitBefore) {
-            digitBefore = false;
-        } else {
-            return false;
-        }
-    }
-    return digitBefore;
 }
 
 bool IsControl(unsigned char c) {

@@ -1,5 +1,6 @@
 #include "client/ldif/entry_filter.h"
 
+#include "client/ldap/ldap_descriptions.h"
 #include "client/ldap/ldap_filter.h"
 #include "client/ldap/ldap_values.h"
 #include "client/ldif/ldif_syntax.h"

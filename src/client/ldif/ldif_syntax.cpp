@@ -1,65 +1,14 @@
 #include "client/ldif/ldif_syntax.h"
 
 #include "client/directory/directory_types.h"
+#include "client/ldap/ldap_descriptions.h"
 
 namespace treescan::client::ldif {
 
 namespace {
 
-bool IsAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsKeyChar(char c) {
-    return IsAlpha(c) || IsDigit(c) || c == '-';
-}
-
-// A descriptor (a letter, then letters, digits and hyphens) or a numeric OID.
-bool IsAttributeType(std::string_view type) {
-    if (type.empty())
-        return false;
-    if (IsAlpha(type[0])) {
-        for (char c : type) {
-            if (!IsKeyChar(c))
-                return false;
-        }
-        return true;
-    }
-    bool digitBefore = false;
-    for (char c : type) {
-        if (IsDigit(c)) {
-            digitBefore = true;
-        } else if (c == '.' && digitBefore) {
-            digitBefore = false;
-        } else {
-            return false;
-        }
-    }
-    return digitBefore;
-}
-
-bool IsAttributeDescription(std::string_view description) {
-    size_t semicolon = description.find(';');
-    if (!IsAttributeType(description.substr(0, semicolon)))
-        return false;
-    while (semicolon != std::string_view::npos) {
-        size_t next = description.find(';', semicolon + 1);
-        std::string_view option = description.substr(semicolon + 1, next - semicolon - 1);
-        if (option.empty())
-            return false;
-        for (char c : option) {
-            if (!IsKeyChar(c))
-                return false;
-        }
-        semicolon = next;
-    }
-    return true;
-}
-
 int HexValue(char c) {
-    if (IsDigit(c))
+    if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
@@ -82,7 +31,7 @@ std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFau
         fault = {0, "no attribute description before ':'"};
         return std::nullopt;
     }
-    if (!IsAttributeDescription(parts.description)) {
+    if (!ldap::IsAttributeDescription(parts.description)) {
         fault = {0, "bad attribute description " + Quoted(parts.description)};
         return std::nullopt;
     }
