@@ -1,5 +1,6 @@
 // The program on a real terminal: a tmux pane of 80x25, keys sent to it, the pane compared with
 // an expected screen, and the terminal's modes compared before and after the run.
+#include "support/tmux_pane.h"
 #include "support/tool_run.h"
 
 #include <gmock/gmock.h>
@@ -22,38 +23,19 @@ using treescan::testing::CompareWithExpected;
 using treescan::testing::FixturePath;
 using treescan::testing::MakeTempDir;
 using treescan::testing::ReadFile;
-
-struct PipeCloser {
-    void operator()(std::FILE* pipe) const { pclose(pipe); }
-};
+using treescan::testing::TmuxPane;
 
 class TerminalRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+        if (!TmuxPane::Available())
             GTEST_SKIP() << "tmux is not installed";
-        socket_ = "treescan-test-" + std::to_string(getpid());
     }
     void TearDown() override {
-        if (!socket_.empty())
-            Tmux("kill-server");
+        pane_.reset();
         for (const char* name : {"before", "after", "exit", "done", "run.sh", "report.txt"})
             std::remove((directory_ + "/" + name).c_str());
         std::remove(directory_.c_str());
-    }
-
-    // Runs a tmux command on the private server; returns its standard output.
-    std::string Tmux(const std::string& arguments) {
-        std::string command = "tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
-        std::unique_ptr<std::FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
-        std::string output;
-        if (!pipe)
-            return output;
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0)
-            output.append(chunk, got);
-        return output;
     }
 
     // Starts the program from a shell in a new 80x25 pane; the shell notes the terminal's modes
@@ -70,20 +52,11 @@ class TerminalRun : public ::testing::Test {
             << "stty -g > after\n"
             << ": > done\n"
             << "exec sleep 60\n";
-        Tmux("new-session -d -x 80 -y 25 -s run 'sh " + directory_ + "/run.sh'");
+        pane_ = std::make_unique<TmuxPane>("sh " + directory_ + "/run.sh");
     }
 
-    std::string Pane() { return Tmux("capture-pane -p -t run"); }
-
-    // Waits until the pane shows text (at most 20 s).
-    bool WaitForPane(const std::string& text) {
-        for (int tries = 0; tries < 400; ++tries) {
-            if (Pane().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    std::string Pane() { return pane_->Shown(); }
+    bool WaitForPane(const std::string& text) { return pane_->WaitFor(text); }
 
     bool WaitForEnd() {
         for (int tries = 0; tries < 400; ++tries) {
@@ -94,7 +67,7 @@ class TerminalRun : public ::testing::Test {
         return false;
     }
 
-    void Keys(const std::string& keys) { Tmux("send-keys -t run " + keys); }
+    void Keys(const std::string& keys) { pane_->Keys(keys); }
 
     void ExpectModesRestored() {
         std::string before = ReadFile(directory_ + "/before");
@@ -102,8 +75,8 @@ class TerminalRun : public ::testing::Test {
         EXPECT_EQ(ReadFile(directory_ + "/after"), before);
     }
 
-    std::string socket_;
     std::string directory_ = MakeTempDir();
+    std::unique_ptr<TmuxPane> pane_;
 };
 
 TEST_F(TerminalRun, OptionsAndAReportIntoAFile) {
