@@ -39,30 +39,6 @@ void KeepStorage(std::vector<uint8_t>&& storage) {
 
 } // namespace
 
-bool ByteWriter::PutU32(uint32_t value) {
-    const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return PutRaw(raw);
-}
-
-bool ByteWriter::PutText(std::string_view text) {
-    return PutBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-}
-
-bool ByteWriter::PutBytes(std::span<const uint8_t> bytes) {
-    if (bytes.size() > UINT32_MAX || !Fits(4 + bytes.size()))
-        return false;
-    PutU32(static_cast<uint32_t>(bytes.size()));
-    return PutRaw(bytes);
-}
-
-bool ByteWriter::PutRaw(std::span<const uint8_t> bytes) {
-    if (!Fits(bytes.size()))
-        return false;
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    return true;
-}
-
 void ByteWriter::PatchU32(size_t offset, uint32_t value) {
     if (offset > bytes_.size() || bytes_.size() - offset < 4)
         return;

@@ -45,16 +45,42 @@ class ByteWriter {
     size_t Size() const { return bytes_.size(); }
     bool Fits(size_t more) const { return more <= limit_ && bytes_.size() <= limit_ - more; }
     // Each Put appends only when the whole item fits, and says whether it did.
-    bool PutU32(uint32_t value);
-    bool PutText(std::string_view text);           // as PutBytes
-    bool PutBytes(std::span<const uint8_t> bytes); // a word with the length, then the bytes
-    bool PutRaw(std::span<const uint8_t> bytes);
+    // Defined here so that the many small puts of a result compile to a few stores.
+    bool PutU32(uint32_t value) {
+        if (!Fits(4))
+            return false;
+        AppendU32(value);
+        return true;
+    }
+    bool PutText(std::string_view text) { // as PutBytes
+        return PutBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    }
+    bool PutBytes(std::span<const uint8_t> bytes) { // a word with the length, then the bytes
+        if (bytes.size() > UINT32_MAX || !Fits(4 + bytes.size()))
+            return false;
+        AppendU32(static_cast<uint32_t>(bytes.size()));
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    bool PutRaw(std::span<const uint8_t> bytes) {
+        if (!Fits(bytes.size()))
+            return false;
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return true;
+    }
     void PatchU32(size_t offset, uint32_t value);
     void Truncate(size_t size) { bytes_.resize(size); }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
     std::span<const uint8_t> View() const { return bytes_; }
 
   private:
+    void AppendU32(uint32_t value) {
+        size_t at = bytes_.size();
+        bytes_.resize(at + 4);
+        for (int i = 0; i < 4; ++i)
+            bytes_[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+
     size_t limit_;
     std::vector<uint8_t> bytes_;
 };
