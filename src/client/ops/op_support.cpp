@@ -44,19 +44,21 @@ DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiv
     return 0;
 }
 
-std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf) {
+bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
+    names.clear();
     auto header = ReadHeader(buf);
     if (!header || header->content != BufferContent::NameRequest)
-        return std::nullopt;
+        return false;
     ByteReader reader(buf.bytes, kHeaderBytes);
-    std::vector<std::string_view> names;
     for (uint32_t i = 0; i < header->count; ++i) {
         auto name = reader.Text();
-        if (!name)
-            return std::nullopt;
+        if (!name) {
+            names.clear();
+            return false;
+        }
         names.push_back(*name);
     }
-    return names;
+    return true;
 }
 
 DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
@@ -64,20 +66,16 @@ DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
     BufferHeader header;
     if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
         return code;
-    auto requested = RequestNames(*request);
-    if (!requested)
-        return ERR_BAD_VERB;
-    names = std::move(*requested);
-    return 0;
+    return RequestNames(*request, names) ? 0 : ERR_BAD_VERB;
 }
 
 std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
+    std::vector<std::string_view> names;
     if (!FaultsInjected())
-        return {}; // no fault can match, so the names are not needed
-    const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr;
-    if (!buf)
-        return {};
-    return RequestNames(*buf).value_or(std::vector<std::string_view>{});
+        return names; // no fault can match, so the names are not needed
+    if (const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr)
+        RequestNames(*buf, names);
+    return names;
 }
 
 Object_Info_T InfoOf(const ObjectInfo& object) {

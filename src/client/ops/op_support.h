@@ -53,8 +53,9 @@ struct OpenedResult {
 DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
                    std::initializer_list<BufferContent> kinds, OpenedResult& result);
 
-// The names of a name request, in the order put in; none when the bytes are not one.
-std::optional<std::vector<std::string_view>> RequestNames(const Buf_T& buf);
+// The names of a name request, in the order put in, in place of what names held (its storage
+// is reused); false, with names empty, when the bytes are not one.
+bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names);
 
 // The names of the name request behind a caller's pointer: the errors of OpenBuffer, or
 // ERR_BAD_VERB when its bytes are not a name request.

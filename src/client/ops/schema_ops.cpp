@@ -27,7 +27,9 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
             state.definitions.push_back(i);
         return 0;
     }
-    std::vector<std::string_view> requested;
+    // Kept between calls, so that a read of one named definition does not go to the heap for
+    // the list of names.
+    static std::vector<std::string_view> requested;
     if (DSCCODE code = OpenRequestNames(names, requested))
         return code;
     for (std::string_view name : requested) {
