@@ -62,13 +62,13 @@ World OneServer(SlapdOptions options, const std::string& path = "/") {
     return world;
 }
 
-// Access rules of the special tree: of ou=Private the bind may read the entry and its name
+// Access rules of the alias and referral tree: of ou=Private the bind may read the entry and its name
 // only, nothing below it.
 const std::vector<std::string> kPrivateAccess = {
     "access to dn.base=\"ou=Private,dc=example,dc=com\" attrs=entry,objectClass,ou by * read",
     "access to dn.subtree=\"ou=Private,dc=example,dc=com\" by * none", "access to * by * read"};
 
-// The special tree with ou=Remote a referral to a second server that holds that subtree.
+// The alias and referral tree with ou=Remote a referral to a second server that holds that subtree.
 World TwoServers(const std::filesystem::path& scratch) {
     World world;
     SlapdOptions remote;
@@ -80,7 +80,7 @@ World TwoServers(const std::filesystem::path& scratch) {
                                "objectClass: referral\nobjectClass: extensibleObject\n"
                                "ou: Remote\nref: "
                             << world.servers.front()->Uri() << "/ou=Remote,dc=example,dc=com\n";
-    SlapdOptions main = WithFixture("special.ldif");
+    SlapdOptions main = WithFixture("aliases_referrals.ldif");
     main.database.ldif.push_back(referral);
     main.database.config = kPrivateAccess;
     world.servers.insert(world.servers.begin(), std::make_unique<SlapdServer>(std::move(main)));
@@ -151,9 +151,9 @@ const std::map<std::string, std::function<World()>>& Worlds() {
          }},
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
-        {"special",
+        {"aliases_referrals",
          [] {
-             SlapdOptions options = WithFixture("special.ldif");
+             SlapdOptions options = WithFixture("aliases_referrals.ldif");
              options.database.config = kPrivateAccess;
              return OneServer(std::move(options));
          }},
@@ -256,9 +256,9 @@ const LdapReportCase kCases[] = {
     // Aliases are flagged and not followed; referral entries read as entries, their subtrees
     // on the server they name when it is of this host; an entry the bind may not read.
     {{"alias_referral_and_access"},
-     "special",
+     "aliases_referrals",
      WalkFrom("[Root]"),
-     "special.expected",
+     "aliases_referrals.expected",
      0,
      {"DSERR: All referrals failed."}},
     // A tree spread over two servers reports as one tree.
