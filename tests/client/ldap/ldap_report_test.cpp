@@ -62,8 +62,8 @@ World OneServer(SlapdOptions options, const std::string& path = "/") {
     return world;
 }
 
-// Access rules of the alias and referral tree: of ou=Private the bind may read the entry and its name
-// only, nothing below it.
+// Access rules of the alias and referral tree: of ou=Private the bind may read the entry and its
+// name only, nothing below it.
 const std::vector<std::string> kPrivateAccess = {
     "access to dn.base=\"ou=Private,dc=example,dc=com\" attrs=entry,objectClass,ou by * read",
     "access to dn.subtree=\"ou=Private,dc=example,dc=com\" by * none", "access to * by * read"};
