@@ -10,10 +10,12 @@ std::string FuzzSnapshotLoader(std::string_view input) {
     std::string error;
     if (!client::LoadSnapshot(input, kSource, model, error))
         return CheckPositionMessage(error, kSource);
+    std::vector<client::Attribute> attributes;
     for (size_t i = 0; i < model.objects.size(); ++i) {
-        const std::string& name = model.objects[i].fullName;
+        std::string name(model.objects[i].fullName);
         if (model.Resolve(name) != i)
             return "the loaded object \"" + name + "\" does not resolve to itself";
+        model.LoadAttributes(i, attributes); // every stored value reads back
     }
     return "";
 }

@@ -20,26 +20,18 @@ std::string AddressKey(uint8_t transportType, std::span<const uint8_t> address) 
     return key;
 }
 
-bool IsFileServer(const Object& object) {
-    return std::any_of(object.classes.begin(), object.classes.end(),
-                       [](const std::string& cls) { return NamesEqual(cls, kFileServerClass); });
-}
-
 // Where every File Server object answers; the first object in file order wins an address that
 // several objects give.
 std::unordered_map<std::string, ObjectId> BuildAddressIndex(const SnapshotModel& model) {
     std::unordered_map<std::string, ObjectId> index;
-    for (size_t i = 0; i < model.objects.size(); ++i) {
-        const Object& object = model.objects[i];
-        if (!IsFileServer(object))
-            continue;
-        const Attribute* attribute = object.FindAttribute(kNetworkAddress);
-        if (attribute == nullptr || attribute->values.empty())
+    for (ObjectId server : model.ObjectsOfClass(kFileServerClass)) {
+        std::optional<Attribute> attribute = model.FindAttribute(server, kNetworkAddress);
+        if (!attribute || attribute->values.empty())
             continue;
         const auto* address = std::get_if<NetAddressValue>(&attribute->values.front());
         if (address == nullptr)
             continue;
-        index.emplace(AddressKey(static_cast<uint8_t>(address->type), address->bytes), i);
+        index.emplace(AddressKey(static_cast<uint8_t>(address->type), address->bytes), server);
     }
     return index;
 }
@@ -87,9 +79,8 @@ DSCCODE SnapshotDirectory::Resolve(std::string_view name, ObjectId& object) {
 }
 
 DSCCODE SnapshotDirectory::Children(ObjectId parent, const Continuation& from, ChildPage& page) {
-    const std::vector<size_t>& children = model_.objects[parent].children;
-    page.children =
-        std::span<const ObjectId>(children).subspan(std::min(from.position, children.size()));
+    std::span<const ObjectId> children = model_.objects[parent].children;
+    page.children = children.subspan(std::min(from.position, children.size()));
     page.next = Continuation{};
     page.next.position = children.size();
     page.last = true;
@@ -100,7 +91,7 @@ DSCCODE SnapshotDirectory::Info(ObjectId object, ObjectInfo& info) {
     const Object& found = model_.objects[object];
     info.rdn = found.rdn;
     info.fullName = found.fullName;
-    info.classes = found.classes;
+    info.classes = model_.Classes(object);
     info.modified = found.modified;
     info.flags = found.flags;
     info.subordinates = static_cast<uint32_t>(found.children.size());
@@ -111,7 +102,11 @@ DSCCODE SnapshotDirectory::Info(ObjectId object, ObjectInfo& info) {
 }
 
 DSCCODE SnapshotDirectory::Attributes(ObjectId object, std::span<const Attribute>& attributes) {
-    attributes = model_.objects[object].attributes;
+    if (attributesOf_ != object) {
+        model_.LoadAttributes(object, attributes_);
+        attributesOf_ = object;
+    }
+    attributes = attributes_;
     return 0;
 }
 
@@ -144,9 +139,8 @@ DSCCODE SnapshotDirectory::StartSearch(ObjectId base, uint32_t scope, const Filt
         from.end = from.list.size();
         return 0;
     }
-    ValueIndex& index = SearchIndex();
-    size_t end = index.SubtreeEnd(base);
-    const std::vector<size_t>* holders = IndexedCandidates(model_, index, filter);
+    size_t end = model_.objects[base].subtreeEnd;
+    const std::vector<size_t>* holders = IndexedCandidates(model_, SearchIndex(), filter);
     if (!holders) {
         from.position = base;
         from.end = end;
@@ -167,7 +161,7 @@ DSCCODE SnapshotDirectory::NextMatch(const FilterNode& filter, Continuation& fro
         ObjectId object = from.list.empty() ? from.position : from.list[from.position];
         ++from.position;
         ++examined;
-        if (Matches(model_, model_.objects[object], filter)) {
+        if (Matches(model_, object, filter)) {
             match = object;
             return 0;
         }

@@ -1,6 +1,8 @@
 // The directory of a loaded snapshot: every call answers from the snapshot model in memory and
 // never fails. Object ids are indices of the model's objects (the root is 0, the rest in file
-// order, so a subtree is a range of ids); listings come in one page per parent.
+// order, so a subtree is a range of ids); listings come in one page per parent. An object's
+// attributes are loaded from the model's stored form when asked for and kept until another
+// object's are.
 #pragma once
 
 #include "client/directory/directory.h"
@@ -47,7 +49,9 @@ class SnapshotDirectory final : public Directory {
     ValueIndex& SearchIndex();
 
     SnapshotModel model_;
-    std::optional<ValueIndex> index_;               // built on the first subtree search
+    std::vector<Attribute> attributes_; // the attributes of attributesOf_
+    ObjectId attributesOf_ = kNoObject;
+    std::optional<ValueIndex> index_;               // made on the first subtree search
     std::vector<std::optional<ClassDef>> expanded_; // per class position, on first expansion
     std::optional<std::unordered_map<std::string, ObjectId>> serverAtAddress_; // on first use
 };

@@ -6,8 +6,8 @@ namespace treescan::client {
 
 namespace {
 
-bool HoldsValue(const SnapshotModel& directory, const Object& object, const FilterNode& filter) {
-    const Attribute* attribute = object.FindAttribute(filter.attribute);
+bool HoldsValue(const SnapshotModel& directory, size_t object, const FilterNode& filter) {
+    std::optional<Attribute> attribute = directory.FindAttribute(object, filter.attribute);
     if (!attribute)
         return false;
     auto wanted = ComparableValue(directory, attribute->syntax, filter.value);
@@ -20,12 +20,12 @@ bool HoldsValue(const SnapshotModel& directory, const Object& object, const Filt
 
 } // namespace
 
-bool Matches(const SnapshotModel& directory, const Object& object, const FilterNode& filter) {
+bool Matches(const SnapshotModel& directory, size_t object, const FilterNode& filter) {
     switch (filter.kind) {
     case FilterNode::Kind::Equals:
         return HoldsValue(directory, object, filter);
     case FilterNode::Kind::Present: {
-        const Attribute* attribute = object.FindAttribute(filter.attribute);
+        std::optional<Attribute> attribute = directory.FindAttribute(object, filter.attribute);
         return attribute && !attribute->values.empty();
     }
     case FilterNode::Kind::And:

@@ -9,7 +9,7 @@
 
 namespace treescan::client {
 
-bool Matches(const SnapshotModel& directory, const Object& object, const FilterNode& filter);
+bool Matches(const SnapshotModel& directory, size_t object, const FilterNode& filter);
 
 // The objects, in file order, among which every match of the filter lies, as the index gives
 // them: for an Equals, or an And with such an operand. Null when the filter needs a scan.

@@ -47,13 +47,7 @@ std::optional<std::string> ComparableValue(const SnapshotModel& directory, uint3
     return std::nullopt;
 }
 
-ValueIndex::ValueIndex(const SnapshotModel& directory)
-    : directory_(directory), subtreeEnd_(directory.objects.size()) {
-    for (size_t i = directory.objects.size(); i-- > 0;) {
-        const std::vector<size_t>& children = directory.objects[i].children;
-        subtreeEnd_[i] = children.empty() ? i + 1 : subtreeEnd_[children.back()];
-    }
-}
+ValueIndex::ValueIndex(const SnapshotModel& directory) : directory_(directory) {}
 
 const ValueIndex::Holders& ValueIndex::HoldersOf(std::string_view attribute) {
     auto [entry, added] = attributes_.try_emplace(FoldName(attribute));
@@ -61,7 +55,7 @@ const ValueIndex::Holders& ValueIndex::HoldersOf(std::string_view attribute) {
     if (!added)
         return holders;
     for (size_t i = 0; i < directory_.objects.size(); ++i) {
-        const Attribute* held = directory_.objects[i].FindAttribute(attribute);
+        std::optional<Attribute> held = directory_.FindAttribute(i, attribute);
         if (!held)
             continue;
         for (const Value& value : held->values) {
@@ -76,8 +70,21 @@ const ValueIndex::Holders& ValueIndex::HoldersOf(std::string_view attribute) {
     return holders;
 }
 
+// A comparable class name is its folded text after the 'T' of a text.
+const std::vector<size_t>& ValueIndex::ObjectsOfClass(const std::string& comparable) {
+    auto [entry, added] = classes_.try_emplace(comparable);
+    if (added)
+        entry->second = directory_.ObjectsOfClass(std::string_view(comparable).substr(1));
+    return entry->second;
+}
+
 const std::vector<size_t>* ValueIndex::Find(std::string_view attribute,
                                             const std::string& comparable) {
+    const AttributeDef* def = directory_.schema.FindAttribute(attribute);
+    if (def && def->syntax == SYN_CLASS_NAME && NamesEqual(def->name, "Object Class")) {
+        const std::vector<size_t>& objects = ObjectsOfClass(comparable);
+        return objects.empty() ? nullptr : &objects;
+    }
     const Holders& holders = HoldersOf(attribute);
     auto found = holders.find(comparable);
     return found == holders.end() ? nullptr : &found->second;

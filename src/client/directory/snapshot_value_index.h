@@ -1,8 +1,8 @@
 // The search index: for an attribute value that a filter can compare, the objects that hold it,
-// in file order. An attribute is indexed when a search first asks for one of its values, so a
-// search costs what its attribute holds, not the whole directory. Objects are stored in preorder,
-// so the subtree of object i is the index range [i, SubtreeEnd(i)) and a subtree's matches are a
-// contiguous part of each list.
+// in file order. "Object Class" values come from the model's class lists, one list per class
+// asked for, so a search by class costs what it finds; another attribute is indexed when a
+// search first asks for one of its values. Objects are stored in preorder, so a subtree's
+// matches are a contiguous part of each list.
 #pragma once
 
 #include "client/filter.h"
@@ -31,16 +31,16 @@ class ValueIndex {
     // The objects holding the value (as ComparableValue gives it) in the attribute, in file
     // order; null when none does.
     const std::vector<size_t>* Find(std::string_view attribute, const std::string& comparable);
-    size_t SubtreeEnd(size_t object) const { return subtreeEnd_[object]; }
 
   private:
     using Holders = std::unordered_map<std::string, std::vector<size_t>>; // value -> objects
 
     const Holders& HoldersOf(std::string_view attribute);
+    const std::vector<size_t>& ObjectsOfClass(const std::string& comparable);
 
     const SnapshotModel& directory_;
     std::unordered_map<std::string, Holders> attributes_; // folded attribute name -> holders
-    std::vector<size_t> subtreeEnd_;
+    Holders classes_;                                     // class names asked for
 };
 
 } // namespace treescan::client

@@ -6,16 +6,17 @@
 #include "client/snapshot/snapshot_model.h"
 #include "client/snapshot/yaml_event_reader.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace treescan::client {
 
-// An object name inside a value; replaced by the object's canonical full name once known.
+// An object name inside a stored value: its slot gets the object's index once the tree is read.
 struct PendingObjectName {
-    size_t object = 0;
-    size_t attribute = 0;
-    size_t value = 0;
+    size_t offset = 0;       // of the slot in LoadContext::storing while the object is read
+    uint8_t* slot = nullptr; // the slot in the arena, once the object's attributes are there
+    std::string_view name;   // in LoadContext::names
     SourcePos pos;
 };
 
@@ -46,6 +47,9 @@ struct LoadContext {
     std::vector<size_t> attributeUsedBy;      // per schema attribute: the last object giving it
     std::vector<std::string> attributeLabels; // per schema attribute: its name in messages
     std::vector<PendingObjectName> objectNames;
+    ModelArena names;                                        // the texts of objectNames
+    std::vector<uint8_t> storing;                            // the attributes of one object
+    std::map<std::vector<std::string>, uint32_t> classLists; // class list -> its position
     std::vector<PendingServer> servers;
     std::vector<PendingRestriction> restrictions;
 };

@@ -2,8 +2,12 @@
 
 #include "client/snapshot/snapshot_scalars.h"
 #include "client/snapshot/snapshot_values.h"
+#include "client/snapshot/stored_values.h"
 
 #include <array>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace treescan::client {
 
@@ -23,7 +27,8 @@ void CheckRelativeName(const YamlNode& node) {
              "\"name\" expects one typed name component TYPE=VALUE, found " + Quoted(rdn));
 }
 
-std::vector<std::string> ReadClasses(LoadContext& context, const YamlNode& node) {
+// The position of the object's class list, each distinct list kept once.
+uint32_t ReadClasses(LoadContext& context, const YamlNode& node) {
     static constexpr std::string_view kWhat = "\"class\"";
     std::vector<std::string> classes;
     auto add = [&](const YamlNode& item) {
@@ -35,18 +40,21 @@ std::vector<std::string> ReadClasses(LoadContext& context, const YamlNode& node)
     };
     if (node.kind != NodeKind::Sequence) {
         add(node);
-        return classes;
+    } else {
+        while (!context.reader.AtCollectionEnd())
+            add(context.reader.Next());
+        if (classes.empty())
+            Fail(node.pos, "\"class\" expects at least one class, found an empty list");
     }
-    while (!context.reader.AtCollectionEnd())
-        add(context.reader.Next());
-    if (classes.empty())
-        Fail(node.pos, "\"class\" expects at least one class, found an empty list");
-    return classes;
+    return ClassListOf(context, std::move(classes));
 }
 
 void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
     ExpectKind(node, NodeKind::Mapping, "\"attributes\"");
     const Schema& schema = context.directory.schema;
+    std::vector<uint8_t>& storing = context.storing;
+    storing.clear();
+    size_t firstName = context.objectNames.size();
     while (!context.reader.AtCollectionEnd()) {
         YamlNode key = ReadKey(context.reader);
         const AttributeDef* def = schema.FindAttribute(key.text);
@@ -60,14 +68,14 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         if (usedBy == object)
             Fail(key.pos, "attribute " + Quoted(def->name) + " is given twice");
         usedBy = object;
-        size_t attribute = context.directory.objects[object].attributes.size();
-        std::vector<Value> values =
-            ReadAttributeValues(context, defIndex, context.reader.Next(), object, attribute);
-        context.directory.objects[object].attributes.push_back(
-            {def->name, def->syntax, std::move(values)});
+        size_t begin = BeginAttribute(static_cast<uint32_t>(defIndex), storing);
+        uint32_t count = StoreAttributeValues(context, defIndex, context.reader.Next());
+        EndAttribute(begin, count, storing);
     }
-    // The model keeps every object for the run: no room for attributes that never come.
-    context.directory.objects[object].attributes.shrink_to_fit();
+    std::span<uint8_t> stored = context.directory.arena.Keep(storing);
+    context.directory.objects[object].attributes = stored;
+    for (size_t i = firstName; i < context.objectNames.size(); ++i)
+        context.objectNames[i].slot = stored.data() + context.objectNames[i].offset;
 }
 
 // Reads one key of an object (or of [Root], whose keys are a subset).
@@ -85,10 +93,7 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
     size_t index = directory.objects.size();
     Object object;
     object.parent = parent;
-    object.pos = node.pos;
-    object.attributes.push_back({std::string(kObjectClass), SYN_CLASS_NAME, {}});
-    directory.objects.push_back(std::move(object));
-    directory.objects[parent].children.push_back(index);
+    directory.objects.push_back(object);
     context.objectNamePos.push_back(node.pos);
     KeySet given = ReadFields(context.reader, node, kKeys, kWhat, [&](size_t key, const YamlNode&) {
         ReadObjectKey(context, index, kKeys[key], depth);
@@ -104,7 +109,7 @@ void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, in
     if (key == "name") {
         ExpectText(value, what);
         CheckRelativeName(value);
-        directory.objects[object].rdn = value.text;
+        directory.objects[object].rdn = context.names.Keep(value.text); // until its full name
         context.objectNamePos[object] = value.pos;
     } else if (key == "class") {
         directory.objects[object].classes = ReadClasses(context, value);
@@ -124,33 +129,34 @@ void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, in
     }
 }
 
-// The one object-name field of a value that holds one.
-std::string* ObjectNameField(Value& value) {
-    if (auto* text = std::get_if<TextValue>(&value))
-        return &text->text;
-    if (auto* replica = std::get_if<ReplicaPointerValue>(&value))
-        return &replica->server;
-    if (auto* acl = std::get_if<AclValue>(&value))
-        return &acl->subject;
-    if (auto* backLink = std::get_if<BackLinkValue>(&value))
-        return &backLink->object;
-    if (auto* typedName = std::get_if<TypedNameValue>(&value))
-        return &typedName->object;
-    if (auto* hold = std::get_if<HoldValue>(&value))
-        return &hold->object;
-    return nullptr;
-}
-
 void ResolveObjectNames(LoadContext& context) {
     SnapshotModel& directory = context.directory;
     for (const PendingObjectName& pending : context.objectNames) {
-        Value& value =
-            directory.objects[pending.object].attributes[pending.attribute].values[pending.value];
-        std::string* name = ObjectNameField(value);
-        size_t target = directory.Resolve(*name);
+        size_t target = directory.Resolve(pending.name);
         if (target == NO_OBJECT)
-            Fail(pending.pos, "no object is named " + Quoted(*name));
-        *name = directory.objects[target].fullName;
+            Fail(pending.pos, "no object is named " + Quoted(pending.name));
+        FillObjectSlot(pending.slot, target);
+    }
+}
+
+// Every object's children in one list, parent after parent, each in file order; and where
+// each subtree ends (objects are in preorder: a subtree ends where its last child's does).
+void LinkChildren(SnapshotModel& directory) {
+    std::vector<Object>& objects = directory.objects;
+    std::vector<size_t> start(objects.size() + 1, 0);
+    for (size_t i = 1; i < objects.size(); ++i)
+        ++start[objects[i].parent + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    directory.children.assign(objects.size() > 0 ? objects.size() - 1 : 0, 0);
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 1; i < objects.size(); ++i)
+        directory.children[next[objects[i].parent]++] = i;
+    for (size_t i = objects.size(); i-- > 0;) {
+        std::span<const ObjectId> children(directory.children.data() + start[i],
+                                           start[i + 1] - start[i]);
+        objects[i].children = children;
+        objects[i].subtreeEnd = children.empty() ? i + 1 : objects[children.back()].subtreeEnd;
     }
 }
 
@@ -160,13 +166,21 @@ std::string PosText(SourcePos pos) {
 
 } // namespace
 
+uint32_t ClassListOf(LoadContext& context, std::vector<std::string> classes) {
+    std::vector<ClassList>& lists = context.directory.classLists;
+    auto [entry, added] =
+        context.classLists.try_emplace(std::move(classes), static_cast<uint32_t>(lists.size()));
+    if (added)
+        lists.push_back({entry->first, {}});
+    return entry->second;
+}
+
 void CreateRoot(LoadContext& context) {
     SnapshotModel& directory = context.directory;
     Object root;
     root.rdn = root.fullName = kRootName;
-    root.classes = {"Top"};
-    root.attributes.push_back({std::string(kObjectClass), SYN_CLASS_NAME, {}});
-    directory.objects.push_back(std::move(root));
+    root.classes = ClassListOf(context, {"Top"});
+    directory.objects.push_back(root);
     context.objectNamePos.push_back({1, 1});
     context.attributeUsedBy.assign(directory.schema.attributes.size(), NO_OBJECT);
     context.attributeLabels.assign(directory.schema.attributes.size(), std::string());
@@ -175,7 +189,6 @@ void CreateRoot(LoadContext& context) {
 void ReadRoot(LoadContext& context, const YamlNode& node) {
     static constexpr std::array<std::string_view, 4> kKeys = {"class", "modified", "audit",
                                                               "attributes"};
-    context.directory.objects[0].pos = node.pos;
     context.objectNamePos[0] = node.pos;
     ReadFields(context.reader, node, kKeys, "the root", [&](size_t key, const YamlNode&) {
         context.rootClassGiven = context.rootClassGiven || key == 0;
@@ -192,48 +205,47 @@ void ReadObjects(LoadContext& context, const YamlNode& node) {
 void FinishObjects(LoadContext& context) {
     SnapshotModel& directory = context.directory;
     const Schema& schema = directory.schema;
-    Object& root = directory.objects[0];
     if (!context.rootClassGiven) {
         const ClassDef* top = schema.FindClass("Top");
         if (!top)
             Fail(context.objectNamePos[0], "class \"Top\", the class of [Root], is not defined");
-        root.classes = {top->name};
+        directory.objects[0].classes = ClassListOf(context, {top->name});
     }
-    const AttributeDef* objectClass = schema.FindAttribute(kObjectClass);
-    directory.objectIndex.reserve(directory.objects.size());
+    directory.objectIndex.Reserve(directory.objects.size());
+    std::string fullName;
     for (size_t i = 0; i < directory.objects.size(); ++i) {
         Object& object = directory.objects[i];
         object.objectId = kFirstObjectId + static_cast<uint32_t>(i);
+        directory.classLists[object.classes].objects.push_back(i);
         if (i == 0) {
             object.flags = DS_PARTITION_ROOT | DS_CONTAINER_ENTRY;
             object.partition = 0;
-            directory.objectIndex.emplace(FoldedNameHash(object.fullName), 0);
-        } else {
-            const Object& parent = directory.objects[object.parent];
-            object.fullName = object.parent == 0 ? object.rdn : object.rdn + "." + parent.fullName;
-            if (object.fullName.size() > MAX_DN_CHARS)
-                Fail(context.objectNamePos[i], "full name " + Quoted(object.fullName) +
-                                                   " is longer than " +
-                                                   std::to_string(MAX_DN_CHARS) + " characters");
-            size_t first = directory.FindFullName(object.fullName);
-            if (first != NO_OBJECT)
-                Fail(context.objectNamePos[i], "duplicate name " + Quoted(object.fullName) +
-                                                   " (first given at " +
-                                                   PosText(context.objectNamePos[first]) + ")");
-            directory.objectIndex.emplace(FoldedNameHash(object.fullName), i);
-            const ClassDef* base = schema.FindClass(object.classes[0]);
-            if (base->flags & DS_CONTAINER_CLASS)
-                object.flags |= DS_CONTAINER_ENTRY;
-            if (NamesEqual(object.classes[0], "Alias"))
-                object.flags |= DS_ALIAS_ENTRY;
-            object.partition = (object.flags & DS_PARTITION_ROOT) ? i : parent.partition;
+            directory.objectIndex.Insert(FoldedNameHash(object.fullName), 0);
+            continue;
         }
-        Attribute& classes = object.attributes[0];
-        classes.name = objectClass->name;
-        classes.syntax = objectClass->syntax;
-        for (const std::string& name : object.classes)
-            classes.values.push_back(TextValue{name});
+        const Object& parent = directory.objects[object.parent];
+        fullName = object.rdn;
+        if (object.parent != 0)
+            fullName.append(".").append(parent.fullName);
+        if (fullName.size() > MAX_DN_CHARS)
+            Fail(context.objectNamePos[i], "full name " + Quoted(fullName) + " is longer than " +
+                                               std::to_string(MAX_DN_CHARS) + " characters");
+        size_t first = directory.FindFullName(fullName);
+        if (first != NO_OBJECT)
+            Fail(context.objectNamePos[i], "duplicate name " + Quoted(fullName) +
+                                               " (first given at " +
+                                               PosText(context.objectNamePos[first]) + ")");
+        object.fullName = directory.arena.Keep(fullName);
+        object.rdn = object.fullName.substr(0, object.rdn.size());
+        directory.objectIndex.Insert(FoldedNameHash(object.fullName), i);
+        std::string_view base = directory.classLists[object.classes].names[0];
+        if (schema.FindClass(base)->flags & DS_CONTAINER_CLASS)
+            object.flags |= DS_CONTAINER_ENTRY;
+        if (NamesEqual(base, "Alias"))
+            object.flags |= DS_ALIAS_ENTRY;
+        object.partition = (object.flags & DS_PARTITION_ROOT) ? i : parent.partition;
     }
+    LinkChildren(directory);
     ResolveObjectNames(context);
 }
 

@@ -7,6 +7,8 @@ namespace treescan::client {
 
 constexpr int kMaxObjectDepth = 1000;
 
+// The position of a class list in the model's classLists, added when new.
+uint32_t ClassListOf(LoadContext& context, std::vector<std::string> classes);
 // Puts [Root] with its defaults at objects[0]; the schema must be complete.
 void CreateRoot(LoadContext& context);
 // Reads the `root` section into objects[0].

@@ -268,15 +268,15 @@ void FinishServers(LoadContext& context) {
         size_t object = directory.Resolve(server.name);
         if (object == NO_OBJECT)
             Fail(pending.name, "server " + Quoted(server.name) + " names no object");
-        const Object& serverObject = directory.objects[object];
-        if (!NamesEqual(serverObject.classes[0], "File Server"))
+        const std::string& base = directory.Classes(object)[0];
+        if (!NamesEqual(base, "File Server"))
             Fail(pending.name, "server " + Quoted(server.name) +
                                    " is not a File Server object (its base class is " +
-                                   Quoted(serverObject.classes[0]) + ")");
+                                   Quoted(base) + ")");
         if (!listed.insert(object).second)
             Fail(pending.name, "server " + Quoted(server.name) + " is listed twice");
         server.object = object;
-        server.name = serverObject.fullName;
+        server.name = directory.objects[object].fullName;
         for (size_t p = 0; p < server.partitions.size(); ++p) {
             PartitionReplica& replica = server.partitions[p];
             size_t root = directory.Resolve(replica.root);

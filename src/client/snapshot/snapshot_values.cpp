@@ -2,8 +2,10 @@
 
 #include "client/snapshot/printer_config_builder.h"
 #include "client/snapshot/snapshot_scalars.h"
+#include "client/snapshot/stored_values.h"
 
 #include <array>
+#include <optional>
 
 namespace treescan::client {
 
@@ -40,14 +42,14 @@ const std::string_view* FindSpecial(const std::array<std::string_view, N>& names
 
 class ValueReader {
   public:
-    ValueReader(LoadContext& context, size_t def, size_t object, size_t attribute)
+    ValueReader(LoadContext& context, size_t def)
         : context_(context), reader_(context.reader),
-          def_(context.directory.schema.attributes[def]), object_(object), attribute_(attribute),
-          what_(Label(context, def)) {}
+          def_(context.directory.schema.attributes[def]), what_(Label(context, def)) {}
 
-    std::vector<Value> ReadAll(const YamlNode& node);
+    uint32_t StoreAll(const YamlNode& node);
 
   private:
+    void StoreOne(const YamlNode& node);
     Value ReadOne(const YamlNode& node);
     // An object name at node, resolved once the whole tree is read.
     std::string ObjectName(const YamlNode& node, std::string_view what);
@@ -73,13 +75,12 @@ class ValueReader {
     LoadContext& context_;
     YamlEventReader& reader_;
     const AttributeDef& def_;
-    size_t object_;
-    size_t attribute_;
     const std::string& what_;
-    std::vector<Value> values_;
+    uint32_t count_ = 0;
+    std::optional<PendingObjectName> name_; // the object name of the value being read
 };
 
-std::vector<Value> ValueReader::ReadAll(const YamlNode& node) {
+uint32_t ValueReader::StoreAll(const YamlNode& node) {
     bool valueIsList = def_.syntax == SYN_CI_LIST || def_.syntax == SYN_OCTET_LIST ||
                        def_.syntax == SYN_PO_ADDRESS;
     if (def_.syntax == SYN_STREAM && node.kind == NodeKind::Sequence)
@@ -87,14 +88,25 @@ std::vector<Value> ValueReader::ReadAll(const YamlNode& node) {
     if (node.kind != NodeKind::Sequence) {
         if (valueIsList)
             FailKind(node, what_, "a list of values, each a list");
-        values_.push_back(ReadOne(node));
-        return std::move(values_);
+        StoreOne(node);
+        return count_;
     }
     while (!reader_.AtCollectionEnd())
-        values_.push_back(ReadOne(reader_.Next()));
-    if (values_.empty())
+        StoreOne(reader_.Next());
+    if (count_ == 0)
         Fail(node.pos, what_ + " expects at least one value, found an empty list");
-    return std::move(values_);
+    return count_;
+}
+
+void ValueReader::StoreOne(const YamlNode& node) {
+    name_.reset();
+    Value value = ReadOne(node);
+    size_t slot = StoreValue(def_.syntax, value, name_.has_value(), context_.storing);
+    if (name_) {
+        name_->offset = slot;
+        context_.objectNames.push_back(*name_);
+    }
+    ++count_;
 }
 
 Value ValueReader::ReadOne(const YamlNode& node) {
@@ -227,7 +239,7 @@ std::string ValueReader::ObjectName(const YamlNode& node, std::string_view what)
     const std::string& name = ExpectText(node, what);
     if (name.empty())
         Fail(node.pos, std::string(what) + " expects an object name, found an empty text");
-    context_.objectNames.push_back({object_, attribute_, values_.size(), node.pos});
+    name_ = PendingObjectName{0, nullptr, context_.names.Keep(name), node.pos};
     return name;
 }
 
@@ -411,9 +423,8 @@ Value ValueReader::ReadStream(const YamlNode& node) {
 
 } // namespace
 
-std::vector<Value> ReadAttributeValues(LoadContext& context, size_t def, const YamlNode& node,
-                                       size_t object, size_t attribute) {
-    return ValueReader(context, def, object, attribute).ReadAll(node);
+uint32_t StoreAttributeValues(LoadContext& context, size_t def, const YamlNode& node) {
+    return ValueReader(context, def).StoreAll(node);
 }
 
 } // namespace treescan::client

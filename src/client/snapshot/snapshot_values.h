@@ -3,14 +3,12 @@
 
 #include "client/snapshot/snapshot_load_context.h"
 
-#include <vector>
-
 namespace treescan::client {
 
-// Reads the value node of attribute schema.attributes[def] of objects[object] (one value, or a list
-// of values; for syntaxes 6, 13 and 18 always a list of lists). Object names inside the values are
-// queued in context.objectNames under (object, attribute, value index).
-std::vector<Value> ReadAttributeValues(LoadContext& context, size_t def, const YamlNode& node,
-                                       size_t object, size_t attribute);
+// Reads the value node of attribute schema.attributes[def] (one value, or a list of values; for
+// syntaxes 6, 13 and 18 always a list of lists) and stores the values at the end of
+// context.storing; gives their number. Object names inside the values are queued in
+// context.objectNames by their slots' offsets in context.storing.
+uint32_t StoreAttributeValues(LoadContext& context, size_t def, const YamlNode& node);
 
 } // namespace treescan::client

@@ -40,14 +40,20 @@ class GoodSnapshot : public ::testing::Test {
         EXPECT_NE(index, NO_OBJECT) << name;
         return directory_->objects.at(index);
     }
-    const std::vector<Value>& ValuesOf(std::string_view object, std::string_view attribute) {
-        const Attribute* found = ObjectNamed(object).FindAttribute(attribute);
-        EXPECT_NE(found, nullptr) << attribute;
-        static const std::vector<Value> none;
-        return found ? found->values : none;
+    // The object's attributes as the directory hands them out.
+    std::vector<Attribute> AttributesOf(std::string_view name) {
+        std::vector<Attribute> attributes;
+        directory_->LoadAttributes(directory_->Resolve(name), attributes);
+        return attributes;
     }
-    template <typename T> const T& OnlyValue(std::string_view object, std::string_view attribute) {
-        const std::vector<Value>& values = ValuesOf(object, attribute);
+    std::vector<Value> ValuesOf(std::string_view object, std::string_view attribute) {
+        std::optional<Attribute> found =
+            directory_->FindAttribute(directory_->Resolve(object), attribute);
+        EXPECT_TRUE(found.has_value()) << attribute;
+        return found ? found->values : std::vector<Value>{};
+    }
+    template <typename T> T OnlyValue(std::string_view object, std::string_view attribute) {
+        std::vector<Value> values = ValuesOf(object, attribute);
         EXPECT_EQ(values.size(), 1u) << attribute;
         return std::get<T>(values.at(0));
     }
@@ -85,7 +91,9 @@ TEST_F(GoodSnapshot, ObjectsStandInPreorderWithConsecutiveIds) {
     }
     EXPECT_EQ(directory_->objects[0].rdn, "[Root]");
     EXPECT_EQ(directory_->objects[4].rdn, "CN=Ann");
-    EXPECT_EQ(directory_->objects[1].children, (std::vector<size_t>{2, 3, 6, 7, 8, 9}));
+    std::span<const ObjectId> children = directory_->objects[1].children;
+    EXPECT_EQ(std::vector<size_t>(children.begin(), children.end()),
+              (std::vector<size_t>{2, 3, 6, 7, 8, 9}));
     EXPECT_EQ(directory_->tree, "MODEL_TREE");
 }
 
@@ -140,18 +148,23 @@ TEST_F(GoodSnapshot, ResolveAcceptsTheClientsNameForms) {
 }
 
 TEST_F(GoodSnapshot, ObjectClassComesFirstInCanonicalSpelling) {
-    const Object& ann = ObjectNamed("CN=Ann.OU=Sales.O=Acme");
-    EXPECT_EQ(ann.classes, (std::vector<std::string>{"User", "Organizational Person", "Top"}));
-    ASSERT_GE(ann.attributes.size(), 2u);
-    EXPECT_EQ(ann.attributes[0].name, "Object Class");
-    EXPECT_EQ(ann.attributes[0].syntax, 20u);
-    ASSERT_EQ(ann.attributes[0].values.size(), 3u);
-    EXPECT_EQ(std::get<TextValue>(ann.attributes[0].values[1]).text, "Organizational Person");
+    std::span<const std::string> classes =
+        directory_->Classes(directory_->Resolve("CN=Ann.OU=Sales.O=Acme"));
+    EXPECT_EQ(std::vector<std::string>(classes.begin(), classes.end()),
+              (std::vector<std::string>{"User", "Organizational Person", "Top"}));
+    std::vector<Attribute> ann = AttributesOf("CN=Ann.OU=Sales.O=Acme");
+    ASSERT_GE(ann.size(), 3u);
+    EXPECT_EQ(ann[0].name, "Object Class");
+    EXPECT_EQ(ann[0].syntax, 20u);
+    ASSERT_EQ(ann[0].values.size(), 3u);
+    EXPECT_EQ(std::get<TextValue>(ann[0].values[1]).text, "Organizational Person");
     // The file writes "surname" and "TELEPHONE NUMBER": the schema's spelling is kept.
-    EXPECT_EQ(ann.attributes[1].name, "Surname");
-    EXPECT_EQ(ann.attributes[2].name, "Telephone Number");
-    EXPECT_EQ(ann.attributes[2].syntax, 10u);
-    EXPECT_EQ(ObjectNamed("[Root]").classes, (std::vector<std::string>{"Top"}));
+    EXPECT_EQ(ann[1].name, "Surname");
+    EXPECT_EQ(ann[2].name, "Telephone Number");
+    EXPECT_EQ(ann[2].syntax, 10u);
+    std::span<const std::string> rootClasses = directory_->Classes(0);
+    EXPECT_EQ(std::vector<std::string>(rootClasses.begin(), rootClasses.end()),
+              (std::vector<std::string>{"Top"}));
 }
 
 TEST_F(GoodSnapshot, TextAndNumberValues) {
@@ -442,8 +455,10 @@ TEST(EmbeddedTexts, SampleNetworkLoads) {
     EXPECT_GE(directory.objects.size(), 20u);
     // Every syntax appears in some value.
     bool seen[SYNTAX_COUNT] = {};
-    for (const Object& object : directory.objects) {
-        for (const Attribute& attribute : object.attributes)
+    std::vector<Attribute> attributes;
+    for (size_t object = 0; object < directory.objects.size(); ++object) {
+        directory.LoadAttributes(object, attributes);
+        for (const Attribute& attribute : attributes)
             seen[attribute.syntax] = true;
     }
     for (uint32_t syntax = 0; syntax < SYNTAX_COUNT; ++syntax)
@@ -539,9 +554,9 @@ TEST_P(NulKeptInBytes, TextGivesEveryByte) {
                                  c.attributeLine + "\n",
                              "bytes.yaml", directory, error))
         << error;
-    const Attribute* attribute =
-        directory.objects.at(directory.Resolve("CN=Bob.O=Acme")).FindAttribute(c.attribute);
-    ASSERT_NE(attribute, nullptr);
+    std::optional<Attribute> attribute =
+        directory.FindAttribute(directory.Resolve("CN=Bob.O=Acme"), c.attribute);
+    ASSERT_TRUE(attribute.has_value());
     ASSERT_EQ(attribute->values.size(), 1u);
     const Value& value = attribute->values[0];
     if (const auto* list = std::get_if<OctetListValue>(&value)) {
@@ -577,7 +592,9 @@ TEST(SchemaBase, RootNeedsTopUnlessItsClassIsGiven) {
     EXPECT_TRUE(LoadSnapshot(schema + "root: {class: [tree root]}\nobjects: []\n", "root.yaml",
                              directory, error))
         << error;
-    EXPECT_EQ(directory.objects[0].classes, (std::vector<std::string>{"Tree Root"}));
+    std::span<const std::string> classes = directory.Classes(0);
+    EXPECT_EQ(std::vector<std::string>(classes.begin(), classes.end()),
+              (std::vector<std::string>{"Tree Root"}));
 }
 
 } // namespace
