@@ -13,7 +13,7 @@
 //    views (its Info, its Attributes) survive further calls about the same object, and a
 //    listing page's children survive the Info and Attributes calls for them. The operations
 //    use a view before asking for anything else, so a directory that fetches holds only what
-//    its walk needs (the snapshot directory's views hold until the client restarts).
+//    its walk needs (the snapshot directory's Info and listings hold until the client restarts).
 //  - Definitions and file servers stay valid until the client restarts, except that a
 //    directory may append attribute definitions while it reads entries: the spans of all
 //    definitions and the definitions found then hold until the next Children, Info,
