@@ -86,6 +86,7 @@ bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotMo
     } catch (const std::bad_alloc&) {
         error = std::string(sourceName) + ": out of memory";
     }
+    directory = SnapshotModel{}; // what was read may point into the load's own storage
     return false;
 }
 

@@ -9,7 +9,7 @@
 namespace treescan::client {
 
 // Parses a snapshot. On failure returns false and sets error to one line,
-// "source:line:column: what is wrong", and leaves directory in an unspecified state.
+// "source:line:column: what is wrong", and leaves directory empty.
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
                   std::string& error);
 
