@@ -26,6 +26,7 @@ TEST_P(BadSnapshotTest, GivesItsErrorLine) {
     std::string error;
     EXPECT_FALSE(LoadSnapshot(GetParam().text, "bad.yaml", directory, error));
     EXPECT_EQ(error, GetParam().error);
+    EXPECT_TRUE(directory.objects.empty()) << "nothing of a refused snapshot is kept";
 }
 
 TEST(BadSnapshot, AnEmptyViewWithoutStorageIsEmpty) {
