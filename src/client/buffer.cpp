@@ -46,50 +46,6 @@ void ByteWriter::PatchU32(size_t offset, uint32_t value) {
         bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::optional<std::span<const uint8_t>> ByteReader::Raw(size_t count) {
-    if (pos_ > bytes_.size() || bytes_.size() - pos_ < count)
-        return std::nullopt;
-    std::span<const uint8_t> raw = bytes_.subspan(pos_, count);
-    pos_ += count;
-    return raw;
-}
-
-std::optional<uint32_t> ByteReader::U32() {
-    auto raw = Raw(4);
-    if (!raw)
-        return std::nullopt;
-    return static_cast<uint32_t>((*raw)[0]) | static_cast<uint32_t>((*raw)[1]) << 8 |
-           static_cast<uint32_t>((*raw)[2]) << 16 | static_cast<uint32_t>((*raw)[3]) << 24;
-}
-
-std::optional<std::string_view> ByteReader::Text() {
-    auto text = Bytes();
-    if (!text)
-        return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(text->data()), text->size());
-}
-
-std::optional<std::span<const uint8_t>> ByteReader::Bytes() {
-    size_t start = pos_;
-    auto length = U32();
-    if (!length)
-        return std::nullopt;
-    auto raw = Raw(*length);
-    if (!raw)
-        pos_ = start;
-    return raw;
-}
-
-std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
-    ByteReader reader(buf.bytes);
-    auto content = reader.U32();
-    auto detail = reader.U32();
-    auto count = reader.U32();
-    if (!content || !detail || !count)
-        return std::nullopt;
-    return BufferHeader{static_cast<BufferContent>(*content), *detail, *count};
-}
-
 std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail) {
     ByteWriter writer(buf.capacity, TakeStorage(buf.capacity));
     if (!writer.PutU32(static_cast<uint32_t>(content)) || !writer.PutU32(detail) ||
@@ -103,6 +59,19 @@ void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     KeepStorage(std::exchange(buf.bytes, writer.Take()));
     buf.cursor = ResultCursor{};
     buf.cursor.entriesLeft = count;
+}
+
+bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
+    if (buf.capacity < kHeaderBytes)
+        return false;
+    if (buf.bytes.capacity() < kHeaderBytes)
+        buf.bytes = TakeStorage(buf.capacity);
+    buf.bytes.resize(kHeaderBytes);
+    uint32_t words[] = {static_cast<uint32_t>(content), detail, 0};
+    for (size_t i = 0; i < kHeaderBytes; ++i)
+        buf.bytes[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
+    buf.cursor = ResultCursor{};
+    return true;
 }
 
 void RecycleStorage(Buf_T& buf) {

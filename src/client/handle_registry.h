@@ -7,8 +7,10 @@
 #include "client/buffer.h"
 #include "client/filter.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace treescan::client {
@@ -25,25 +27,26 @@ template <typename T> class HandleRegistry {
             freed_.pop_back();
         }
         T* raw = owned.get();
-        live_.emplace(raw, std::move(owned));
+        live_.insert(live_.begin() + static_cast<std::ptrdiff_t>(Position(raw)), std::move(owned));
         return raw;
     }
     // The live object behind a handle, or null.
     T* Find(const T* handle) const {
-        auto found = live_.find(handle);
-        return found == live_.end() ? nullptr : found->second.get();
+        size_t at = Position(handle);
+        return at < live_.size() && live_[at].get() == handle ? live_[at].get() : nullptr;
     }
     // Frees the object behind a handle; false when none is live. A few freed objects are kept
     // for the next Add, as callers free and obtain objects all the time: a kept one is no longer
     // live, and its old handle finds nothing until Add hands it out again (as when the heap
     // gives the same memory again).
     bool Erase(const T* handle) {
-        auto found = live_.find(handle);
-        if (found == live_.end())
+        size_t at = Position(handle);
+        if (at == live_.size() || live_[at].get() != handle)
             return false;
+        auto found = live_.begin() + static_cast<std::ptrdiff_t>(at);
         if (freed_.size() < kKeptFreed) {
-            *found->second = T{}; // what it held goes now, as if it were freed
-            freed_.push_back(std::move(found->second));
+            **found = T{}; // what it held goes now, as if it were freed
+            freed_.push_back(std::move(*found));
         }
         live_.erase(found);
         return true;
@@ -52,7 +55,18 @@ template <typename T> class HandleRegistry {
   private:
     static constexpr size_t kKeptFreed = 8;
 
-    std::unordered_map<const T*, std::unique_ptr<T>> live_;
+    // Where handle stands, or would stand, in live_.
+    size_t Position(const T* handle) const {
+        auto at = std::lower_bound(live_.begin(), live_.end(), handle,
+                                   [](const std::unique_ptr<T>& live, const T* wanted) {
+                                       return std::less<const T*>{}(live.get(), wanted);
+                                   });
+        return static_cast<size_t>(at - live_.begin());
+    }
+
+    // Ordered by address: a caller holds only a few objects at a time, and a handle is found by
+    // bisection, without hashing, and added or freed without going to the heap.
+    std::vector<std::unique_ptr<T>> live_;
     std::vector<std::unique_ptr<T>> freed_;
 };
 

@@ -6,16 +6,16 @@
 
 namespace treescan::client {
 
-std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool all,
-                                     std::span<const std::string_view> names) {
-    std::vector<size_t> selection;
+void SelectAttributes(std::span<const Attribute> attributes, bool all,
+                      std::span<const std::string_view> names, std::vector<size_t>& selection) {
+    selection.clear();
     auto holdsValues = [&](size_t i) { return !attributes[i].values.empty(); };
     if (all) {
         for (size_t i = 0; i < attributes.size(); ++i) {
             if (holdsValues(i))
                 selection.push_back(i);
         }
-        return selection;
+        return;
     }
     for (std::string_view name : names) {
         for (size_t i = 0; i < attributes.size(); ++i) {
@@ -24,7 +24,6 @@ std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool
                 selection.push_back(i);
         }
     }
-    return selection;
 }
 
 Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection,

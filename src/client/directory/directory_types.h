@@ -199,4 +199,27 @@ inline bool NamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A hash of the folded name (FNV-1a), computed without a folded copy.
+constexpr uint64_t FoldedHashOf(std::string_view name) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : name) {
+        hash ^= static_cast<uint8_t>(FoldChar(c));
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// Hashing and equality of names with ASCII case ignored, for maps searched by any spelling of
+// a name through a std::string_view.
+struct NameKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const {
+        return static_cast<size_t>(FoldedHashOf(name));
+    }
+};
+struct NameKeyEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return NamesEqual(a, b); }
+};
+
 } // namespace treescan::client

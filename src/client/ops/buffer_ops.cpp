@@ -53,11 +53,7 @@ DSCCODE DSInitBuf(DSContextHandle context, uint32_t operation, Buf_T* buf) {
         default:
             return ERR_BAD_VERB;
         }
-        auto writer = StartContent(*target, content, operation);
-        if (!writer)
-            return ERR_INSUFFICIENT_BUFFER;
-        FinishContent(*target, *writer, 0);
-        return 0;
+        return ResetContent(*target, content, operation) ? 0 : ERR_INSUFFICIENT_BUFFER;
     });
 }
 

@@ -8,6 +8,21 @@
 
 namespace treescan::client {
 
+DSCCODE ResolveName(std::string_view name, ObjectId& object) {
+    ClientState& state = State();
+    if (state.lastResolved != kNoObject && name == state.lastResolvedName) {
+        object = state.lastResolved;
+        return 0;
+    }
+    if (DSCCODE code = state.directory->Resolve(name, object))
+        return code;
+    if (object != kNoObject) {
+        state.lastResolvedName.assign(name);
+        state.lastResolved = object;
+    }
+    return 0;
+}
+
 DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
     if (text.size() >= size)
         return ERR_DN_TOO_LONG;

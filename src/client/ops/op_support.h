@@ -19,6 +19,10 @@ constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                // object names
 constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1; // attribute and class names
 constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 
+// The object of a name, as Directory::Resolve gives it; the name resolved last is answered
+// without asking again, as ids hold until the client restarts.
+DSCCODE ResolveName(std::string_view name, ObjectId& object);
+
 // Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
 // nothing, when it does not fit.
 DSCCODE CopyOut(std::string_view text, char* out, size_t size);

@@ -20,7 +20,10 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
     if (DSCCODE code = classes ? directory.ClassDefinitions(classDefs)
                                : directory.AttributeDefinitions(attributes))
         return code;
-    state = SchemaIteration{classes, infoType, {}, 0};
+    state.classes = classes;
+    state.infoType = infoType;
+    state.definitions.clear();
+    state.next = 0;
     size_t total = classes ? classDefs.size() : attributes.size();
     if (all) {
         for (size_t i = 0; i < total; ++i)
@@ -50,14 +53,6 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
         }
     }
     return 0;
-}
-
-bool PutAttrDef(ByteWriter& writer, const AttributeDef& def, uint32_t infoType) {
-    if (!writer.PutText(def.name))
-        return false;
-    return infoType == DS_ATTR_DEF_NAMES ||
-           (writer.PutU32(def.flags) && writer.PutU32(def.syntax) && writer.PutU32(def.lower) &&
-            writer.PutU32(def.upper));
 }
 
 bool PutNames(ByteWriter& writer, const std::vector<std::string>& names) {
@@ -113,8 +108,10 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
         if (state.classes) {
             if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
                 return code;
+        } else if (state.infoType == DS_ATTR_DEFS) {
+            put = writer->PutRaw(State().attributeDefReplies.Of(attributes, def));
         } else {
-            put = PutAttrDef(*writer, attributes[def], state.infoType);
+            put = writer->PutText(attributes[def].name);
         }
         if (!put) {
             writer->Truncate(start);
