@@ -57,8 +57,7 @@ std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, 
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     writer.PatchU32(kCountOffset, count);
     KeepStorage(std::exchange(buf.bytes, writer.Take()));
-    buf.cursor = ResultCursor{};
-    buf.cursor.entriesLeft = count;
+    buf.cursor.Rewind(count);
 }
 
 bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
@@ -70,7 +69,7 @@ bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
     uint32_t words[] = {static_cast<uint32_t>(content), detail, 0};
     for (size_t i = 0; i < kHeaderBytes; ++i)
         buf.bytes[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
-    buf.cursor = ResultCursor{};
+    buf.cursor.Rewind(0);
     return true;
 }
 

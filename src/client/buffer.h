@@ -145,6 +145,19 @@ struct ResultCursor {
     uint32_t syntax = 0;       // syntax of the current attribute
     uint32_t listsLeft = 0;    // item lists of the current class definition not yet counted
     uint32_t itemsLeft = 0;    // items of the current list not yet taken
+
+    // Back before the first of count entries. Sets the fields one by one, which spares the
+    // copy of a new cursor that every filled buffer would make.
+    void Rewind(uint32_t count) {
+        pos = kHeaderBytes;
+        entriesLeft = count;
+        headTaken = false;
+        attrsLeft = 0;
+        valuesLeft = 0;
+        syntax = 0;
+        listsLeft = 0;
+        itemsLeft = 0;
+    }
 };
 
 } // namespace treescan::client

@@ -70,7 +70,14 @@ template <typename T> class HandleRegistry {
     std::vector<std::unique_ptr<T>> freed_;
 };
 
-HandleRegistry<Buf_T>& Buffers();
-HandleRegistry<Filter_Cursor_T>& FilterCursors();
+// Defined here, as nearly every operation looks up a buffer.
+inline HandleRegistry<Buf_T>& Buffers() {
+    static HandleRegistry<Buf_T> buffers;
+    return buffers;
+}
+inline HandleRegistry<Filter_Cursor_T>& FilterCursors() {
+    static HandleRegistry<Filter_Cursor_T> cursors;
+    return cursors;
+}
 
 } // namespace treescan::client

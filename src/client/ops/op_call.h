@@ -65,7 +65,24 @@ class OpCall {
         return *this;
     }
 
-    DSCCODE Check();
+    // Defined here, as every operation checks: only the matching of injected faults is out of
+    // line.
+    DSCCODE Check() {
+        if (lookup_)
+            return lookup_;
+        if (FaultsInjected()) {
+            if (auto fault = InjectedFault(fault_))
+                return *fault;
+        }
+        if (contextHandle_) {
+            context_ = FindContext(*contextHandle_);
+            if (!context_)
+                return ERR_BAD_CONTEXT;
+        }
+        if (overConnection_ && !server_)
+            return INVALID_CONNECTION;
+        return pointersGiven_ ? 0 : ERR_NULL_POINTER;
+    }
 
     // After a successful Check: the context, and the server of the connection.
     Context& context() const { return *context_; }

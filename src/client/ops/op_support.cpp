@@ -31,24 +31,6 @@ DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
     return 0;
 }
 
-DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf) {
-    if (!raw)
-        return ERR_NULL_POINTER;
-    buf = Buffers().Find(raw);
-    return buf ? 0 : ERR_INVALID_HANDLE;
-}
-
-DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T*& buf,
-                   BufferHeader& header) {
-    if (DSCCODE code = OpenOutput(raw, buf))
-        return code;
-    auto read = ReadHeader(*buf);
-    if (!read || std::find(kinds.begin(), kinds.end(), read->content) == kinds.end())
-        return ERR_BAD_VERB;
-    header = *read;
-    return 0;
-}
-
 DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
                    std::initializer_list<BufferContent> kinds, OpenedResult& result) {
     if (DSCCODE code = OpCall(op).InContext(context).Pointers(outputsGiven).Check())
