@@ -1,6 +1,7 @@
 #include "client/buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace treescan::client {
@@ -60,15 +61,31 @@ void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     buf.cursor.Rewind(count);
 }
 
+bool AppendTextEntry(Buf_T& buf, std::string_view text) {
+    std::vector<uint8_t>& bytes = buf.bytes;
+    size_t more = 4 + text.size();
+    if (bytes.size() < kHeaderBytes || text.size() > UINT32_MAX || more > buf.capacity ||
+        bytes.size() > buf.capacity - more)
+        return false;
+    size_t at = bytes.size();
+    bytes.resize(at + more);
+    StoreU32(bytes.data() + at, static_cast<uint32_t>(text.size()));
+    std::memcpy(bytes.data() + at + 4, text.data(), text.size());
+    uint32_t count = LoadU32(bytes.data() + kCountOffset) + 1;
+    StoreU32(bytes.data() + kCountOffset, count);
+    buf.cursor.Rewind(count);
+    return true;
+}
+
 bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
     if (buf.capacity < kHeaderBytes)
         return false;
     if (buf.bytes.capacity() < kHeaderBytes)
         buf.bytes = TakeStorage(buf.capacity);
     buf.bytes.resize(kHeaderBytes);
-    uint32_t words[] = {static_cast<uint32_t>(content), detail, 0};
-    for (size_t i = 0; i < kHeaderBytes; ++i)
-        buf.bytes[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
+    StoreU32(buf.bytes.data(), static_cast<uint32_t>(content));
+    StoreU32(buf.bytes.data() + 4, detail);
+    StoreU32(buf.bytes.data() + kCountOffset, 0);
     buf.cursor.Rewind(0);
     return true;
 }

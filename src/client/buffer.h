@@ -34,6 +34,16 @@ enum class BufferContent : uint32_t {
 constexpr size_t kHeaderBytes = 12;
 constexpr size_t kCountOffset = 8;
 
+// The little-endian word at bytes; writing one there.
+inline uint32_t LoadU32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+inline void StoreU32(uint8_t* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // Appends the encoding to a byte vector that must not grow past a limit.
 class ByteWriter {
   public:
@@ -120,12 +130,6 @@ class ByteReader {
         return raw;
     }
 
-    // The little-endian word at bytes.
-    static uint32_t LoadU32(const uint8_t* bytes) {
-        return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-               static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    }
-
   private:
     bool Holds(size_t count) const {
         return pos_ <= bytes_.size() && bytes_.size() - pos_ >= count;
@@ -183,8 +187,8 @@ inline std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
     if (buf.bytes.size() < kHeaderBytes)
         return std::nullopt;
     const uint8_t* bytes = buf.bytes.data();
-    return BufferHeader{static_cast<BufferContent>(ByteReader::LoadU32(bytes)),
-                        ByteReader::LoadU32(bytes + 4), ByteReader::LoadU32(bytes + kCountOffset)};
+    return BufferHeader{static_cast<BufferContent>(LoadU32(bytes)), LoadU32(bytes + 4),
+                        LoadU32(bytes + kCountOffset)};
 }
 
 // A writer for new contents of buf, its header written with a count of 0; none when not even
@@ -195,6 +199,11 @@ std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, 
 // of what buf held is kept for the next StartContent, so that filling buffers over and over
 // does not go back to the heap.
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
+
+// Appends a text entry (a name put into a request) to what buf holds, in its own storage, counts
+// it in the header and rewinds the Get operations, as a writer over the bytes and FinishContent
+// would; false, leaving buf as it was, when buf holds no header or the entry does not fit.
+bool AppendTextEntry(Buf_T& buf, std::string_view text);
 
 // Replaces what buf holds with a header and no entries, as StartContent and FinishContent with a
 // count of 0 do, in buf's own storage; false, leaving buf as it was, when the header does not fit.
