@@ -44,12 +44,19 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
                 return unknownCode;
             state.definitions.push_back(static_cast<size_t>(def - classDefs.data()));
         } else {
+            DefinitionPositions& positions = State().attributePositions;
+            if (std::optional<size_t> position = positions.Find(name)) {
+                state.definitions.push_back(*position);
+                continue;
+            }
             const AttributeDef* def = nullptr;
             if (DSCCODE code = directory.FindAttribute(name, def))
                 return code;
             if (!def)
                 return unknownCode;
-            state.definitions.push_back(static_cast<size_t>(def - attributes.data()));
+            size_t position = static_cast<size_t>(def - attributes.data());
+            positions.Keep(name, position);
+            state.definitions.push_back(position);
         }
     }
     return 0;
