@@ -18,9 +18,10 @@ class OpCall {
   public:
     explicit OpCall(std::string_view op) { fault_.op = op; }
 
-    // Fault keys; a null name is a key the call does not carry.
+    // Fault keys; a null name is a key the call does not carry. A caller's text is measured
+    // only when some fault could match it.
     OpCall& Object(const char* name) {
-        if (name)
+        if (name && FaultsInjected())
             fault_.object = name;
         return *this;
     }
@@ -29,7 +30,7 @@ class OpCall {
         return *this;
     }
     OpCall& Server(const char* name) {
-        if (name)
+        if (name && FaultsInjected())
             fault_.server = name;
         return *this;
     }
@@ -38,7 +39,7 @@ class OpCall {
         return *this;
     }
     OpCall& Attribute(const char* name) {
-        if (name)
+        if (name && FaultsInjected())
             fault_.attributes.push_back(name);
         return *this;
     }
