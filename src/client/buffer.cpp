@@ -1,6 +1,7 @@
 #include "client/buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace treescan::client {
@@ -46,50 +47,6 @@ void ByteWriter::PatchU32(size_t offset, uint32_t value) {
         bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-std::optional<std::span<const uint8_t>> ByteReader::Raw(size_t count) {
-    if (pos_ > bytes_.size() || bytes_.size() - pos_ < count)
-        return std::nullopt;
-    std::span<const uint8_t> raw = bytes_.subspan(pos_, count);
-    pos_ += count;
-    return raw;
-}
-
-std::optional<uint32_t> ByteReader::U32() {
-    auto raw = Raw(4);
-    if (!raw)
-        return std::nullopt;
-    return static_cast<uint32_t>((*raw)[0]) | static_cast<uint32_t>((*raw)[1]) << 8 |
-           static_cast<uint32_t>((*raw)[2]) << 16 | static_cast<uint32_t>((*raw)[3]) << 24;
-}
-
-std::optional<std::string_view> ByteReader::Text() {
-    auto text = Bytes();
-    if (!text)
-        return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(text->data()), text->size());
-}
-
-std::optional<std::span<const uint8_t>> ByteReader::Bytes() {
-    size_t start = pos_;
-    auto length = U32();
-    if (!length)
-        return std::nullopt;
-    auto raw = Raw(*length);
-    if (!raw)
-        pos_ = start;
-    return raw;
-}
-
-std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
-    ByteReader reader(buf.bytes);
-    auto content = reader.U32();
-    auto detail = reader.U32();
-    auto count = reader.U32();
-    if (!content || !detail || !count)
-        return std::nullopt;
-    return BufferHeader{static_cast<BufferContent>(*content), *detail, *count};
-}
-
 std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail) {
     ByteWriter writer(buf.capacity, TakeStorage(buf.capacity));
     if (!writer.PutU32(static_cast<uint32_t>(content)) || !writer.PutU32(detail) ||
@@ -101,8 +58,36 @@ std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, 
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     writer.PatchU32(kCountOffset, count);
     KeepStorage(std::exchange(buf.bytes, writer.Take()));
-    buf.cursor = ResultCursor{};
-    buf.cursor.entriesLeft = count;
+    buf.cursor.Rewind(count);
+}
+
+bool AppendTextEntry(Buf_T& buf, std::string_view text) {
+    std::vector<uint8_t>& bytes = buf.bytes;
+    size_t more = 4 + text.size();
+    if (bytes.size() < kHeaderBytes || text.size() > UINT32_MAX || more > buf.capacity ||
+        bytes.size() > buf.capacity - more)
+        return false;
+    size_t at = bytes.size();
+    bytes.resize(at + more);
+    StoreU32(bytes.data() + at, static_cast<uint32_t>(text.size()));
+    std::memcpy(bytes.data() + at + 4, text.data(), text.size());
+    uint32_t count = LoadU32(bytes.data() + kCountOffset) + 1;
+    StoreU32(bytes.data() + kCountOffset, count);
+    buf.cursor.Rewind(count);
+    return true;
+}
+
+bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
+    if (buf.capacity < kHeaderBytes)
+        return false;
+    if (buf.bytes.capacity() < kHeaderBytes)
+        buf.bytes = TakeStorage(buf.capacity);
+    buf.bytes.resize(kHeaderBytes);
+    StoreU32(buf.bytes.data(), static_cast<uint32_t>(content));
+    StoreU32(buf.bytes.data() + 4, detail);
+    StoreU32(buf.bytes.data() + kCountOffset, 0);
+    buf.cursor.Rewind(0);
+    return true;
 }
 
 void RecycleStorage(Buf_T& buf) {

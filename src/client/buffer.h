@@ -34,6 +34,16 @@ enum class BufferContent : uint32_t {
 constexpr size_t kHeaderBytes = 12;
 constexpr size_t kCountOffset = 8;
 
+// The little-endian word at bytes; writing one there.
+inline uint32_t LoadU32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+inline void StoreU32(uint8_t* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // Appends the encoding to a byte vector that must not grow past a limit.
 class ByteWriter {
   public:
@@ -94,12 +104,36 @@ class ByteReader {
 
     size_t Pos() const { return pos_; }
     bool AtEnd() const { return pos_ >= bytes_.size(); }
-    std::optional<uint32_t> U32();
-    std::optional<std::string_view> Text();
-    std::optional<std::span<const uint8_t>> Bytes(); // a word with the length, then the bytes
+    // Defined here, as every Get operation reads a few of them.
+    std::optional<uint32_t> U32() {
+        if (!Holds(4))
+            return std::nullopt;
+        uint32_t value = LoadU32(bytes_.data() + pos_);
+        pos_ += 4;
+        return value;
+    }
+    std::optional<std::string_view> Text() {
+        auto text = Bytes();
+        if (!text)
+            return std::nullopt;
+        return std::string_view(reinterpret_cast<const char*>(text->data()), text->size());
+    }
+    // A word with the length, then the bytes.
+    std::optional<std::span<const uint8_t>> Bytes() {
+        if (!Holds(4))
+            return std::nullopt;
+        size_t length = LoadU32(bytes_.data() + pos_);
+        if (bytes_.size() - pos_ - 4 < length)
+            return std::nullopt;
+        std::span<const uint8_t> raw = bytes_.subspan(pos_ + 4, length);
+        pos_ += 4 + length;
+        return raw;
+    }
 
   private:
-    std::optional<std::span<const uint8_t>> Raw(size_t count);
+    bool Holds(size_t count) const {
+        return pos_ <= bytes_.size() && bytes_.size() - pos_ >= count;
+    }
 
     std::span<const uint8_t> bytes_;
     size_t pos_;
@@ -115,6 +149,19 @@ struct ResultCursor {
     uint32_t syntax = 0;       // syntax of the current attribute
     uint32_t listsLeft = 0;    // item lists of the current class definition not yet counted
     uint32_t itemsLeft = 0;    // items of the current list not yet taken
+
+    // Back before the first of count entries. Sets the fields one by one, which spares the
+    // copy of a new cursor that every filled buffer would make.
+    void Rewind(uint32_t count) {
+        pos = kHeaderBytes;
+        entriesLeft = count;
+        headTaken = false;
+        attrsLeft = 0;
+        valuesLeft = 0;
+        syntax = 0;
+        listsLeft = 0;
+        itemsLeft = 0;
+    }
 };
 
 } // namespace treescan::client
@@ -134,8 +181,15 @@ struct BufferHeader {
     uint32_t count = 0;
 };
 
-// The header of the bytes, or none when they hold nothing readable.
-std::optional<BufferHeader> ReadHeader(const Buf_T& buf);
+// The header of the bytes, or none when they hold nothing readable. Defined here, as every
+// operation on a buffer reads it.
+inline std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
+    if (buf.bytes.size() < kHeaderBytes)
+        return std::nullopt;
+    const uint8_t* bytes = buf.bytes.data();
+    return BufferHeader{static_cast<BufferContent>(LoadU32(bytes)), LoadU32(bytes + 4),
+                        LoadU32(bytes + kCountOffset)};
+}
 
 // A writer for new contents of buf, its header written with a count of 0; none when not even
 // the header fits the buffer.
@@ -145,6 +199,15 @@ std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, 
 // of what buf held is kept for the next StartContent, so that filling buffers over and over
 // does not go back to the heap.
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
+
+// Appends a text entry (a name put into a request) to what buf holds, in its own storage, counts
+// it in the header and rewinds the Get operations, as a writer over the bytes and FinishContent
+// would; false, leaving buf as it was, when buf holds no header or the entry does not fit.
+bool AppendTextEntry(Buf_T& buf, std::string_view text);
+
+// Replaces what buf holds with a header and no entries, as StartContent and FinishContent with a
+// count of 0 do, in buf's own storage; false, leaving buf as it was, when the header does not fit.
+bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail);
 
 // Keeps the storage of a buffer that is freed for the next StartContent.
 void RecycleStorage(Buf_T& buf);

@@ -12,11 +12,6 @@ std::unique_ptr<Directory> EmptyDirectory() {
     return std::make_unique<SnapshotDirectory>(SnapshotModel{});
 }
 
-ClientState& State() {
-    static ClientState state;
-    return state;
-}
-
 DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) {
     ClientState& state = State();
     state = ClientState{};
@@ -45,9 +40,10 @@ void StartClient(std::unique_ptr<Directory> directory) {
     state.started = true;
 }
 
-Context* FindContext(DSContextHandle handle) {
-    auto found = State().contexts.find(handle);
-    return found == State().contexts.end() ? nullptr : &found->second;
+bool EraseContext(DSContextHandle handle) {
+    ClientState& state = State();
+    state.lastContextFound = nullptr;
+    return state.contexts.erase(handle) == 1;
 }
 
 namespace {

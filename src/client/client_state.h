@@ -3,6 +3,8 @@
 // One instance per process, as the SDK's functions are free functions.
 #pragma once
 
+#include "client/attribute_def_replies.h"
+#include "client/definition_positions.h"
 #include "client/directory/directory.h"
 #include "client/iteration_table.h"
 #include "client/snapshot/snapshot_model.h"
@@ -37,15 +39,28 @@ struct ClientState {
     std::vector<Fault> faults;        // in file order
     std::vector<uint32_t> faultCalls; // matching calls seen, per fault
     std::unordered_map<DSContextHandle, Context> contexts;
+    // The context found last, as nearly every call names the same one; FindContext fills it,
+    // EraseContext empties it.
+    DSContextHandle lastContext = 0;
+    Context* lastContextFound = nullptr;
     DSContextHandle nextContext = 1;
     std::vector<Connection> connections; // open connections, in the order they were made
     bool unicodeLoaded = false;
     IterationTable iterations;
+    AttributeDefReplies attributeDefReplies; // of the directory's definitions
+    DefinitionPositions attributePositions;  // of the attribute definitions found by name
+    // The name resolved last and its object, as the operations name one object call after call.
+    std::string lastResolvedName;
+    ObjectId lastResolved = kNoObject;
     // For every partition root, the server the audit operations ask; built at first use.
     std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
 };
 
-ClientState& State();
+// Defined here, as every operation asks for it.
+inline ClientState& State() {
+    static ClientState state;
+    return state;
+}
 
 // The directory the client serves.
 inline Directory& Served() {
@@ -62,7 +77,20 @@ DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName);
 void StartClient(std::unique_ptr<Directory> directory);
 
 // The context of a handle, or null.
-Context* FindContext(DSContextHandle handle);
+inline Context* FindContext(DSContextHandle handle) {
+    ClientState& state = State();
+    if (state.lastContextFound && state.lastContext == handle)
+        return state.lastContextFound;
+    auto found = state.contexts.find(handle);
+    if (found == state.contexts.end())
+        return nullptr;
+    state.lastContext = handle;
+    state.lastContextFound = &found->second;
+    return &found->second;
+}
+
+// Frees the context of a handle; false when there is none.
+bool EraseContext(DSContextHandle handle);
 
 // What a call carries for matching faults; an empty optional is a key the call does not carry.
 struct FaultCall {

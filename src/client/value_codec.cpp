@@ -140,15 +140,22 @@ template <size_t I = 0> std::optional<Value> MakeAlternative(size_t index) {
 } // namespace
 
 std::vector<uint8_t> EncodeValue(uint32_t syntax, const Value& value) {
-    ByteWriter writer(std::numeric_limits<size_t>::max());
+    std::vector<uint8_t> encoded;
+    EncodeValue(syntax, value, encoded);
+    return encoded;
+}
+
+void EncodeValue(uint32_t syntax, const Value& value, std::vector<uint8_t>& encoded) {
+    encoded.clear();
+    ByteWriter writer(std::numeric_limits<size_t>::max(), std::move(encoded));
     if (syntax == SYN_STREAM) {
         writer.PutU32(static_cast<uint32_t>(Value(OctetsValue{}).index()));
         PutFields(writer, OctetsValue{});
-        return writer.Take();
+    } else {
+        writer.PutU32(static_cast<uint32_t>(value.index()));
+        std::visit([&](const auto& alternative) { PutFields(writer, alternative); }, value);
     }
-    writer.PutU32(static_cast<uint32_t>(value.index()));
-    std::visit([&](const auto& alternative) { PutFields(writer, alternative); }, value);
-    return writer.Take();
+    encoded = writer.Take();
 }
 
 std::optional<Value> DecodeValue(ByteReader& reader) {

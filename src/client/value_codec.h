@@ -45,6 +45,8 @@ constexpr bool IsNumberSyntax(uint32_t syntax) {
 // The value as it travels in a result. A Stream travels empty: its content is read through
 // DSOpenStream.
 std::vector<uint8_t> EncodeValue(uint32_t syntax, const Value& value);
+// The same, in place of what encoded held (its storage is reused).
+void EncodeValue(uint32_t syntax, const Value& value, std::vector<uint8_t>& encoded);
 
 // The value encoded at the reader's position, or none when the bytes are not a value.
 std::optional<Value> DecodeValue(ByteReader& reader);

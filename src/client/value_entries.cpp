@@ -6,16 +6,16 @@
 
 namespace treescan::client {
 
-std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool all,
-                                     std::span<const std::string_view> names) {
-    std::vector<size_t> selection;
+void SelectAttributes(std::span<const Attribute> attributes, bool all,
+                      std::span<const std::string_view> names, std::vector<size_t>& selection) {
+    selection.clear();
     auto holdsValues = [&](size_t i) { return !attributes[i].values.empty(); };
     if (all) {
         for (size_t i = 0; i < attributes.size(); ++i) {
             if (holdsValues(i))
                 selection.push_back(i);
         }
-        return selection;
+        return;
     }
     for (std::string_view name : names) {
         for (size_t i = 0; i < attributes.size(); ++i) {
@@ -24,7 +24,6 @@ std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool
                 selection.push_back(i);
         }
     }
-    return selection;
 }
 
 Packed PackAttributes(std::span<const Attribute> attributes, std::span<const size_t> selection,
@@ -32,6 +31,8 @@ Packed PackAttributes(std::span<const Attribute> attributes, std::span<const siz
                       uint32_t& entries) {
     entries = 0;
     bool withValues = infoType == DS_ATTRIBUTE_VALUES;
+    // Kept between calls, so that encoding a value does not go to the heap.
+    static std::vector<uint8_t> encoded;
     while (cursor.attr < selection.size()) {
         const Attribute& attribute = attributes[selection[cursor.attr]];
         size_t start = writer.Size();
@@ -39,8 +40,10 @@ Packed PackAttributes(std::span<const Attribute> attributes, std::span<const siz
         size_t countAt = writer.Size();
         headed = headed && writer.PutU32(0);
         uint32_t values = 0;
-        while (headed && withValues && cursor.value < attribute.values.size() &&
-               writer.PutBytes(EncodeValue(attribute.syntax, attribute.values[cursor.value]))) {
+        while (headed && withValues && cursor.value < attribute.values.size()) {
+            EncodeValue(attribute.syntax, attribute.values[cursor.value], encoded);
+            if (!writer.PutBytes(encoded))
+                break;
             ++values;
             ++cursor.value;
         }

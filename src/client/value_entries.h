@@ -15,9 +15,10 @@
 namespace treescan::client {
 
 // The attributes of an object that hold values: all of them in the object's order, or those
-// named, in the order named, each once (names compare without regard to ASCII case).
-std::vector<size_t> SelectAttributes(std::span<const Attribute> attributes, bool all,
-                                     std::span<const std::string_view> names);
+// named, in the order named, each once (names compare without regard to ASCII case); in place
+// of what selection held (its storage is reused).
+void SelectAttributes(std::span<const Attribute> attributes, bool all,
+                      std::span<const std::string_view> names, std::vector<size_t>& selection);
 
 enum class Packed {
     All,     // every selected attribute from the cursor on went in

@@ -5,8 +5,10 @@
 
 #include "platform/client_sdk.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -189,14 +191,88 @@ inline const std::string& FoldedKey(std::string_view name) {
     return key;
 }
 
+// Eight bytes of a name, ASCII lower-case letters made upper-case, all at once: a byte is
+// flagged when its low seven bits lie in 'a'..'z' and its high bit is clear.
+constexpr uint64_t FoldWord(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t high = 0x8080808080808080u;
+    uint64_t low = word & ~high;
+    uint64_t fromA = low + (0x80 - 'a') * ones;     // high bit set where low >= 'a'
+    uint64_t pastZ = low + (0x80 - 'z' - 1) * ones; // high bit set where low > 'z'
+    uint64_t lower = fromA & ~pastZ & ~word & high;
+    return word - (lower >> 2); // 'a' - 'A' is 0x20, the high bit moved down by two
+}
+
+// Names are compared and hashed a word at a time: eight bytes at every multiple of eight, the
+// last word ending with the name (it overlaps the one before when the length is no multiple of
+// eight). A name shorter than eight bytes is one word, ShortNameWord. Two names of one length
+// thus give words at the same places, each loaded at once.
+inline uint64_t NameWordAt(std::string_view name, size_t at) { // at + 8 <= name.size()
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, 8);
+    return word;
+}
+
+// A name shorter than eight bytes as a word: its first and last four bytes (which may overlap),
+// or its bytes when shorter than four.
+inline uint64_t ShortNameWord(std::string_view name) {
+    if (name.size() >= 4) {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        std::memcpy(&first, name.data(), 4);
+        std::memcpy(&last, name.data() + name.size() - 4, 4);
+        return static_cast<uint64_t>(first) | static_cast<uint64_t>(last) << 32;
+    }
+    uint64_t word = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        word |= static_cast<uint64_t>(static_cast<uint8_t>(name[i])) << (8 * i);
+    return word;
+}
+
+inline bool NameWordsEqual(uint64_t a, uint64_t b) {
+    return a == b || FoldWord(a) == FoldWord(b);
+}
+
 inline bool NamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldChar(a[i]) != FoldChar(b[i]))
+    size_t size = a.size();
+    if (size < 8)
+        return NameWordsEqual(ShortNameWord(a), ShortNameWord(b));
+    for (size_t at = 0; at + 8 < size; at += 8) {
+        if (!NameWordsEqual(NameWordAt(a, at), NameWordAt(b, at)))
             return false;
     }
-    return true;
+    return NameWordsEqual(NameWordAt(a, size - 8), NameWordAt(b, size - 8));
 }
+
+// A hash of the folded name, computed a word at a time without a folded copy.
+inline uint64_t FoldedHashOf(std::string_view name) {
+    constexpr uint64_t kMix = 0x9e3779b97f4a7c15u;
+    uint64_t hash = (name.size() + 1) * kMix;
+    auto mix = [&](uint64_t word) { hash = std::rotl((hash ^ FoldWord(word)) * kMix, 29); };
+    size_t size = name.size();
+    if (size < 8) {
+        mix(ShortNameWord(name));
+    } else {
+        for (size_t at = 0; at + 8 < size; at += 8)
+            mix(NameWordAt(name, at));
+        mix(NameWordAt(name, size - 8));
+    }
+    return hash ^ (hash >> 32);
+}
+
+// Hashing and equality of names with ASCII case ignored, for maps searched by any spelling of
+// a name through a std::string_view.
+struct NameKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const {
+        return static_cast<size_t>(FoldedHashOf(name));
+    }
+};
+struct NameKeyEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return NamesEqual(a, b); }
+};
 
 } // namespace treescan::client

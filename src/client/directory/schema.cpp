@@ -18,12 +18,12 @@ void AppendNew(std::vector<std::string>& list, std::unordered_set<std::string>& 
 } // namespace
 
 const AttributeDef* Schema::FindAttribute(std::string_view name) const {
-    auto found = attributeIndex.find(FoldedKey(name));
+    auto found = attributeIndex.find(name);
     return found == attributeIndex.end() ? nullptr : &attributes[found->second];
 }
 
 const ClassDef* Schema::FindClass(std::string_view name) const {
-    auto found = classIndex.find(FoldedKey(name));
+    auto found = classIndex.find(name);
     return found == classIndex.end() ? nullptr : &classes[found->second];
 }
 

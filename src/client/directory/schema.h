@@ -12,12 +12,14 @@
 
 namespace treescan::client {
 
+// Name -> index, the name held folded (ASCII upper-case), found by any spelling.
+using NameIndex = std::unordered_map<std::string, size_t, NameKeyHash, NameKeyEqual>;
+
 struct Schema {
     std::vector<AttributeDef> attributes;
     std::vector<ClassDef> classes;
-    // Folded (ASCII upper-case) name -> index.
-    std::unordered_map<std::string, size_t> attributeIndex;
-    std::unordered_map<std::string, size_t> classIndex;
+    NameIndex attributeIndex;
+    NameIndex classIndex;
 
     const AttributeDef* FindAttribute(std::string_view name) const;
     const ClassDef* FindClass(std::string_view name) const;

@@ -53,11 +53,7 @@ DSCCODE DSInitBuf(DSContextHandle context, uint32_t operation, Buf_T* buf) {
         default:
             return ERR_BAD_VERB;
         }
-        auto writer = StartContent(*target, content, operation);
-        if (!writer)
-            return ERR_INSUFFICIENT_BUFFER;
-        FinishContent(*target, *writer, 0);
-        return 0;
+        return ResetContent(*target, content, operation) ? 0 : ERR_INSUFFICIENT_BUFFER;
     });
 }
 
@@ -70,12 +66,6 @@ DSCCODE DSPutAttrName(DSContextHandle context, Buf_T* buf, const char* attrName)
         BufferHeader header;
         if (DSCCODE code = OpenBuffer(buf, {BufferContent::NameRequest}, request, header))
             return code;
-        ByteWriter writer(request->capacity, std::move(request->bytes));
-        if (!writer.PutText(attrName)) {
-            request->bytes = writer.Take();
-            return ERR_BUFFER_FULL;
-        }
-        FinishContent(*request, writer, header.count + 1);
-        return 0;
+        return AppendTextEntry(*request, attrName) ? 0 : ERR_BUFFER_FULL;
     });
 }

@@ -38,7 +38,7 @@ DSCCODE DSFreeContext(DSContextHandle context) {
     return Guarded([&]() -> DSCCODE {
         if (DSCCODE code = OpCall("DSFreeContext").Check())
             return code;
-        return State().contexts.erase(context) == 1 ? 0 : ERR_BAD_CONTEXT;
+        return EraseContext(context) ? 0 : ERR_BAD_CONTEXT;
     });
 }
 

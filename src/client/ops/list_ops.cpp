@@ -142,7 +142,7 @@ DSCCODE DSReadObjectInfo(DSContextHandle context, const char* object, char* dist
             return code;
         Directory& directory = Served();
         ObjectId index = kNoObject;
-        if (DSCCODE code = directory.Resolve(object, index))
+        if (DSCCODE code = ResolveName(object, index))
             return code;
         if (index == kNoObject)
             return ERR_NO_SUCH_ENTRY;

@@ -12,21 +12,4 @@ OpCall& OpCall::OverConnection(NetConnHandle connection) {
     return *this;
 }
 
-DSCCODE OpCall::Check() {
-    if (lookup_)
-        return lookup_;
-    if (FaultsInjected()) {
-        if (auto fault = InjectedFault(fault_))
-            return *fault;
-    }
-    if (contextHandle_) {
-        context_ = FindContext(*contextHandle_);
-        if (!context_)
-            return ERR_BAD_CONTEXT;
-    }
-    if (overConnection_ && !server_)
-        return INVALID_CONNECTION;
-    return pointersGiven_ ? 0 : ERR_NULL_POINTER;
-}
-
 } // namespace treescan::client

@@ -18,9 +18,10 @@ class OpCall {
   public:
     explicit OpCall(std::string_view op) { fault_.op = op; }
 
-    // Fault keys; a null name is a key the call does not carry.
+    // Fault keys; a null name is a key the call does not carry. A caller's text is measured
+    // only when some fault could match it.
     OpCall& Object(const char* name) {
-        if (name)
+        if (name && FaultsInjected())
             fault_.object = name;
         return *this;
     }
@@ -29,7 +30,7 @@ class OpCall {
         return *this;
     }
     OpCall& Server(const char* name) {
-        if (name)
+        if (name && FaultsInjected())
             fault_.server = name;
         return *this;
     }
@@ -38,7 +39,7 @@ class OpCall {
         return *this;
     }
     OpCall& Attribute(const char* name) {
-        if (name)
+        if (name && FaultsInjected())
             fault_.attributes.push_back(name);
         return *this;
     }
@@ -65,7 +66,24 @@ class OpCall {
         return *this;
     }
 
-    DSCCODE Check();
+    // Defined here, as every operation checks: only the matching of injected faults is out of
+    // line.
+    DSCCODE Check() {
+        if (lookup_)
+            return lookup_;
+        if (FaultsInjected()) {
+            if (auto fault = InjectedFault(fault_))
+                return *fault;
+        }
+        if (contextHandle_) {
+            context_ = FindContext(*contextHandle_);
+            if (!context_)
+                return ERR_BAD_CONTEXT;
+        }
+        if (overConnection_ && !server_)
+            return INVALID_CONNECTION;
+        return pointersGiven_ ? 0 : ERR_NULL_POINTER;
+    }
 
     // After a successful Check: the context, and the server of the connection.
     Context& context() const { return *context_; }

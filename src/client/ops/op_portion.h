@@ -10,15 +10,17 @@
 
 namespace treescan::client {
 
-// One portion: on the first call (handle -1) start(state) makes the state, on a later one the
-// handle's stored state goes on when belongs(state) says it is this call's
+// One portion: on the first call (handle -1) start(state) sets every field of the state, on a
+// later one the handle's stored state goes on when belongs(state) says it is this call's
 // (ERR_INVALID_ITERATION otherwise). fill(state, done) writes the portion into the result. The
 // handle then keeps the advanced state, or is -1 when done. A failing step leaves the handle
 // and its stored state as they were.
 template <typename Iteration, typename Start, typename Belongs, typename Fill>
 DSCCODE ServePortion(int32_t* handle, Start&& start, Belongs&& belongs, Fill&& fill) {
     IterationTable& table = State().iterations;
-    Iteration state;
+    // Kept between calls, so that the lists a state holds reuse their storage; start and the
+    // assignment of a stored state set all of it.
+    static Iteration state;
     if (*handle == NO_MORE_ITERATIONS) {
         if (DSCCODE code = start(state))
             return code;

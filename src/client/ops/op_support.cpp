@@ -8,29 +8,26 @@
 
 namespace treescan::client {
 
+DSCCODE ResolveName(std::string_view name, ObjectId& object) {
+    ClientState& state = State();
+    if (state.lastResolved != kNoObject && name == state.lastResolvedName) {
+        object = state.lastResolved;
+        return 0;
+    }
+    if (DSCCODE code = state.directory->Resolve(name, object))
+        return code;
+    if (object != kNoObject) {
+        state.lastResolvedName.assign(name);
+        state.lastResolved = object;
+    }
+    return 0;
+}
+
 DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
     if (text.size() >= size)
         return ERR_DN_TOO_LONG;
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
-    return 0;
-}
-
-DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf) {
-    if (!raw)
-        return ERR_NULL_POINTER;
-    buf = Buffers().Find(raw);
-    return buf ? 0 : ERR_INVALID_HANDLE;
-}
-
-DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T*& buf,
-                   BufferHeader& header) {
-    if (DSCCODE code = OpenOutput(raw, buf))
-        return code;
-    auto read = ReadHeader(*buf);
-    if (!read || std::find(kinds.begin(), kinds.end(), read->content) == kinds.end())
-        return ERR_BAD_VERB;
-    header = *read;
     return 0;
 }
 

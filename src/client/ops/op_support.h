@@ -5,7 +5,9 @@
 #include "client/buffer.h"
 #include "client/client_state.h"
 #include "client/directory/directory.h"
+#include "client/handle_registry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -19,17 +21,35 @@ constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                // object names
 constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1; // attribute and class names
 constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 
+// The object of a name, as Directory::Resolve gives it; the name resolved last is answered
+// without asking again, as ids hold until the client restarts.
+DSCCODE ResolveName(std::string_view name, ObjectId& object);
+
 // Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
 // nothing, when it does not fit.
 DSCCODE CopyOut(std::string_view text, char* out, size_t size);
 
+// The live output buffer behind a caller's pointer: ERR_NULL_POINTER or ERR_INVALID_HANDLE.
+// Defined here, as is OpenBuffer, since nearly every operation opens a buffer.
+inline DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf) {
+    if (!raw)
+        return ERR_NULL_POINTER;
+    buf = Buffers().Find(raw);
+    return buf ? 0 : ERR_INVALID_HANDLE;
+}
+
 // The live buffer behind a caller's pointer, when it holds one of the kinds of content:
 // ERR_NULL_POINTER, ERR_INVALID_HANDLE or ERR_BAD_VERB otherwise.
-DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T*& buf,
-                   BufferHeader& header);
-
-// The live output buffer behind a caller's pointer: ERR_NULL_POINTER or ERR_INVALID_HANDLE.
-DSCCODE OpenOutput(Buf_T* raw, Buf_T*& buf);
+inline DSCCODE OpenBuffer(Buf_T* raw, std::initializer_list<BufferContent> kinds, Buf_T*& buf,
+                          BufferHeader& header) {
+    if (DSCCODE code = OpenOutput(raw, buf))
+        return code;
+    auto read = ReadHeader(*buf);
+    if (!read || std::find(kinds.begin(), kinds.end(), read->content) == kinds.end())
+        return ERR_BAD_VERB;
+    header = *read;
+    return 0;
+}
 
 // A result a Get operation takes apart: the live buffer, its header, and a working copy of its
 // cursor. The operation changes the copy and commits it only once an item was taken whole, so a

@@ -82,7 +82,10 @@ DSCCODE DSListPartitions(DSContextHandle context, int32_t* iterationHandle, cons
             return code;
         return ServePortion<PartitionIteration>(
             iterationHandle,
-            [&](PartitionIteration& state) { return FindServer(directory, server, state.server); },
+            [&](PartitionIteration& state) {
+                state = PartitionIteration{};
+                return FindServer(directory, server, state.server);
+            },
             [&](const PartitionIteration& stored) {
                 return servers[stored.server].object == named;
             },

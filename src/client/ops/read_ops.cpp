@@ -18,7 +18,10 @@ DSCCODE StartRead(Directory& directory, ObjectId object, uint32_t infoType, bool
                   Buf_T* attrNames, ReadIteration& state) {
     if (object == kNoObject)
         return ERR_NO_SUCH_ENTRY;
-    std::vector<std::string_view> names;
+    // Kept between calls, so that a read of named attributes does not go to the heap for the
+    // list of names.
+    static std::vector<std::string_view> names;
+    names.clear();
     if (!allAttrs) {
         if (DSCCODE code = OpenRequestNames(attrNames, names))
             return code;
@@ -26,8 +29,10 @@ DSCCODE StartRead(Directory& directory, ObjectId object, uint32_t infoType, bool
     std::span<const Attribute> attributes;
     if (DSCCODE code = directory.Attributes(object, attributes))
         return code;
-    state = ReadIteration{object, infoType, {}, {}};
-    state.attributes = SelectAttributes(attributes, allAttrs, names);
+    state.object = object;
+    state.infoType = infoType;
+    state.next = AttributeCursor{};
+    SelectAttributes(attributes, allAttrs, names, state.attributes);
     if (!allAttrs && state.attributes.empty())
         return ERR_NO_SUCH_ATTRIBUTE;
     return 0;
@@ -96,7 +101,7 @@ DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, u
             return code;
         Directory& directory = Served();
         ObjectId index = kNoObject;
-        if (DSCCODE code = directory.Resolve(object, index))
+        if (DSCCODE code = ResolveName(object, index))
             return code;
         return ServePortion<ReadIteration>(
             iterationHandle,

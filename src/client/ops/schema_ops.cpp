@@ -20,7 +20,10 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
     if (DSCCODE code = classes ? directory.ClassDefinitions(classDefs)
                                : directory.AttributeDefinitions(attributes))
         return code;
-    state = SchemaIteration{classes, infoType, {}, 0};
+    state.classes = classes;
+    state.infoType = infoType;
+    state.definitions.clear();
+    state.next = 0;
     size_t total = classes ? classDefs.size() : attributes.size();
     if (all) {
         for (size_t i = 0; i < total; ++i)
@@ -41,23 +44,22 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
                 return unknownCode;
             state.definitions.push_back(static_cast<size_t>(def - classDefs.data()));
         } else {
+            DefinitionPositions& positions = State().attributePositions;
+            if (std::optional<size_t> position = positions.Find(name)) {
+                state.definitions.push_back(*position);
+                continue;
+            }
             const AttributeDef* def = nullptr;
             if (DSCCODE code = directory.FindAttribute(name, def))
                 return code;
             if (!def)
                 return unknownCode;
-            state.definitions.push_back(static_cast<size_t>(def - attributes.data()));
+            size_t position = static_cast<size_t>(def - attributes.data());
+            positions.Keep(name, position);
+            state.definitions.push_back(position);
         }
     }
     return 0;
-}
-
-bool PutAttrDef(ByteWriter& writer, const AttributeDef& def, uint32_t infoType) {
-    if (!writer.PutText(def.name))
-        return false;
-    return infoType == DS_ATTR_DEF_NAMES ||
-           (writer.PutU32(def.flags) && writer.PutU32(def.syntax) && writer.PutU32(def.lower) &&
-            writer.PutU32(def.upper));
 }
 
 bool PutNames(ByteWriter& writer, const std::vector<std::string>& names) {
@@ -113,8 +115,10 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
         if (state.classes) {
             if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
                 return code;
+        } else if (state.infoType == DS_ATTR_DEFS) {
+            put = writer->PutRaw(State().attributeDefReplies.Of(attributes, def));
         } else {
-            put = PutAttrDef(*writer, attributes[def], state.infoType);
+            put = writer->PutText(attributes[def].name);
         }
         if (!put) {
             writer->Truncate(start);

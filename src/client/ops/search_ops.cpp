@@ -58,6 +58,7 @@ DSCCODE FillSearch(Directory& directory, SearchIteration& state, Buf_T& out, boo
     if (!writer)
         return ERR_INSUFFICIENT_BUFFER;
     std::vector<std::string_view> names(state.attrNames.begin(), state.attrNames.end());
+    std::vector<size_t> selection;
     uint32_t count = 0;
     while (true) {
         if (!state.current) {
@@ -72,7 +73,7 @@ DSCCODE FillSearch(Directory& directory, SearchIteration& state, Buf_T& out, boo
             return code;
         if (DSCCODE code = directory.Attributes(*state.current, attributes))
             return code;
-        std::vector<size_t> selection = SelectAttributes(attributes, state.allAttrs, names);
+        SelectAttributes(attributes, state.allAttrs, names, selection);
         size_t start = writer->Size();
         bool headed = writer->PutText(info.fullName) && PutObjectInfo(*writer, info);
         size_t countAt = writer->Size();

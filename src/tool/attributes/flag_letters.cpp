@@ -33,20 +33,22 @@ const FlagMark kAttributeMarks[] = {
     {DS_PER_REPLICA, "Rp", "--"},
 };
 
-// Copies the marks one after the other, cut (and still terminated) where size runs out.
+// Copies the marks one after the other, cut (and still terminated) where size runs out. The
+// letters go one by one: a mark is one or two letters, and the flags of every attribute line
+// are formatted here.
 template <size_t N>
 void FormatMarks(uint32_t flags, const FlagMark (&marks)[N], char* dest, size_t size) {
     if (size == 0)
         return;
     size_t used = 0;
     for (const FlagMark& mark : marks) {
-        std::string_view letters = (flags & mark.bit) != 0 ? mark.set : mark.clear;
-        size_t room = size - 1 - used;
-        size_t taken = letters.size() < room ? letters.size() : room;
-        std::memcpy(dest + used, letters.data(), taken);
-        used += taken;
-        if (taken < letters.size())
-            break;
+        for (char letter : (flags & mark.bit) != 0 ? mark.set : mark.clear) {
+            if (used == size - 1) {
+                dest[used] = '\0';
+                return;
+            }
+            dest[used++] = letter;
+        }
     }
     dest[used] = '\0';
 }

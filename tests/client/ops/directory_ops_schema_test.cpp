@@ -3,6 +3,7 @@
 #include "client/ops/served_model.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace treescan::testing {
@@ -78,6 +79,54 @@ TEST_F(DirOpsSchemaTest, AttributeDefinitionByNameAnyCase) {
     EXPECT_EQ(info.attrSyntaxID, SYN_CLASS_NAME);
     EXPECT_EQ(info.attrFlags, DS_NONREMOVABLE_ATTR | DS_STRING_ATTR);
     EXPECT_EQ(DSGetAttrDef(context, out, name, &info), ERR_BUFFER_EMPTY);
+}
+
+// The definition read for one name: its name as defined and its information.
+std::pair<std::string, Attr_Info_T> ReadOneAttributeDef(DSContextHandle context, Buf_T* request,
+                                                        Buf_T* out) {
+    int32_t iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(DSReadAttrDef(context, DS_ATTR_DEFS, 0, request, &iter, out), 0);
+    char name[MAX_SCHEMA_NAME_CHARS + 1] = "";
+    Attr_Info_T info{};
+    EXPECT_EQ(DSGetAttrDef(context, out, name, &info), 0);
+    return {name, info};
+}
+
+TEST_F(DirOpsSchemaTest, DefinitionsReadAgainAndAfterARestartAreTheServedSchemas) {
+    Buf_T* out = NewBuf();
+    for (const char* spelling : {"Surname", "Surname", "SURNAME", "Surname"}) {
+        auto [name, info] =
+            ReadOneAttributeDef(context, NameRequest({spelling}, DSV_READ_ATTR_DEF), out);
+        EXPECT_EQ(name, "Surname") << spelling;
+        EXPECT_EQ(info.attrSyntaxID, SYN_CI_STRING) << spelling;
+        EXPECT_EQ(info.attrFlags, DS_STRING_ATTR) << spelling;
+    }
+    // Another schema, where the name stands elsewhere with another syntax.
+    ASSERT_EQ(client::StartClient("schema:\n"
+                                  "  base: none\n"
+                                  "  attributes:\n"
+                                  "    - {name: Object Class, syntax: 20}\n"
+                                  "    - {name: Title, syntax: 2}\n"
+                                  "    - {name: Given Name, syntax: 2}\n"
+                                  "    - {name: Surname, syntax: 2, flags: [Sv], upper: 64}\n"
+                                  "  classes:\n"
+                                  "    - {name: Top, mandatory: [Object Class]}\n"
+                                  "objects: []\n",
+                                  "other.yaml"),
+              0);
+    context = DSCreateContext();
+    for (const char* spelling : {"Surname", "surname"}) {
+        auto [name, info] =
+            ReadOneAttributeDef(context, NameRequest({spelling}, DSV_READ_ATTR_DEF), out);
+        EXPECT_EQ(name, "Surname") << spelling;
+        EXPECT_EQ(info.attrSyntaxID, SYN_CE_STRING) << spelling;
+        EXPECT_EQ(info.attrFlags, DS_SINGLE_VALUED_ATTR) << spelling;
+        EXPECT_EQ(info.attrUpper, 64u) << spelling;
+    }
+    int32_t iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(
+        DSReadAttrDef(context, DS_ATTR_DEFS, 0, NameRequest({"CN"}, DSV_READ_ATTR_DEF), &iter, out),
+        ERR_NO_SUCH_ATTRIBUTE);
 }
 
 TEST_F(DirOpsSchemaTest, AllAttributeDefinitionsComeInPortions) {
