@@ -69,38 +69,37 @@ constexpr size_t LINE_BYTES = 1024;
 
 // As varprint("%*s") with the placeholder field's width: right-aligned in the field, or
 // followed by spaces to the width when the name is longer than the field.
-void PrintPlaceholder(std::string_view attrName, const char* text) {
+void AppendPlaceholder(Value_Text_T* line, std::string_view attrName, std::string_view text) {
     int width = PLACEHOLDER_FIELD - static_cast<int>(attrName.size());
     size_t field = static_cast<size_t>(width < 0 ? -width : width);
-    std::string_view placeholder(text);
-    size_t padding = field > placeholder.size() ? field - placeholder.size() : 0;
+    size_t padding = field > text.size() ? field - text.size() : 0;
+    if (width >= 0)
+        AppendValueFill(line, ' ', padding);
+    AppendValueChars(line, text);
+    if (width < 0)
+        AppendValueFill(line, ' ', padding);
+}
+
+void PrintPlaceholder(std::string_view attrName, std::string_view text) {
     char buffer[LINE_BYTES];
     Value_Text_T line;
     StartValueText(&line, buffer, sizeof buffer);
-    if (width >= 0)
-        AppendValueFill(&line, ' ', padding);
-    AppendValueChars(&line, placeholder);
-    if (width < 0)
-        AppendValueFill(&line, ' ', padding);
-    PrintText(buffer);
+    AppendPlaceholder(&line, attrName, text);
+    PrintText(std::string_view(buffer, line.used));
 }
 
 // As varprint("\n(%02u %s)  %s", syntax, flags, name).
-void PrintAttributeLine(uint32_t syntax, const char* flags, const char* name) {
+void AppendAttributeLine(Value_Text_T* line, uint32_t syntax, const char* flags, const char* name) {
     char digits[10];
     std::to_chars_result number = std::to_chars(digits, digits + sizeof digits, syntax);
     size_t digitCount = static_cast<size_t>(number.ptr - digits);
-    char buffer[LINE_BYTES];
-    Value_Text_T line;
-    StartValueText(&line, buffer, sizeof buffer);
-    AppendValueChars(&line, "\n(");
-    AppendValueFill(&line, '0', digitCount < 2 ? 2 - digitCount : 0);
-    AppendValueChars(&line, std::string_view(digits, digitCount));
-    AppendValueChars(&line, " ");
-    AppendValueChars(&line, flags);
-    AppendValueChars(&line, ")  ");
-    AppendValueChars(&line, name);
-    PrintText(buffer);
+    AppendValueChars(line, "\n(");
+    AppendValueFill(line, '0', digitCount < 2 ? 2 - digitCount : 0);
+    AppendValueChars(line, std::string_view(digits, digitCount));
+    AppendValueChars(line, " ");
+    AppendValueChars(line, flags);
+    AppendValueChars(line, ")  ");
+    AppendValueChars(line, name);
 }
 
 // Reads every pass of one attribute of fullName: its line, then its values or "[No value]".
@@ -120,7 +119,17 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char*
         int16_t ccode =
             DSRead(context, fullName, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
         if (ccode == 0 || (ccode == ERR_NO_SUCH_ATTRIBUTE && showNoVal != 0)) {
-            PrintAttributeLine(syntax, flags, name);
+            // The line and its "[No value]" go out together: the most frequent pair of the
+            // report. Each has the room of its own line buffer.
+            char buffer[2 * LINE_BYTES];
+            Value_Text_T line;
+            StartValueText(&line, buffer, LINE_BYTES);
+            AppendAttributeLine(&line, syntax, flags, name);
+            if (ccode != 0) {
+                line.size = line.used + LINE_BYTES;
+                AppendPlaceholder(&line, name, "[No value]");
+            }
+            PrintText(std::string_view(buffer, line.used));
             if (ccode == 0) {
                 ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
@@ -128,8 +137,6 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char*
                                   ccode);
                     return ccode;
                 }
-            } else {
-                PrintPlaceholder(name, "[No value]");
             }
         }
         if (ccode == ERR_NO_SUCH_ATTRIBUTE) {

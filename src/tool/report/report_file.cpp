@@ -17,14 +17,14 @@ int CreateReportFile(void) {
     return 0;
 }
 
-int WriteReportText(FILE* file, const char* text) {
+int WriteReportText(FILE* file, std::string_view text) {
     // The text goes out in parts of at most half a block, each with its line ends doubled into
     // the block and written at once, rather than two writes per line.
     char block[4096];
-    size_t length = strlen(text);
+    size_t length = text.size();
     for (size_t at = 0; at < length;) {
         size_t chunk = std::min(length - at, sizeof block / 2);
-        const char* part = text + at;
+        const char* part = text.data() + at;
         const char* partEnd = part + chunk;
         size_t used = 0;
         while (part < partEnd) {

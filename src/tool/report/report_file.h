@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 // Opens fileName for the report, created or emptied, into fileHandle. Returns 0, or 1 after
 // printing "\nError creating file %s." on the screen.
@@ -9,7 +10,7 @@ int CreateReportFile(void);
 
 // Writes text into file with each "\n" as "\r\n". Returns the characters of text, or -1 when
 // the write failed.
-int WriteReportText(FILE* file, const char* text);
+int WriteReportText(FILE* file, std::string_view text);
 
 // Closes the report file. The last of the report is written here: when that fails, the program
 // ends as on any failed report write.

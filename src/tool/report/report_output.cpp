@@ -4,6 +4,7 @@
 #include "tool/report/report_file.h"
 #include "tool/report/run_settings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,20 +22,18 @@ int varprint(const char* format, ...) {
     va_start(arguments, format);
     int length = vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    if (length < 0)
-        buffer[0] = '\0';
-
-    return PrintText(buffer);
+    size_t shown = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof buffer - 1);
+    return PrintText(std::string_view(buffer, shown));
 }
 
-int PrintText(const char* text) {
+int PrintText(std::string_view text) {
     if (printToFile == 1) {
         int written = WriteReportText(fileHandle, text);
         if (written == -1)
             EndOnReportWriteError();
         return written;
     }
-    return ConsoleWrite(text, strlen(text));
+    return ConsoleWrite(text.data(), text.size());
 }
 
 void PrintCentered(const char* source) {
