@@ -13,13 +13,13 @@
 namespace treescan::client {
 
 // Name -> index, the name held folded (ASCII upper-case), found by any spelling.
-using NameIndex = std::unordered_map<std::string, size_t, NameKeyHash, NameKeyEqual>;
+using SchemaNameIndex = std::unordered_map<std::string, size_t, NameKeyHash, NameKeyEqual>;
 
 struct Schema {
     std::vector<AttributeDef> attributes;
     std::vector<ClassDef> classes;
-    NameIndex attributeIndex;
-    NameIndex classIndex;
+    SchemaNameIndex attributeIndex;
+    SchemaNameIndex classIndex;
 
     const AttributeDef* FindAttribute(std::string_view name) const;
     const ClassDef* FindClass(std::string_view name) const;

@@ -177,7 +177,7 @@ SchemaEntries ReadSchemaMapping(YamlEventReader& reader, const YamlNode& node, s
 }
 
 // Adds def, or replaces the definition of the same name; gives its index.
-template <typename Def> size_t Define(std::vector<Def>& defs, NameIndex& index, Def def) {
+template <typename Def> size_t Define(std::vector<Def>& defs, SchemaNameIndex& index, Def def) {
     auto [slot, added] = index.emplace(FoldName(def.name), defs.size());
     if (added)
         defs.push_back(std::move(def));

@@ -64,7 +64,7 @@ TEST_P(NameFoldingTest, ComparesAsFoldedNames) {
 
 TEST_P(NameFoldingTest, IndexFindsAnySpelling) {
     const FoldingCase& row = GetParam();
-    NameIndex index;
+    SchemaNameIndex index;
     index.emplace(FoldName(row.a), 7);
     auto found = index.find(row.b);
     EXPECT_EQ(found != index.end(), row.equal);
