@@ -18,6 +18,9 @@ struct BerFree {
 struct StringsFree {
     void operator()(char** strings) const { ber_memvfree(reinterpret_cast<void**>(strings)); }
 };
+struct BervalsFree {
+    void operator()(berval* values) const { ber_memfree(values); }
+};
 struct MemFree {
     void operator()(char* text) const { ldap_memfree(text); }
 };
@@ -53,23 +56,28 @@ void AppendStrings(char** strings, std::vector<std::string>& out) {
         out.emplace_back(*s);
 }
 
+// The entry in one pass over the message: the DN and each attribute with its values, read
+// in place and copied once into entry.
 bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
-    TextPtr dn(ldap_get_dn(ld, message));
-    if (!dn)
-        return false;
-    entry.dn = dn.get();
     BerElement* rawBer = nullptr;
-    TextPtr name(ldap_first_attribute(ld, message, &rawBer));
+    berval dn{0, nullptr};
+    if (ldap_get_dn_ber(ld, message, &rawBer, &dn) != LDAP_SUCCESS)
+        return false;
     std::unique_ptr<BerElement, BerFree> ber(rawBer);
-    for (; name; name.reset(ldap_next_attribute(ld, message, ber.get()))) {
+    entry.dn.assign(dn.bv_val, dn.bv_len);
+    for (;;) {
+        berval name{0, nullptr};
+        berval* values = nullptr;
+        if (ldap_get_attribute_ber(ld, message, ber.get(), &name, &values) != LDAP_SUCCESS)
+            return false;
+        std::unique_ptr<berval, BervalsFree> owned(values);
+        if (name.bv_val == nullptr)
+            return true;
         Attribute& attribute = entry.attributes.emplace_back();
-        attribute.description = name.get();
-        berval** values = ldap_get_values_len(ld, message, name.get());
-        for (berval** v = values; v != nullptr && *v != nullptr; ++v)
-            attribute.values.emplace_back((*v)->bv_val, (*v)->bv_len);
-        ldap_value_free_len(values);
+        attribute.description.assign(name.bv_val, name.bv_len);
+        for (berval* v = values; v != nullptr && v->bv_val != nullptr; ++v)
+            attribute.values.emplace_back(v->bv_val, v->bv_len);
     }
-    return true;
 }
 
 } // namespace
