@@ -96,6 +96,7 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
         ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
         directory->known_[id].context = true;
         directory->contexts_.push_back(id);
+        directory->Pin(id); // a naming context's record is kept for good
     }
     return directory;
 }
@@ -358,30 +359,50 @@ void EntryDirectory::Release(ObjectId id, const Record& record) {
         idOfName_.erase(named);
 }
 
+void EntryDirectory::Pin(ObjectId id) {
+    ++pins_[id];
+}
+
+void EntryDirectory::Unpin(std::span<const ObjectId> ids) {
+    for (ObjectId id : ids) {
+        auto found = pins_.find(id);
+        if (--found->second == 0) {
+            pins_.erase(found);
+            released_.push_back(id);
+        }
+    }
+}
+
+void EntryDirectory::DropListing(const Listing& listing) {
+    Unpin(listing.previous);
+    Unpin(listing.page);
+    Unpin(listing.containers);
+}
+
 void EntryDirectory::KeepRecent(ObjectId object) {
-    recent_.erase(std::remove(recent_.begin(), recent_.end(), object), recent_.end());
+    if (auto held = std::find(recent_.begin(), recent_.end(), object); held != recent_.end()) {
+        recent_.erase(held);
+        recent_.push_back(object);
+        return;
+    }
     recent_.push_back(object);
-    if (recent_.size() > kRecentReads)
+    Pin(object);
+    if (recent_.size() > kRecentReads) {
+        Unpin({&recent_.front(), 1});
         recent_.pop_front();
+    }
 }
 
 void EntryDirectory::Evict() {
-    std::vector<ObjectId> kept(contexts_.begin(), contexts_.end());
-    kept.insert(kept.end(), recent_.begin(), recent_.end());
-    for (const Listing& listing : path_) {
-        kept.insert(kept.end(), listing.previous.begin(), listing.previous.end());
-        kept.insert(kept.end(), listing.page.begin(), listing.page.end());
-        kept.insert(kept.end(), listing.containers.begin(), listing.containers.end());
-    }
-    std::sort(kept.begin(), kept.end());
-    for (auto it = records_.begin(); it != records_.end();) {
-        if (!std::binary_search(kept.begin(), kept.end(), it->first)) {
-            Release(it->first, *it->second);
-            it = records_.erase(it);
-        } else {
-            ++it;
+    for (ObjectId id : released_) {
+        if (pins_.contains(id))
+            continue;
+        if (auto found = records_.find(id); found != records_.end()) {
+            Release(id, *found->second);
+            records_.erase(found);
         }
     }
+    released_.clear();
 }
 
 DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
@@ -469,10 +490,13 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
 DSCCODE EntryDirectory::NextPage(Listing& listing) {
     for (ObjectId id : listing.page) {
         auto found = records_.find(id);
-        if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY))
+        if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY)) {
             listing.containers.push_back(id);
+            Pin(id);
+        }
     }
     // A caller may still read the end of the page before when it asks for the next one.
+    Unpin(listing.previous);
     listing.previous = std::move(listing.page);
     listing.page.clear();
     std::vector<ldap::Entry> entries;
@@ -484,6 +508,7 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
         if (DSCCODE code = Take(entry, id))
             return code;
         listing.page.push_back(id);
+        Pin(id);
     }
     listing.last = done;
     return 0;
@@ -492,11 +517,14 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
     const std::string& key = *known_[parent].key;
-    std::erase_if(path_, [&](const Listing& held) {
+    auto left = std::stable_partition(path_.begin(), path_.end(), [&](const Listing& held) {
         const std::string& outer = *known_[held.parent].key;
-        return !(key.size() > outer.size() && key.ends_with(outer) &&
-                 key[key.size() - outer.size() - 1] == ',');
+        return key.size() > outer.size() && key.ends_with(outer) &&
+               key[key.size() - outer.size() - 1] == ',';
     });
+    for (auto it = left; it != path_.end(); ++it)
+        DropListing(*it);
+    path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
     if (DSCCODE code = source_->ListChildren(known_[parent].dn, fresh.cursor))
@@ -504,6 +532,7 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     path_.push_back(std::move(fresh));
     listing = &path_.back();
     if (DSCCODE code = NextPage(*listing)) {
+        DropListing(path_.back());
         path_.pop_back();
         Evict();
         return code;

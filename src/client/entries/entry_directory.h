@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -128,8 +129,14 @@ class EntryDirectory final : public Directory {
     void Hold(ObjectId id, std::unique_ptr<Record> record);
     // Forgets the name of the held record of id before it is dropped.
     void Release(ObjectId id, const Record& record);
+    // A record is held while something refers to it: a naming context, a page or the container
+    // children of a listing on the path, a recent read. Pins count those references; a record
+    // whose count falls to 0 is dropped by the next Evict.
+    void Pin(ObjectId id);
+    void Unpin(std::span<const ObjectId> ids);
+    void DropListing(const Listing& listing);
     void KeepRecent(ObjectId object);
-    // Drops the records no listing on the path and no recent read refers to.
+    // Drops the records released since the last call that nothing refers to again.
     void Evict();
 
     DSCCODE StartListing(ObjectId parent, Listing*& listing);
@@ -162,6 +169,8 @@ class EntryDirectory final : public Directory {
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
     std::vector<Listing> path_;   // outermost first
     std::deque<ObjectId> recent_; // the last objects read by themselves
+    std::unordered_map<ObjectId, uint32_t> pins_;
+    std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
     ObjectId lastRead_ = kNoObject;
     ActiveSearch search_;
     size_t searches_ = 0;
