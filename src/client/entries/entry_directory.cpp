@@ -488,9 +488,12 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
 }
 
 DSCCODE EntryDirectory::NextPage(Listing& listing) {
+    // The walk comes back to the containers once the listing is done; a server would be asked
+    // for each of them again.
     for (ObjectId id : listing.page) {
         auto found = records_.find(id);
-        if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY)) {
+        if (!source_->CheapRereads() && found != records_.end() &&
+            (found->second->flags & DS_CONTAINER_ENTRY)) {
             listing.containers.push_back(id);
             Pin(id);
         }

@@ -6,7 +6,7 @@
 //  - the names of the objects it has handed out (their DNs), which the ids index;
 //  - for every container on the path of the walk (each one whose listing started and that is an
 //    ancestor of the container listed last), the entries of the last two pages of its listing
-//    read and its container children of the earlier pages;
+//    read and, unless the source rereads cheaply, its container children of the earlier pages;
 //  - the last few entries read by themselves (a resolved name, a search match).
 // An object out of those is read again from the source when it is asked for.
 //
