@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace treescan::client::entries {
 
@@ -190,11 +191,21 @@ const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
     return *held;
 }
 
-ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
-    auto [found, added] = idOfKey_.emplace(key, known_.size());
-    if (added)
-        known_.push_back({dn, &found->first, false});
-    return found->second;
+ObjectId EntryDirectory::Intern(std::string_view dn, std::string_view key) {
+    if (auto found = idOfKey_.find(key); found != idOfKey_.end())
+        return found->second;
+    const ObjectId id = known_.size();
+    known_.push_back({Store(dn), Store(key), false});
+    idOfKey_.emplace(known_.back().key, id);
+    return id;
+}
+
+std::string_view EntryDirectory::Store(std::string_view text) {
+    if (text.empty())
+        return {};
+    char* bytes = static_cast<char*>(nameStore_.allocate(text.size(), 1));
+    std::memcpy(bytes, text.data(), text.size());
+    return {bytes, text.size()};
 }
 
 void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
@@ -431,7 +442,7 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
     auto found = records_.find(object);
     if (found == records_.end()) {
         ldap::Entry entry;
-        if (DSCCODE code = source_->ReadEntry(known_[object].dn, entry))
+        if (DSCCODE code = source_->ReadEntry(std::string(known_[object].dn), entry))
             return code;
         ObjectId id = kNoObject;
         if (DSCCODE code = Take(entry, id))
@@ -519,9 +530,9 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
-    const std::string& key = *known_[parent].key;
+    const std::string_view key = known_[parent].key;
     auto left = std::stable_partition(path_.begin(), path_.end(), [&](const Listing& held) {
-        const std::string& outer = *known_[held.parent].key;
+        const std::string_view outer = known_[held.parent].key;
         return key.size() > outer.size() && key.ends_with(outer) &&
                key[key.size() - outer.size() - 1] == ',';
     });
@@ -530,7 +541,7 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
-    if (DSCCODE code = source_->ListChildren(known_[parent].dn, fresh.cursor))
+    if (DSCCODE code = source_->ListChildren(std::string(known_[parent].dn), fresh.cursor))
         return code;
     path_.push_back(std::move(fresh));
     listing = &path_.back();
@@ -618,7 +629,7 @@ DSCCODE EntryDirectory::OpenSearch(ObjectId base, uint32_t scope, const FilterNo
     search_.serial = ++searches_;
     search_.base = base;
     search_.scope = scope;
-    return source_->Search(known_[base].dn, scope, filter, search_.cursor);
+    return source_->Search(std::string(known_[base].dn), scope, filter, search_.cursor);
 }
 
 DSCCODE EntryDirectory::StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,

@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,8 +74,8 @@ class EntryDirectory final : public Directory {
 
   private:
     struct Known {
-        std::string dn;
-        const std::string* key = nullptr; // ldap::DnKey of dn, as idOfKey_ holds it
+        std::string_view dn;  // both in nameStore_
+        std::string_view key; // ldap::DnKey of dn
         bool context = false;
     };
     // An entry as the directory serves it.
@@ -120,7 +121,9 @@ class EntryDirectory final : public Directory {
     EntryDirectory(std::unique_ptr<EntrySource> source, ldap::NameMapper names)
         : source_(std::move(source)), names_(std::move(names)) {}
 
-    ObjectId Intern(const std::string& dn, const std::string& key);
+    ObjectId Intern(std::string_view dn, std::string_view key);
+    // A copy of text in nameStore_, held until the directory goes.
+    std::string_view Store(std::string_view text);
     // The id of the entry (interned) with its record built; 0 or the code of a failure.
     DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
@@ -159,8 +162,11 @@ class EntryDirectory final : public Directory {
     std::unique_ptr<EntrySource> source_;
     ldap::NameMapper names_;
     Schema schema_;
+    // The names of known_, never dropped, packed one after the other rather than one
+    // allocation each.
+    std::pmr::monotonic_buffer_resource nameStore_;
     std::vector<Known> known_; // ids index it; 0 is the root
-    std::unordered_map<std::string, ObjectId> idOfKey_;
+    std::unordered_map<std::string_view, ObjectId> idOfKey_;
     std::vector<ObjectId> contexts_;
     std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
     ClassDef other_;                                  // the last expansion of another class
