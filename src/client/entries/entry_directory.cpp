@@ -332,8 +332,10 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
             count && !count->empty() ? NumberOf(count->front()) : std::nullopt;
         number && !referral) {
         record->subordinates = *number;
+        record->childless = *number == 0;
     } else if (!referral && has && !has->empty() && NamesEqual(has->front(), "FALSE")) {
         record->subordinates = 0;
+        record->childless = true;
     } else if (source_->CountChildren(entry.dn, record->subordinates) != 0) {
         // Counting failed (e.g. on the server's size limit): the entry stays, a container when
         // the server says it has children, and listing it reports the failure.
@@ -564,6 +566,12 @@ DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, Chil
                 return code;
         }
         page = ChildPage{contexts_, {}, true};
+        return 0;
+    }
+    // A server's paged listing of an entry costs about as much as its siblings, even when the
+    // entry has no children (slapd): an entry the server says is childless is not listed.
+    if (auto held = records_.find(parent); held != records_.end() && held->second->childless) {
+        page = ChildPage{{}, {}, true};
         return 0;
     }
     auto found = std::find_if(path_.begin(), path_.end(),

@@ -86,6 +86,7 @@ class EntryDirectory final : public Directory {
         int32_t modified = 0;
         uint32_t flags = 0;
         uint32_t subordinates = 0;
+        bool childless = false; // the source says the entry has no children
         ObjectId partition = kNoObject;
         std::vector<Attribute> attributes;
         std::vector<std::string> extras; // what the base class's expansion adds for it
