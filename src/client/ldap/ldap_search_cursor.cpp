@@ -85,7 +85,7 @@ bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
 SearchCursor::SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
                            std::chrono::seconds timeout)
     : ld_(std::move(ld)), url_(std::move(url)), request_(std::move(request)), pageSize_(pageSize),
-      timeout_(timeout) {}
+      timeout_(timeout), whole_(request_.scope != SearchScope::kBase) {}
 
 SearchStep SearchCursor::Fail(int code, const std::string& reason, LdapError& error) {
     done_ = true;
@@ -104,7 +104,7 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
     // Referral objects come as entries rather than as references to follow.
     LDAPControl manageDsaIt{const_cast<char*>(LDAP_CONTROL_MANAGEDSAIT), {0, nullptr}, 0};
     std::unique_ptr<LDAPControl, ControlFree> paging;
-    if (request_.scope != SearchScope::kBase) {
+    if (request_.scope != SearchScope::kBase && !whole_) {
         berval cookie{static_cast<ber_len_t>(cookie_.size()), cookie_.data()};
         LDAPControl* control = nullptr;
         int rc = ldap_create_page_control(ld, static_cast<ber_int_t>(pageSize_),
@@ -125,7 +125,7 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
     int rc = ldap_search_ext(ld, request_.base.c_str(), ScopeCode(request_.scope),
                              request_.filter.c_str(),
                              request_.attributes.empty() ? nullptr : attributes.data(), 0, controls,
-                             nullptr, &limit, LDAP_NO_LIMIT, &msgid);
+                             nullptr, &limit, whole_ ? pageSize_ : LDAP_NO_LIMIT, &msgid);
     if (rc != LDAP_SUCCESS)
         return Fail(rc, Reason(ld, rc), error);
 
@@ -169,6 +169,11 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
     std::unique_ptr<LDAPControl*, ControlsFree> controls(rawControls);
     if (rc != LDAP_SUCCESS)
         return Fail(rc, Reason(ld, rc), error);
+    if (code == LDAP_SIZELIMIT_EXCEEDED && whole_) {
+        // More than a page: read it again page by page.
+        whole_ = false;
+        return Next(page, error);
+    }
     if (code == LDAP_REFERRAL) {
         done_ = true;
         AppendStrings(rawReferrals, page.referrals);

@@ -1,6 +1,10 @@
 // A search read page by page with the simple paged results control, so that a container of any
-// size is held one page at a time. Referral objects are read as entries (ManageDsaIT), aliases
-// are never dereferenced, and a search the server cuts short is a failure, never a short list.
+// size is held one page at a time. It is first asked for whole, unpaged with a size limit of one
+// page: a server's paged search can cost far more than the entries it finds (slapd's paged
+// one-level search of an entry costs about as much as the entry's siblings, even when it finds
+// none), and most searches fit one page. Referral objects are read as entries (ManageDsaIT),
+// aliases are never dereferenced, and a search the server cuts short is a failure, never a short
+// list.
 #pragma once
 
 #include "client/ldap/ldap_entry.h"
@@ -57,6 +61,7 @@ class SearchCursor {
     std::chrono::seconds timeout_;
     std::string cookie_; // the server's position after the last page
     bool done_ = false;
+    bool whole_; // asking for everything at once, at most one page, before paging
 };
 
 } // namespace treescan::client::ldap

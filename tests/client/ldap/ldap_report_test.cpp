@@ -33,7 +33,7 @@ const std::filesystem::path kReportFixtures =
     std::filesystem::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap/report";
 
 // Where the stopping server stops: past the schema (about 63 KB) and the first listings.
-constexpr size_t kStopAfterBytes = 64400;
+constexpr size_t kStopAfterBytes = 64150;
 
 // A directory for files the worlds make, removed at exit.
 const std::filesystem::path& Scratch() {
