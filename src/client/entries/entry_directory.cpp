@@ -515,11 +515,10 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
     Unpin(listing.previous);
     listing.previous = std::move(listing.page);
     listing.page.clear();
-    std::vector<ldap::Entry> entries;
     bool done = false;
-    if (DSCCODE code = listing.cursor->Next(entries, done))
+    if (DSCCODE code = listing.cursor->Next(pageEntries_, done))
         return code;
-    for (const ldap::Entry& entry : entries) {
+    for (const ldap::Entry& entry : pageEntries_) {
         ObjectId id = kNoObject;
         if (DSCCODE code = Take(entry, id))
             return code;

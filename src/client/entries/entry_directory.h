@@ -174,7 +174,9 @@ class EntryDirectory final : public Directory {
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
     // The full name of every record held: the ids Resolve finds without converting the name.
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
-    std::vector<Listing> path_;   // outermost first
+    std::vector<Listing> path_; // outermost first
+    // The entries of the page read last, kept so that the next page reuses their storage.
+    std::vector<ldap::Entry> pageEntries_;
     std::deque<ObjectId> recent_; // the last objects read by themselves
     std::unordered_map<ObjectId, uint32_t> pins_;
     std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
