@@ -95,12 +95,8 @@ SearchStep SearchCursor::Fail(int code, const std::string& reason, LdapError& er
     return SearchStep::kFailed;
 }
 
-SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
-    page = SearchPage();
-    if (done_)
-        return SearchStep::kEnd;
+int SearchCursor::Send() {
     LDAP* ld = ld_.get();
-
     // Referral objects come as entries rather than as references to follow.
     LDAPControl manageDsaIt{const_cast<char*>(LDAP_CONTROL_MANAGEDSAIT), {0, nullptr}, 0};
     std::unique_ptr<LDAPControl, ControlFree> paging;
@@ -110,7 +106,7 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
         int rc = ldap_create_page_control(ld, static_cast<ber_int_t>(pageSize_),
                                           cookie_.empty() ? nullptr : &cookie, 0, &control);
         if (rc != LDAP_SUCCESS)
-            return Fail(rc, Reason(ld, rc), error);
+            return rc;
         paging.reset(control);
     }
     LDAPControl* controls[] = {&manageDsaIt, paging.get(), nullptr};
@@ -126,8 +122,21 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
                              request_.filter.c_str(),
                              request_.attributes.empty() ? nullptr : attributes.data(), 0, controls,
                              nullptr, &limit, whole_ ? pageSize_ : LDAP_NO_LIMIT, &msgid);
-    if (rc != LDAP_SUCCESS)
-        return Fail(rc, Reason(ld, rc), error);
+    if (rc == LDAP_SUCCESS)
+        sent_ = SentRequest(ld, msgid);
+    return rc;
+}
+
+SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
+    page = SearchPage();
+    if (done_)
+        return SearchStep::kEnd;
+    LDAP* ld = ld_.get();
+    if (!sent_.Sent()) {
+        if (int rc = Send(); rc != LDAP_SUCCESS)
+            return Fail(rc, Reason(ld, rc), error);
+    }
+    const int msgid = sent_.Take();
 
     Deadline deadline = std::chrono::steady_clock::now() + timeout_;
     for (;;) {
@@ -145,7 +154,7 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
                 return Fail(LDAP_DECODING_ERROR, Reason(ld, LDAP_DECODING_ERROR), error);
         } else if (type == LDAP_RES_SEARCH_REFERENCE) {
             char** urls = nullptr;
-            rc = ldap_parse_reference(ld, message.get(), &urls, nullptr, 0);
+            int rc = ldap_parse_reference(ld, message.get(), &urls, nullptr, 0);
             StringsPtr owned(urls);
             if (rc != LDAP_SUCCESS)
                 return Fail(rc, Reason(ld, rc), error);
@@ -197,6 +206,10 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
         ber_memfree(cookie.bv_val);
     }
     done_ = cookie_.empty();
+    // The next page is asked for now, so that the server prepares it while the caller works on
+    // this one; a failure to send shows when it is read.
+    if (!done_)
+        Send();
     return SearchStep::kPage;
 }
 
