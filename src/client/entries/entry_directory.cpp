@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace treescan::client::entries {
 
@@ -96,6 +97,7 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
         ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
         directory->known_[id].context = true;
         directory->contexts_.push_back(id);
+        directory->Pin(id); // a naming context's record is kept for good
     }
     return directory;
 }
@@ -189,11 +191,21 @@ const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
     return *held;
 }
 
-ObjectId EntryDirectory::Intern(const std::string& dn, const std::string& key) {
-    auto [found, added] = idOfKey_.emplace(key, known_.size());
-    if (added)
-        known_.push_back({dn, &found->first, false});
-    return found->second;
+ObjectId EntryDirectory::Intern(std::string_view dn, std::string_view key) {
+    if (auto found = idOfKey_.find(key); found != idOfKey_.end())
+        return found->second;
+    const ObjectId id = known_.size();
+    known_.push_back({Store(dn), Store(key), false});
+    idOfKey_.emplace(known_.back().key, id);
+    return id;
+}
+
+std::string_view EntryDirectory::Store(std::string_view text) {
+    if (text.empty())
+        return {};
+    char* bytes = static_cast<char*>(nameStore_.allocate(text.size(), 1));
+    std::memcpy(bytes, text.data(), text.size());
+    return {bytes, text.size()};
 }
 
 void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
@@ -320,8 +332,10 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
             count && !count->empty() ? NumberOf(count->front()) : std::nullopt;
         number && !referral) {
         record->subordinates = *number;
+        record->childless = *number == 0;
     } else if (!referral && has && !has->empty() && NamesEqual(has->front(), "FALSE")) {
         record->subordinates = 0;
+        record->childless = true;
     } else if (source_->CountChildren(entry.dn, record->subordinates) != 0) {
         // Counting failed (e.g. on the server's size limit): the entry stays, a container when
         // the server says it has children, and listing it reports the failure.
@@ -358,30 +372,50 @@ void EntryDirectory::Release(ObjectId id, const Record& record) {
         idOfName_.erase(named);
 }
 
+void EntryDirectory::Pin(ObjectId id) {
+    ++pins_[id];
+}
+
+void EntryDirectory::Unpin(std::span<const ObjectId> ids) {
+    for (ObjectId id : ids) {
+        auto found = pins_.find(id);
+        if (--found->second == 0) {
+            pins_.erase(found);
+            released_.push_back(id);
+        }
+    }
+}
+
+void EntryDirectory::DropListing(const Listing& listing) {
+    Unpin(listing.previous);
+    Unpin(listing.page);
+    Unpin(listing.containers);
+}
+
 void EntryDirectory::KeepRecent(ObjectId object) {
-    recent_.erase(std::remove(recent_.begin(), recent_.end(), object), recent_.end());
+    if (auto held = std::find(recent_.begin(), recent_.end(), object); held != recent_.end()) {
+        recent_.erase(held);
+        recent_.push_back(object);
+        return;
+    }
     recent_.push_back(object);
-    if (recent_.size() > kRecentReads)
+    Pin(object);
+    if (recent_.size() > kRecentReads) {
+        Unpin({&recent_.front(), 1});
         recent_.pop_front();
+    }
 }
 
 void EntryDirectory::Evict() {
-    std::vector<ObjectId> kept(contexts_.begin(), contexts_.end());
-    kept.insert(kept.end(), recent_.begin(), recent_.end());
-    for (const Listing& listing : path_) {
-        kept.insert(kept.end(), listing.previous.begin(), listing.previous.end());
-        kept.insert(kept.end(), listing.page.begin(), listing.page.end());
-        kept.insert(kept.end(), listing.containers.begin(), listing.containers.end());
-    }
-    std::sort(kept.begin(), kept.end());
-    for (auto it = records_.begin(); it != records_.end();) {
-        if (!std::binary_search(kept.begin(), kept.end(), it->first)) {
-            Release(it->first, *it->second);
-            it = records_.erase(it);
-        } else {
-            ++it;
+    for (ObjectId id : released_) {
+        if (pins_.contains(id))
+            continue;
+        if (auto found = records_.find(id); found != records_.end()) {
+            Release(id, *found->second);
+            records_.erase(found);
         }
     }
+    released_.clear();
 }
 
 DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
@@ -410,7 +444,7 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
     auto found = records_.find(object);
     if (found == records_.end()) {
         ldap::Entry entry;
-        if (DSCCODE code = source_->ReadEntry(known_[object].dn, entry))
+        if (DSCCODE code = source_->ReadEntry(std::string(known_[object].dn), entry))
             return code;
         ObjectId id = kNoObject;
         if (DSCCODE code = Take(entry, id))
@@ -467,23 +501,29 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
 }
 
 DSCCODE EntryDirectory::NextPage(Listing& listing) {
+    // The walk comes back to the containers once the listing is done; a server would be asked
+    // for each of them again.
     for (ObjectId id : listing.page) {
         auto found = records_.find(id);
-        if (found != records_.end() && (found->second->flags & DS_CONTAINER_ENTRY))
+        if (!source_->CheapRereads() && found != records_.end() &&
+            (found->second->flags & DS_CONTAINER_ENTRY)) {
             listing.containers.push_back(id);
+            Pin(id);
+        }
     }
     // A caller may still read the end of the page before when it asks for the next one.
+    Unpin(listing.previous);
     listing.previous = std::move(listing.page);
     listing.page.clear();
-    std::vector<ldap::Entry> entries;
     bool done = false;
-    if (DSCCODE code = listing.cursor->Next(entries, done))
+    if (DSCCODE code = listing.cursor->Next(pageEntries_, done))
         return code;
-    for (const ldap::Entry& entry : entries) {
+    for (const ldap::Entry& entry : pageEntries_) {
         ObjectId id = kNoObject;
         if (DSCCODE code = Take(entry, id))
             return code;
         listing.page.push_back(id);
+        Pin(id);
     }
     listing.last = done;
     return 0;
@@ -491,19 +531,23 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
-    const std::string& key = *known_[parent].key;
-    std::erase_if(path_, [&](const Listing& held) {
-        const std::string& outer = *known_[held.parent].key;
-        return !(key.size() > outer.size() && key.ends_with(outer) &&
-                 key[key.size() - outer.size() - 1] == ',');
+    const std::string_view key = known_[parent].key;
+    auto left = std::stable_partition(path_.begin(), path_.end(), [&](const Listing& held) {
+        const std::string_view outer = known_[held.parent].key;
+        return key.size() > outer.size() && key.ends_with(outer) &&
+               key[key.size() - outer.size() - 1] == ',';
     });
+    for (auto it = left; it != path_.end(); ++it)
+        DropListing(*it);
+    path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
-    if (DSCCODE code = source_->ListChildren(known_[parent].dn, fresh.cursor))
+    if (DSCCODE code = source_->ListChildren(std::string(known_[parent].dn), fresh.cursor))
         return code;
     path_.push_back(std::move(fresh));
     listing = &path_.back();
     if (DSCCODE code = NextPage(*listing)) {
+        DropListing(path_.back());
         path_.pop_back();
         Evict();
         return code;
@@ -521,6 +565,12 @@ DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, Chil
                 return code;
         }
         page = ChildPage{contexts_, {}, true};
+        return 0;
+    }
+    // A server's paged listing of an entry costs about as much as its siblings, even when the
+    // entry has no children (slapd): an entry the server says is childless is not listed.
+    if (auto held = records_.find(parent); held != records_.end() && held->second->childless) {
+        page = ChildPage{{}, {}, true};
         return 0;
     }
     auto found = std::find_if(path_.begin(), path_.end(),
@@ -586,7 +636,7 @@ DSCCODE EntryDirectory::OpenSearch(ObjectId base, uint32_t scope, const FilterNo
     search_.serial = ++searches_;
     search_.base = base;
     search_.scope = scope;
-    return source_->Search(known_[base].dn, scope, filter, search_.cursor);
+    return source_->Search(std::string(known_[base].dn), scope, filter, search_.cursor);
 }
 
 DSCCODE EntryDirectory::StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,

@@ -6,7 +6,7 @@
 //  - the names of the objects it has handed out (their DNs), which the ids index;
 //  - for every container on the path of the walk (each one whose listing started and that is an
 //    ancestor of the container listed last), the entries of the last two pages of its listing
-//    read and its container children of the earlier pages;
+//    read and, unless the source rereads cheaply, its container children of the earlier pages;
 //  - the last few entries read by themselves (a resolved name, a search match).
 // An object out of those is read again from the source when it is asked for.
 //
@@ -25,7 +25,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,8 +74,8 @@ class EntryDirectory final : public Directory {
 
   private:
     struct Known {
-        std::string dn;
-        const std::string* key = nullptr; // ldap::DnKey of dn, as idOfKey_ holds it
+        std::string_view dn;  // both in nameStore_
+        std::string_view key; // ldap::DnKey of dn
         bool context = false;
     };
     // An entry as the directory serves it.
@@ -84,6 +86,7 @@ class EntryDirectory final : public Directory {
         int32_t modified = 0;
         uint32_t flags = 0;
         uint32_t subordinates = 0;
+        bool childless = false; // the source says the entry has no children
         ObjectId partition = kNoObject;
         std::vector<Attribute> attributes;
         std::vector<std::string> extras; // what the base class's expansion adds for it
@@ -119,7 +122,9 @@ class EntryDirectory final : public Directory {
     EntryDirectory(std::unique_ptr<EntrySource> source, ldap::NameMapper names)
         : source_(std::move(source)), names_(std::move(names)) {}
 
-    ObjectId Intern(const std::string& dn, const std::string& key);
+    ObjectId Intern(std::string_view dn, std::string_view key);
+    // A copy of text in nameStore_, held until the directory goes.
+    std::string_view Store(std::string_view text);
     // The id of the entry (interned) with its record built; 0 or the code of a failure.
     DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
@@ -128,8 +133,14 @@ class EntryDirectory final : public Directory {
     void Hold(ObjectId id, std::unique_ptr<Record> record);
     // Forgets the name of the held record of id before it is dropped.
     void Release(ObjectId id, const Record& record);
+    // A record is held while something refers to it: a naming context, a page or the container
+    // children of a listing on the path, a recent read. Pins count those references; a record
+    // whose count falls to 0 is dropped by the next Evict.
+    void Pin(ObjectId id);
+    void Unpin(std::span<const ObjectId> ids);
+    void DropListing(const Listing& listing);
     void KeepRecent(ObjectId object);
-    // Drops the records no listing on the path and no recent read refers to.
+    // Drops the records released since the last call that nothing refers to again.
     void Evict();
 
     DSCCODE StartListing(ObjectId parent, Listing*& listing);
@@ -152,16 +163,23 @@ class EntryDirectory final : public Directory {
     std::unique_ptr<EntrySource> source_;
     ldap::NameMapper names_;
     Schema schema_;
+    // The names of known_, never dropped, packed one after the other rather than one
+    // allocation each.
+    std::pmr::monotonic_buffer_resource nameStore_;
     std::vector<Known> known_; // ids index it; 0 is the root
-    std::unordered_map<std::string, ObjectId> idOfKey_;
+    std::unordered_map<std::string_view, ObjectId> idOfKey_;
     std::vector<ObjectId> contexts_;
     std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
     ClassDef other_;                                  // the last expansion of another class
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
     // The full name of every record held: the ids Resolve finds without converting the name.
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
-    std::vector<Listing> path_;   // outermost first
+    std::vector<Listing> path_; // outermost first
+    // The entries of the page read last, kept so that the next page reuses their storage.
+    std::vector<ldap::Entry> pageEntries_;
     std::deque<ObjectId> recent_; // the last objects read by themselves
+    std::unordered_map<ObjectId, uint32_t> pins_;
+    std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
     ObjectId lastRead_ = kNoObject;
     ActiveSearch search_;
     size_t searches_ = 0;

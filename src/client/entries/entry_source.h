@@ -35,6 +35,9 @@ class EntrySource {
 
     // The source's name for messages (the URL, the file's path).
     virtual const std::string& Name() const = 0;
+    // Whether reading an entry again costs about as little as keeping it (a mapped file, no
+    // server): the directory then keeps no entries for later beyond the pages it serves.
+    virtual bool CheapRereads() const { return false; }
     // The DNs of the naming contexts: the subordinates of [Root].
     virtual DSCCODE NamingContexts(std::vector<std::string>& contexts) = 0;
     // The schema definitions, read once.

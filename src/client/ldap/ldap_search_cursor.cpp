@@ -18,6 +18,9 @@ struct BerFree {
 struct StringsFree {
     void operator()(char** strings) const { ber_memvfree(reinterpret_cast<void**>(strings)); }
 };
+struct BervalsFree {
+    void operator()(berval* values) const { ber_memfree(values); }
+};
 struct MemFree {
     void operator()(char* text) const { ldap_memfree(text); }
 };
@@ -53,23 +56,28 @@ void AppendStrings(char** strings, std::vector<std::string>& out) {
         out.emplace_back(*s);
 }
 
+// The entry in one pass over the message: the DN and each attribute with its values, read
+// in place and copied once into entry.
 bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
-    TextPtr dn(ldap_get_dn(ld, message));
-    if (!dn)
-        return false;
-    entry.dn = dn.get();
     BerElement* rawBer = nullptr;
-    TextPtr name(ldap_first_attribute(ld, message, &rawBer));
+    berval dn{0, nullptr};
+    if (ldap_get_dn_ber(ld, message, &rawBer, &dn) != LDAP_SUCCESS)
+        return false;
     std::unique_ptr<BerElement, BerFree> ber(rawBer);
-    for (; name; name.reset(ldap_next_attribute(ld, message, ber.get()))) {
+    entry.dn.assign(dn.bv_val, dn.bv_len);
+    for (;;) {
+        berval name{0, nullptr};
+        berval* values = nullptr;
+        if (ldap_get_attribute_ber(ld, message, ber.get(), &name, &values) != LDAP_SUCCESS)
+            return false;
+        std::unique_ptr<berval, BervalsFree> owned(values);
+        if (name.bv_val == nullptr)
+            return true;
         Attribute& attribute = entry.attributes.emplace_back();
-        attribute.description = name.get();
-        berval** values = ldap_get_values_len(ld, message, name.get());
-        for (berval** v = values; v != nullptr && *v != nullptr; ++v)
-            attribute.values.emplace_back((*v)->bv_val, (*v)->bv_len);
-        ldap_value_free_len(values);
+        attribute.description.assign(name.bv_val, name.bv_len);
+        for (berval* v = values; v != nullptr && v->bv_val != nullptr; ++v)
+            attribute.values.emplace_back(v->bv_val, v->bv_len);
     }
-    return true;
 }
 
 } // namespace
@@ -77,7 +85,7 @@ bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
 SearchCursor::SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
                            std::chrono::seconds timeout)
     : ld_(std::move(ld)), url_(std::move(url)), request_(std::move(request)), pageSize_(pageSize),
-      timeout_(timeout) {}
+      timeout_(timeout), whole_(request_.scope != SearchScope::kBase) {}
 
 SearchStep SearchCursor::Fail(int code, const std::string& reason, LdapError& error) {
     done_ = true;
@@ -87,22 +95,18 @@ SearchStep SearchCursor::Fail(int code, const std::string& reason, LdapError& er
     return SearchStep::kFailed;
 }
 
-SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
-    page = SearchPage();
-    if (done_)
-        return SearchStep::kEnd;
+int SearchCursor::Send() {
     LDAP* ld = ld_.get();
-
     // Referral objects come as entries rather than as references to follow.
     LDAPControl manageDsaIt{const_cast<char*>(LDAP_CONTROL_MANAGEDSAIT), {0, nullptr}, 0};
     std::unique_ptr<LDAPControl, ControlFree> paging;
-    if (request_.scope != SearchScope::kBase) {
+    if (request_.scope != SearchScope::kBase && !whole_) {
         berval cookie{static_cast<ber_len_t>(cookie_.size()), cookie_.data()};
         LDAPControl* control = nullptr;
         int rc = ldap_create_page_control(ld, static_cast<ber_int_t>(pageSize_),
                                           cookie_.empty() ? nullptr : &cookie, 0, &control);
         if (rc != LDAP_SUCCESS)
-            return Fail(rc, Reason(ld, rc), error);
+            return rc;
         paging.reset(control);
     }
     LDAPControl* controls[] = {&manageDsaIt, paging.get(), nullptr};
@@ -117,9 +121,22 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
     int rc = ldap_search_ext(ld, request_.base.c_str(), ScopeCode(request_.scope),
                              request_.filter.c_str(),
                              request_.attributes.empty() ? nullptr : attributes.data(), 0, controls,
-                             nullptr, &limit, LDAP_NO_LIMIT, &msgid);
-    if (rc != LDAP_SUCCESS)
-        return Fail(rc, Reason(ld, rc), error);
+                             nullptr, &limit, whole_ ? pageSize_ : LDAP_NO_LIMIT, &msgid);
+    if (rc == LDAP_SUCCESS)
+        sent_ = SentRequest(ld, msgid);
+    return rc;
+}
+
+SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
+    page = SearchPage();
+    if (done_)
+        return SearchStep::kEnd;
+    LDAP* ld = ld_.get();
+    if (!sent_.Sent()) {
+        if (int rc = Send(); rc != LDAP_SUCCESS)
+            return Fail(rc, Reason(ld, rc), error);
+    }
+    const int msgid = sent_.Take();
 
     Deadline deadline = std::chrono::steady_clock::now() + timeout_;
     for (;;) {
@@ -137,7 +154,7 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
                 return Fail(LDAP_DECODING_ERROR, Reason(ld, LDAP_DECODING_ERROR), error);
         } else if (type == LDAP_RES_SEARCH_REFERENCE) {
             char** urls = nullptr;
-            rc = ldap_parse_reference(ld, message.get(), &urls, nullptr, 0);
+            int rc = ldap_parse_reference(ld, message.get(), &urls, nullptr, 0);
             StringsPtr owned(urls);
             if (rc != LDAP_SUCCESS)
                 return Fail(rc, Reason(ld, rc), error);
@@ -161,6 +178,11 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
     std::unique_ptr<LDAPControl*, ControlsFree> controls(rawControls);
     if (rc != LDAP_SUCCESS)
         return Fail(rc, Reason(ld, rc), error);
+    if (code == LDAP_SIZELIMIT_EXCEEDED && whole_) {
+        // More than a page: read it again page by page.
+        whole_ = false;
+        return Next(page, error);
+    }
     if (code == LDAP_REFERRAL) {
         done_ = true;
         AppendStrings(rawReferrals, page.referrals);
@@ -184,6 +206,10 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
         ber_memfree(cookie.bv_val);
     }
     done_ = cookie_.empty();
+    // The next page is asked for now, so that the server prepares it while the caller works on
+    // this one; a failure to send shows when it is read.
+    if (!done_)
+        Send();
     return SearchStep::kPage;
 }
 

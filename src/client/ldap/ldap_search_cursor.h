@@ -1,6 +1,10 @@
 // A search read page by page with the simple paged results control, so that a container of any
-// size is held one page at a time. Referral objects are read as entries (ManageDsaIT), aliases
-// are never dereferenced, and a search the server cuts short is a failure, never a short list.
+// size is held one page at a time. It is first asked for whole, unpaged with a size limit of one
+// page: a server's paged search can cost far more than the entries it finds (slapd's paged
+// one-level search of an entry costs about as much as the entry's siblings, even when it finds
+// none), and most searches fit one page. Referral objects are read as entries (ManageDsaIT),
+// aliases are never dereferenced, and a search the server cuts short is a failure, never a short
+// list.
 #pragma once
 
 #include "client/ldap/ldap_entry.h"
@@ -9,6 +13,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace treescan::client::ldap {
@@ -47,6 +52,35 @@ class SearchCursor {
     SearchStep Next(SearchPage& page, LdapError& error);
 
   private:
+    // A request sent whose answer is not read yet; abandoned when it goes unread.
+    class SentRequest {
+      public:
+        SentRequest() = default;
+        SentRequest(LDAP* ld, int msgid) : ld_(ld), msgid_(msgid) {}
+        SentRequest(SentRequest&& other) noexcept
+            : ld_(other.ld_), msgid_(std::exchange(other.msgid_, 0)) {}
+        SentRequest& operator=(SentRequest&& other) noexcept {
+            Abandon();
+            ld_ = other.ld_;
+            msgid_ = std::exchange(other.msgid_, 0);
+            return *this;
+        }
+        ~SentRequest() { Abandon(); }
+        bool Sent() const { return msgid_ != 0; }
+        // The message id, now the caller's to read.
+        int Take() { return std::exchange(msgid_, 0); }
+
+      private:
+        void Abandon() {
+            if (msgid_ != 0)
+                ldap_abandon_ext(ld_, msgid_, nullptr, nullptr);
+        }
+        LDAP* ld_ = nullptr;
+        int msgid_ = 0;
+    };
+
+    // Sends the request for the next page (sent_); the LDAP result code of the sending.
+    int Send();
     SearchStep Fail(int code, const std::string& reason, LdapError& error);
     SearchStep Finish(LDAPMessage* result, SearchPage& page, LdapError& error);
 
@@ -57,6 +91,8 @@ class SearchCursor {
     std::chrono::seconds timeout_;
     std::string cookie_; // the server's position after the last page
     bool done_ = false;
+    bool whole_;       // asking for everything at once, at most one page, before paging
+    SentRequest sent_; // declared after ld_, so abandoned while the handle is open
 };
 
 } // namespace treescan::client::ldap

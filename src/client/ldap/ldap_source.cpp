@@ -179,6 +179,8 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
     count = 0;
     if (!pending.session)
         return 0;
+    if (DSCCODE code = CountingSession(*pending.session, pending.session))
+        return code;
     QueueCursor cursor(*this, {std::move(pending)});
     std::vector<Entry> page;
     for (bool done = false; !done;) {
@@ -186,6 +188,23 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
             return code;
         count += static_cast<uint32_t>(page.size());
     }
+    return 0;
+}
+
+DSCCODE LdapSource::CountingSession(const Session& listing, const Session*& counting) {
+    std::unique_ptr<Session>& held = counting_[&listing];
+    if (!held) {
+        SessionSettings settings = settings_;
+        settings.url = listing.Url();
+        std::string error;
+        std::optional<Session> session = Session::Open(settings, error);
+        if (!session) {
+            counting_.erase(&listing);
+            return ERR_NO_CONNECTION;
+        }
+        held = std::make_unique<Session>(std::move(*session));
+    }
+    counting = held.get();
     return 0;
 }
 

@@ -66,9 +66,15 @@ class LdapSource final : public entries::EntrySource {
     DSCCODE ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
                             Pending& pending);
 
+    // The session that counts the children of entries on listing: a second connection to the
+    // same server, opened on first use. A server keeps one paged search per connection, and a
+    // paged count in the middle of a paged listing would end that listing.
+    DSCCODE CountingSession(const Session& listing, const Session*& counting);
+
     SessionSettings settings_;
     LdapUrl url_;
     Session session_;
+    std::map<const Session*, std::unique_ptr<Session>> counting_; // by the listing session
     std::vector<std::string> contexts_;
     SubschemaTexts schema_;
     std::optional<NameMapper> names_;

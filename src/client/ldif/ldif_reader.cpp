@@ -140,9 +140,14 @@ class LdifReader::Indexer {
         std::optional<std::string> normalized = Normalize(dn, parentStart);
         if (!normalized)
             return Fail(parts.valueOffset, Quoted(dn) + " is not a DN", error);
-        EntryIndex& entry = reader_.entries_.emplace_back(
-            EntryIndex{dn, std::move(*normalized), parentStart, line_.Line(), reader_.lines_.size(),
-                       reader_.lines_.size(), std::nullopt});
+        EntryIndex& entry = reader_.entries_.emplace_back();
+        entry.dn = dn;
+        entry.normalized = dn;
+        if (*normalized != dn)
+            entry.normalized = reader_.normalizedDns_.emplace_back(std::move(*normalized));
+        entry.dnLine = line_.Line();
+        if (parentStart != std::string::npos)
+            entry.parentStart = static_cast<uint32_t>(parentStart);
         auto [at, added] = reader_.byDn_.emplace(entry.normalized, reader_.entries_.size() - 1);
         if (!added) {
             const uint32_t firstLine = reader_.entries_[at->second].dnLine;
@@ -195,8 +200,12 @@ class LdifReader::Indexer {
             subschemaClass_ = true;
         if (NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses"))
             definitions_ = true;
-        reader_.lines_.push_back({line_.Begin(), line_.End(), line_.Line()});
-        reader_.entries_.back().endLine = reader_.lines_.size();
+        EntryIndex& entry = reader_.entries_.back();
+        if (entry.bodyBegin == entry.bodyEnd) {
+            entry.bodyBegin = line_.Begin();
+            entry.bodyLine = line_.Line();
+        }
+        entry.bodyEnd = line_.End();
         return true;
     }
 
@@ -205,7 +214,7 @@ class LdifReader::Indexer {
             return true;
         inRecord_ = false;
         const EntryIndex& entry = reader_.entries_.back();
-        if (entry.firstLine == entry.endLine) {
+        if (entry.bodyBegin == entry.bodyEnd) {
             error = reader_.Message({entry.dnLine, 1},
                                     "the entry " + Quoted(entry.dn) + " has no attributes");
             return false;
@@ -291,11 +300,11 @@ std::optional<LdifReader> LdifReader::Open(const std::string& path, const LdifOp
 void LdifReader::LinkTree() {
     std::vector<size_t> counts(entries_.size() + 1, 0);
     for (EntryIndex& entry : entries_) {
-        if (entry.parentStart == std::string::npos)
+        if (entry.parentStart == kNoPosition)
             continue;
-        auto found = byDn_.find(std::string_view(entry.normalized).substr(entry.parentStart));
+        auto found = byDn_.find(entry.normalized.substr(entry.parentStart));
         if (found != byDn_.end()) {
-            entry.parent = found->second;
+            entry.parent = static_cast<uint32_t>(found->second);
             ++counts[found->second];
         }
     }
@@ -305,8 +314,8 @@ void LdifReader::LinkTree() {
     children_.resize(childStart_.back());
     std::vector<size_t> next(childStart_.begin(), childStart_.end() - 1);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].parent)
-            children_[next[*entries_[i].parent]++] = i;
+        if (entries_[i].parent != kNoPosition)
+            children_[next[entries_[i].parent]++] = i;
         else
             tops_.push_back(i);
     }
@@ -324,7 +333,8 @@ std::optional<size_t> LdifReader::Find(std::string_view dn) const {
 }
 
 std::optional<size_t> LdifReader::Parent(size_t entry) const {
-    return entries_[entry].parent;
+    const uint32_t parent = entries_[entry].parent;
+    return parent == kNoPosition ? std::nullopt : std::optional<size_t>(parent);
 }
 
 std::span<const size_t> LdifReader::Children(size_t entry) const {
@@ -349,11 +359,11 @@ bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_vi
     const EntryIndex& entry = entries_[index];
     out.dn = entry.dn;
     out.attributes.clear();
+    LineScanner scanner(file_.Bytes().substr(0, entry.bodyEnd), entry.bodyBegin, entry.bodyLine);
     LogicalLine line;
-    for (size_t i = entry.firstLine; i < entry.endLine; ++i) {
-        const LineRef& ref = lines_[i];
-        LineScanner scanner(file_.Bytes().substr(0, ref.end), ref.begin, ref.line);
-        scanner.Next(line);
+    while (scanner.Next(line)) {
+        if (line.Text().starts_with('#'))
+            continue; // a comment among the attribute lines
         SyntaxFault fault;
         std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
         if (!wanted(BaseType(parts->description)))

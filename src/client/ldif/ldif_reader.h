@@ -88,20 +88,19 @@ class LdifReader {
                    ldap::Entry& out, std::string& error) const;
 
   private:
-    struct LineRef {
-        size_t begin; // the line's bytes in the file, continuations included
-        size_t end;
-        uint32_t line;
-    };
+    // What the index holds of one entry: views and offsets into the file, so that an entry
+    // costs a fixed few bytes beside its name whatever its values.
     struct EntryIndex {
         std::string_view dn;
-        std::string normalized;
-        size_t parentStart; // where the parent's DN starts in normalized; npos for none
-        uint32_t dnLine;
-        size_t firstLine; // the entry's attribute lines in lines_
-        size_t endLine;
-        std::optional<size_t> parent;
+        std::string_view normalized; // into the file when the DN is already in that form
+        size_t bodyBegin = 0; // the attribute lines, comments among them included: these bytes
+        size_t bodyEnd = 0;   // of the file; empty for an entry without attributes
+        uint32_t dnLine = 0;
+        uint32_t bodyLine = 0;              // the line at bodyBegin
+        uint32_t parentStart = kNoPosition; // where the parent's DN starts in normalized
+        uint32_t parent = kNoPosition;
     };
+    static constexpr uint32_t kNoPosition = UINT32_MAX;
     // ASCII case-insensitive hashing and comparison of normalised DNs.
     struct FoldedHash {
         using is_transparent = void;
@@ -121,11 +120,11 @@ class LdifReader {
 
     std::string path_;
     MappedFile file_;
-    // Deques keep their elements in place while they grow, so the views into them (decoded
-    // DNs, the keys of byDn_) stay valid.
     std::deque<EntryIndex> entries_;
+    // DNs that are no bytes of the file (base64, folded) and normal forms that differ from the
+    // file's text; deques keep their elements in place while they grow, so views stay valid.
     std::deque<std::string> decodedDns_;
-    std::vector<LineRef> lines_;
+    std::deque<std::string> normalizedDns_;
     std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> byDn_;
     std::vector<size_t> childStart_; // children of entry i: children_[childStart_[i], [i + 1])
     std::vector<size_t> children_;

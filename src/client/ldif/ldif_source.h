@@ -39,6 +39,7 @@ class LdifSource : public entries::EntrySource {
                                             const char* schemaFiles, std::string& error);
 
     const std::string& Name() const override { return path_; }
+    bool CheapRereads() const override { return true; }
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
     DSCCODE Schema(ldap::SubschemaTexts& texts) override;
     DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) override;

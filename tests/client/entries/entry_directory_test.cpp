@@ -56,7 +56,8 @@ class PagedCursor final : public EntryCursor {
 // A tree in memory: entries by DN, children in insertion order.
 class MemorySource final : public EntrySource {
   public:
-    MemorySource(Calls& calls, std::vector<Entry> entries) : calls_(calls) {
+    MemorySource(Calls& calls, std::vector<Entry> entries, bool cheapRereads)
+        : calls_(calls), cheapRereads_(cheapRereads) {
         for (Entry& entry : entries) {
             size_t comma = entry.dn.find(',');
             if (comma != std::string::npos)
@@ -65,6 +66,7 @@ class MemorySource final : public EntrySource {
         }
     }
     const std::string& Name() const override { return name_; }
+    bool CheapRereads() const override { return cheapRereads_; }
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override {
         contexts = {"dc=t"};
         return 0;
@@ -120,6 +122,7 @@ class MemorySource final : public EntrySource {
 
   private:
     Calls& calls_;
+    bool cheapRereads_;
     std::string name_ = "memory";
     std::map<std::string, Entry> entries_;
     std::map<std::string, std::vector<std::string>> children_;
@@ -154,9 +157,10 @@ std::vector<Entry> SmallTree() {
 
 class EntryDirectoryTest : public ::testing::Test {
   protected:
-    void Open(std::vector<Entry> entries) {
+    void Open(std::vector<Entry> entries, bool cheapRereads = false) {
         std::string error;
-        directory_ = EntryDirectory::Create(std::make_unique<MemorySource>(calls_, entries), error);
+        directory_ = EntryDirectory::Create(
+            std::make_unique<MemorySource>(calls_, entries, cheapRereads), error);
         ASSERT_TRUE(directory_) << error;
     }
 
@@ -272,6 +276,41 @@ TEST_F(EntryDirectoryTest, EntriesOfContainersTheWalkLeftAreReadAgainWhenAsked) 
     EXPECT_EQ(calls_.reads, reads);
     EXPECT_EQ(FullName(leavesOfA.back()), "cn=a4.ou=A.dc=t");
     EXPECT_EQ(calls_.reads, reads + 1);
+}
+
+TEST_F(EntryDirectoryTest, ContainersOfEarlierPagesAreKeptUnlessTheSourceRereadsCheaply) {
+    for (bool cheap : {false, true}) {
+        SCOPED_TRACE(cheap ? "cheap rereads" : "a server");
+        calls_ = {};
+        std::vector<Entry> entries = SmallTree();
+        for (std::string unit : {"C", "D", "E"}) { // dc=t lists in three pages
+            entries.push_back(Unit("ou=" + unit + ",dc=t", unit, true));
+            entries.push_back(Device("cn=x,ou=" + unit + ",dc=t", "x"));
+        }
+        Open(entries, cheap);
+        std::vector<ObjectId> units = List(List(0).front());
+        ASSERT_EQ(units.size(), 5u);
+        int reads = calls_.reads;
+        EXPECT_EQ(FullName(units[2]), "ou=C.dc=t"); // on the page before the last
+        EXPECT_EQ(calls_.reads, reads);
+        EXPECT_EQ(FullName(units[0]), "ou=A.dc=t"); // on the first page
+        EXPECT_EQ(calls_.reads, reads + (cheap ? 1 : 0));
+    }
+}
+
+TEST_F(EntryDirectoryTest, AContainerTheSourceSaysIsEmptyIsNotListed) {
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(Unit("ou=E,dc=t", "E", false));
+    Open(entries);
+    std::vector<ObjectId> units = List(List(0).front());
+    ASSERT_EQ(units.size(), 3u);
+    ObjectInfo info;
+    ASSERT_EQ(directory_->Info(units[2], info), 0);
+    EXPECT_NE(info.flags & DS_CONTAINER_ENTRY, 0u);
+    EXPECT_EQ(info.subordinates, 0u);
+    int listings = calls_.listings;
+    EXPECT_THAT(List(units[2]), ::testing::IsEmpty());
+    EXPECT_EQ(calls_.listings, listings);
 }
 
 TEST_F(EntryDirectoryTest, ClassesAreTheStructuralClassItsSupersThenTheAuxiliaries) {

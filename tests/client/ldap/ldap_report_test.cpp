@@ -33,7 +33,7 @@ const std::filesystem::path kReportFixtures =
     std::filesystem::path(TREESCAN_SOURCE_DIR) / "tests/fixtures/ldap/report";
 
 // Where the stopping server stops: past the schema (about 63 KB) and the first listings.
-constexpr size_t kStopAfterBytes = 64400;
+constexpr size_t kStopAfterBytes = 64150;
 
 // A directory for files the worlds make, removed at exit.
 const std::filesystem::path& Scratch() {
@@ -151,6 +151,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
          }},
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
+        {"subcontainers", [] { return OneServer(WithFixture("subcontainers.ldif")); }},
         {"aliases_referrals",
          [] {
              SlapdOptions options = WithFixture("aliases_referrals.ldif");
@@ -247,6 +248,14 @@ const LdapReportCase kCases[] = {
      0,
      {},
      {{"DS_PAGE_SIZE", "7"}}},
+    // Subcontainers over several pages: their children are counted while the listing is paged.
+    {{"subcontainers_in_pages"},
+     "subcontainers",
+     "4" + WalkFrom("[Root]"),
+     "subcontainers.expected",
+     0,
+     {},
+     {{"DS_PAGE_SIZE", "4"}}},
     {{"container_over_the_size_limit"},
      "size_limit",
      "4" + WalkFrom("[Root]"),
