@@ -90,9 +90,13 @@ bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
     return true;
 }
 
-void RecycleStorage(Buf_T& buf) {
-    KeepStorage(std::move(buf.bytes));
-    buf.bytes.clear();
+void ClearForReuse(Buf_T& buf) {
+    buf.capacity = 0;
+    if (buf.bytes.capacity() > kKeptCapacity)
+        buf.bytes = std::vector<uint8_t>(); // too big to keep: given back to the heap
+    else
+        buf.bytes.clear();
+    buf.cursor.Rewind(0);
 }
 
 } // namespace treescan::client

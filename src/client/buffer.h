@@ -209,7 +209,9 @@ bool AppendTextEntry(Buf_T& buf, std::string_view text);
 // count of 0 do, in buf's own storage; false, leaving buf as it was, when the header does not fit.
 bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail);
 
-// Keeps the storage of a buffer that is freed for the next StartContent.
-void RecycleStorage(Buf_T& buf);
+// Empties a buffer that is freed, as a new one is, but keeps the storage of its bytes (when of
+// moderate size) for the caller that obtains it next: callers free and obtain buffers all the
+// time, and a buffer's first request would otherwise go to the heap.
+void ClearForReuse(Buf_T& buf);
 
 } // namespace treescan::client

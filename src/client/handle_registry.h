@@ -15,7 +15,13 @@
 
 namespace treescan::client {
 
-template <typename T> class HandleRegistry {
+// What a freed object is left as: a new one.
+template <typename T> void ClearToNew(T& object) {
+    object = T{};
+}
+
+// Clear empties an object that is freed.
+template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
   public:
     // A new live object; the caller's handle is the pointer.
     T* Add() {
@@ -41,7 +47,7 @@ template <typename T> class HandleRegistry {
         Slot slot = SlotOf(handle);
         if (!slot.chunk || !slot.chunk->live[slot.index])
             return false;
-        slot.chunk->objects[slot.index] = T{}; // what it held goes now, as if it were freed
+        Clear(slot.chunk->objects[slot.index]); // what it held goes now, as if it were freed
         slot.chunk->live[slot.index] = false;
         free_.push_back(slot);
         return true;
@@ -86,8 +92,8 @@ template <typename T> class HandleRegistry {
 };
 
 // Defined here, as nearly every operation looks up a buffer.
-inline HandleRegistry<Buf_T>& Buffers() {
-    static HandleRegistry<Buf_T> buffers;
+inline HandleRegistry<Buf_T, ClearForReuse>& Buffers() {
+    static HandleRegistry<Buf_T, ClearForReuse> buffers;
     return buffers;
 }
 inline HandleRegistry<Filter_Cursor_T>& FilterCursors() {
