@@ -91,14 +91,18 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
     std::vector<Slot> free_; // the slots not live, the one freed last at the back
 };
 
-// Defined here, as nearly every operation looks up a buffer.
+// The registries, initialized before anything runs, so that the lookup every operation makes
+// passes no check of a first use.
+namespace registries {
+constinit inline HandleRegistry<Buf_T, ClearForReuse> buffers;
+constinit inline HandleRegistry<Filter_Cursor_T> filterCursors;
+} // namespace registries
+
 inline HandleRegistry<Buf_T, ClearForReuse>& Buffers() {
-    static HandleRegistry<Buf_T, ClearForReuse> buffers;
-    return buffers;
+    return registries::buffers;
 }
 inline HandleRegistry<Filter_Cursor_T>& FilterCursors() {
-    static HandleRegistry<Filter_Cursor_T> cursors;
-    return cursors;
+    return registries::filterCursors;
 }
 
 } // namespace treescan::client
