@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,29 @@ class ByteWriter {
             return false;
         AppendU32(static_cast<uint32_t>(bytes.size()));
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    // A word with the number of texts, then each as PutText puts it; all or nothing. The size
+    // is checked and the bytes grown once, as a class definition puts many names.
+    bool PutTextList(std::span<const std::string> texts) {
+        size_t more = 4;
+        for (const std::string& text : texts) {
+            if (text.size() > UINT32_MAX || !Fits(more + 4 + text.size()))
+                return false;
+            more += 4 + text.size();
+        }
+        if (texts.size() > UINT32_MAX || !Fits(more))
+            return false;
+        size_t at = bytes_.size();
+        bytes_.resize(at + more);
+        uint8_t* out = bytes_.data() + at;
+        StoreU32(out, static_cast<uint32_t>(texts.size()));
+        out += 4;
+        for (const std::string& text : texts) {
+            StoreU32(out, static_cast<uint32_t>(text.size()));
+            std::memcpy(out + 4, text.data(), text.size());
+            out += 4 + text.size();
+        }
         return true;
     }
     bool PutRaw(std::span<const uint8_t> bytes) {

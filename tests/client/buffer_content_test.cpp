@@ -2,12 +2,20 @@
 // new contents are finished, however often it is filled.
 #include "client/buffer.h"
 
+#include "support/named_case.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace treescan::client {
 namespace {
+
+using ::testing::ValuesIn;
+using treescan::testing::CaseName;
+using treescan::testing::NamedCase;
 
 // Fills buf with one text entry under content.
 void Fill(Buf_T& buf, BufferContent content, std::string_view text) {
@@ -65,6 +73,39 @@ TEST(BufferContentTest, AFreedBufferHoldsNothingForItsNextOwner) {
     Fill(buf, BufferContent::Listing, "three");
     EXPECT_EQ(FirstText(buf), "three");
 }
+
+struct TextListCase : NamedCase {
+    size_t limit;
+    bool fits;
+};
+
+// The list {"ab", "cde"} takes 4 + (4 + 2) + (4 + 3) = 17 bytes after the 1 already written.
+const TextListCase kTextLists[] = {
+    {{"room_to_spare"}, 64, true},
+    {{"exactly_full"}, 18, true},
+    {{"one_byte_short"}, 17, false},
+    {{"only_the_count_fits"}, 5, false},
+};
+
+class TextListTest : public ::testing::TestWithParam<TextListCase> {};
+
+TEST_P(TextListTest, PutsTheWholeListOrNothing) {
+    const std::vector<std::string> texts = {"ab", "cde"};
+    ByteWriter writer(GetParam().limit);
+    ASSERT_TRUE(writer.PutRaw(std::vector<uint8_t>{7}));
+    EXPECT_EQ(writer.PutTextList(texts), GetParam().fits);
+    if (!GetParam().fits) {
+        EXPECT_EQ(writer.Size(), 1u) << "a list that does not fit leaves nothing";
+        return;
+    }
+    ByteReader reader(writer.View(), 1);
+    EXPECT_EQ(reader.U32(), 2u);
+    EXPECT_EQ(reader.Text(), "ab");
+    EXPECT_EQ(reader.Text(), "cde");
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TextListTest, ValuesIn(kTextLists), CaseName());
 
 } // namespace
 } // namespace treescan::client
