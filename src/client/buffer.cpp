@@ -8,34 +8,39 @@ namespace treescan::client {
 
 namespace {
 
-// Storage of buffers' bytes kept for reuse: a few vectors of moderate capacity.
-constexpr size_t kKeptStorage = 16;
+// Storage of a buffer's bytes kept for its next contents: at most this much.
 constexpr size_t kKeptCapacity = 64 * 1024;
 constexpr size_t kFirstReserve = 4096;
 
-std::vector<std::vector<uint8_t>>& KeptStorage() {
-    static std::vector<std::vector<uint8_t>> kept;
-    return kept;
-}
-
-std::vector<uint8_t> TakeStorage(size_t limit) {
-    std::vector<uint8_t> storage;
-    auto& kept = KeptStorage();
-    if (!kept.empty()) {
-        storage = std::move(kept.back());
-        kept.pop_back();
-        storage.clear();
-    }
-    storage.reserve(std::min(limit, kFirstReserve));
+// Empty storage for new contents of buf: its spare, or new storage when it has none.
+std::vector<uint8_t> TakeStorage(Buf_T& buf) {
+    std::vector<uint8_t> storage = std::move(buf.spare);
+    storage.clear();
+    storage.reserve(std::min<size_t>(buf.capacity, kFirstReserve));
     return storage;
 }
 
-void KeepStorage(std::vector<uint8_t>&& storage) {
-    auto& kept = KeptStorage();
-    if (storage.capacity() == 0 || storage.capacity() > kKeptCapacity ||
-        kept.size() >= kKeptStorage)
-        return;
-    kept.push_back(std::move(storage));
+// Keeps storage as buf's spare, unless it is too big to keep.
+void KeepStorage(Buf_T& buf, std::vector<uint8_t>&& storage) {
+    if (storage.capacity() <= kKeptCapacity)
+        buf.spare = std::move(storage);
+    else
+        buf.spare = std::vector<uint8_t>();
+}
+
+// Empties storage, keeping it unless it is too big to keep.
+void EmptyKeeping(std::vector<uint8_t>& storage) {
+    if (storage.capacity() > kKeptCapacity)
+        storage = std::vector<uint8_t>(); // given back to the heap
+    else
+        storage.clear();
+}
+
+// Writes a header with a count of 0 at the start of bytes, which hold at least the header.
+void StoreHeader(uint8_t* bytes, BufferContent content, uint32_t detail) {
+    StoreU32(bytes, static_cast<uint32_t>(content));
+    StoreU32(bytes + 4, detail);
+    StoreU32(bytes + kCountOffset, 0);
 }
 
 } // namespace
@@ -43,21 +48,21 @@ void KeepStorage(std::vector<uint8_t>&& storage) {
 void ByteWriter::PatchU32(size_t offset, uint32_t value) {
     if (offset > bytes_.size() || bytes_.size() - offset < 4)
         return;
-    for (int i = 0; i < 4; ++i)
-        bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    StoreU32(bytes_.data() + offset, value);
 }
 
-std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail) {
-    ByteWriter writer(buf.capacity, TakeStorage(buf.capacity));
-    if (!writer.PutU32(static_cast<uint32_t>(content)) || !writer.PutU32(detail) ||
-        !writer.PutU32(0))
+std::optional<ByteWriter> StartContent(Buf_T& buf, BufferContent content, uint32_t detail) {
+    if (buf.capacity < kHeaderBytes)
         return std::nullopt;
-    return writer;
+    std::vector<uint8_t> storage = TakeStorage(buf);
+    storage.resize(kHeaderBytes);
+    StoreHeader(storage.data(), content, detail);
+    return ByteWriter(buf.capacity, std::move(storage));
 }
 
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count) {
     writer.PatchU32(kCountOffset, count);
-    KeepStorage(std::exchange(buf.bytes, writer.Take()));
+    KeepStorage(buf, std::exchange(buf.bytes, writer.Take()));
     buf.cursor.Rewind(count);
 }
 
@@ -81,18 +86,18 @@ bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
     if (buf.capacity < kHeaderBytes)
         return false;
     if (buf.bytes.capacity() < kHeaderBytes)
-        buf.bytes = TakeStorage(buf.capacity);
+        buf.bytes = TakeStorage(buf);
     buf.bytes.resize(kHeaderBytes);
-    StoreU32(buf.bytes.data(), static_cast<uint32_t>(content));
-    StoreU32(buf.bytes.data() + 4, detail);
-    StoreU32(buf.bytes.data() + kCountOffset, 0);
+    StoreHeader(buf.bytes.data(), content, detail);
     buf.cursor.Rewind(0);
     return true;
 }
 
-void RecycleStorage(Buf_T& buf) {
-    KeepStorage(std::move(buf.bytes));
-    buf.bytes.clear();
+void ClearForReuse(Buf_T& buf) {
+    buf.capacity = 0;
+    EmptyKeeping(buf.bytes);
+    EmptyKeeping(buf.spare);
+    buf.cursor.Rewind(0);
 }
 
 } // namespace treescan::client

@@ -10,10 +10,13 @@
 
 #include "platform/client_sdk.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,12 +37,22 @@ enum class BufferContent : uint32_t {
 constexpr size_t kHeaderBytes = 12;
 constexpr size_t kCountOffset = 8;
 
-// The little-endian word at bytes; writing one there.
+// The little-endian word at bytes; writing one there. On a little-endian machine a word is
+// copied whole, which compilers turn into one load or store.
 inline uint32_t LoadU32(const uint8_t* bytes) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 inline void StoreU32(uint8_t* bytes, uint32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, &value, sizeof value);
+        return;
+    }
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -72,6 +85,29 @@ class ByteWriter {
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
         return true;
     }
+    // A word with the number of texts, then each as PutText puts it; all or nothing. The size
+    // is checked and the bytes grown once, as a class definition puts many names.
+    bool PutTextList(std::span<const std::string> texts) {
+        size_t more = 4;
+        for (const std::string& text : texts) {
+            if (text.size() > UINT32_MAX || !Fits(more + 4 + text.size()))
+                return false;
+            more += 4 + text.size();
+        }
+        if (texts.size() > UINT32_MAX || !Fits(more))
+            return false;
+        size_t at = bytes_.size();
+        bytes_.resize(at + more);
+        uint8_t* out = bytes_.data() + at;
+        StoreU32(out, static_cast<uint32_t>(texts.size()));
+        out += 4;
+        for (const std::string& text : texts) {
+            StoreU32(out, static_cast<uint32_t>(text.size()));
+            std::memcpy(out + 4, text.data(), text.size());
+            out += 4 + text.size();
+        }
+        return true;
+    }
     bool PutRaw(std::span<const uint8_t> bytes) {
         if (!Fits(bytes.size()))
             return false;
@@ -87,8 +123,7 @@ class ByteWriter {
     void AppendU32(uint32_t value) {
         size_t at = bytes_.size();
         bytes_.resize(at + 4);
-        for (int i = 0; i < 4; ++i)
-            bytes_[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        StoreU32(bytes_.data() + at, value);
     }
 
     size_t limit_;
@@ -171,6 +206,9 @@ struct Buf_T {
     uint32_t capacity = 0;
     std::vector<uint8_t> bytes; // header and entries; empty until prepared or filled
     treescan::client::ResultCursor cursor;
+    // Storage for the next contents: what bytes held before they were last replaced. Buffers
+    // are filled over and over, and this spares the heap.
+    std::vector<uint8_t> spare;
 };
 
 namespace treescan::client {
@@ -191,13 +229,12 @@ inline std::optional<BufferHeader> ReadHeader(const Buf_T& buf) {
                         LoadU32(bytes + kCountOffset)};
 }
 
-// A writer for new contents of buf, its header written with a count of 0; none when not even
-// the header fits the buffer.
-std::optional<ByteWriter> StartContent(const Buf_T& buf, BufferContent content, uint32_t detail);
+// A writer for new contents of buf, in buf's spare storage, its header written with a count of
+// 0; none when not even the header fits the buffer. buf holds what it held until FinishContent.
+std::optional<ByteWriter> StartContent(Buf_T& buf, BufferContent content, uint32_t detail);
 
 // Replaces what buf holds with the writer's bytes and rewinds the Get operations. The storage
-// of what buf held is kept for the next StartContent, so that filling buffers over and over
-// does not go back to the heap.
+// of what buf held becomes its spare for the next StartContent.
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
 
 // Appends a text entry (a name put into a request) to what buf holds, in its own storage, counts
@@ -209,7 +246,9 @@ bool AppendTextEntry(Buf_T& buf, std::string_view text);
 // count of 0 do, in buf's own storage; false, leaving buf as it was, when the header does not fit.
 bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail);
 
-// Keeps the storage of a buffer that is freed for the next StartContent.
-void RecycleStorage(Buf_T& buf);
+// Empties a buffer that is freed, as a new one is, but keeps the storage of its bytes (when of
+// moderate size) for the caller that obtains it next: callers free and obtain buffers all the
+// time, and a buffer's first request would otherwise go to the heap.
+void ClearForReuse(Buf_T& buf);
 
 } // namespace treescan::client

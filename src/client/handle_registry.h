@@ -7,70 +7,102 @@
 #include "client/buffer.h"
 #include "client/filter.h"
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace treescan::client {
 
-template <typename T> class HandleRegistry {
+// What a freed object is left as: a new one.
+template <typename T> void ClearToNew(T& object) {
+    object = T{};
+}
+
+// Clear empties an object that is freed.
+template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
   public:
     // A new live object; the caller's handle is the pointer.
     T* Add() {
-        if (free_.empty()) {
-            pool_.push_back(std::make_unique<T>());
-            free_.push_back(pool_.back().get());
-        }
-        T* object = free_.back();
+        if (free_.empty())
+            Grow();
+        Slot slot = free_.back();
         free_.pop_back();
-        live_.insert(live_.begin() + static_cast<std::ptrdiff_t>(Position(object)), object);
-        return object;
+        slot.chunk->live[slot.index] = true;
+        return &slot.chunk->objects[slot.index];
     }
-    // The live object behind a handle, or null.
+    // The live object behind a handle, or null. The handle's address alone says which slot it
+    // would be, so a lookup neither searches nor reads memory that is not the registry's.
     T* Find(const T* handle) const {
-        size_t at = Position(handle);
-        return at < live_.size() && live_[at] == handle ? live_[at] : nullptr;
+        Slot slot = SlotOf(handle);
+        return slot.chunk && slot.chunk->live[slot.index] ? &slot.chunk->objects[slot.index]
+                                                          : nullptr;
     }
     // Frees the object behind a handle; false when none is live. The object itself is kept for
     // the next Add, as callers free and obtain objects all the time: it is no longer live, and
     // its old handle finds nothing until Add hands it out again (as when the heap gives the
     // same memory again).
     bool Erase(const T* handle) {
-        size_t at = Position(handle);
-        if (at == live_.size() || live_[at] != handle)
+        Slot slot = SlotOf(handle);
+        if (!slot.chunk || !slot.chunk->live[slot.index])
             return false;
-        T* object = live_[at];
-        *object = T{}; // what it held goes now, as if it were freed
-        live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(at));
-        free_.push_back(object);
+        Clear(slot.chunk->objects[slot.index]); // what it held goes now, as if it were freed
+        slot.chunk->live[slot.index] = false;
+        free_.push_back(slot);
         return true;
     }
 
   private:
-    // Where handle stands, or would stand, in live_.
-    size_t Position(const T* handle) const {
-        auto at = std::lower_bound(live_.begin(), live_.end(), handle, std::less<const T*>{});
-        return static_cast<size_t>(at - live_.begin());
+    // Objects are made a chunk at a time: a caller holds only a few at once, so there is
+    // nearly always one chunk to look in.
+    static constexpr size_t kChunkObjects = 32;
+
+    struct Chunk {
+        std::array<T, kChunkObjects> objects;
+        std::array<bool, kChunkObjects> live{};
+    };
+    struct Slot {
+        Chunk* chunk = nullptr; // null: no slot of the registry
+        size_t index = 0;
+    };
+
+    // The slot whose object starts exactly at handle, if any.
+    Slot SlotOf(const T* handle) const {
+        auto address = reinterpret_cast<uintptr_t>(handle);
+        for (const std::unique_ptr<Chunk>& chunk : chunks_) {
+            auto first = reinterpret_cast<uintptr_t>(chunk->objects.data());
+            uintptr_t offset = address - first; // wraps to a huge value below the chunk
+            if (offset < sizeof(chunk->objects) && offset % sizeof(T) == 0)
+                return {chunk.get(), offset / sizeof(T)};
+        }
+        return {};
     }
 
-    // Every object made, live or free: as many as the caller held at most at one time.
-    std::vector<std::unique_ptr<T>> pool_;
-    // Ordered by address: a caller holds only a few objects at a time, and a handle is found by
-    // bisection, without hashing, and added or freed without going to the heap.
-    std::vector<T*> live_;
-    std::vector<T*> free_;
+    void Grow() {
+        chunks_.push_back(std::make_unique<Chunk>());
+        Chunk* chunk = chunks_.back().get();
+        // Handed out from the front of the chunk on, as free_ is taken from its back.
+        for (size_t i = kChunkObjects; i-- > 0;)
+            free_.push_back({chunk, i});
+    }
+
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<Slot> free_; // the slots not live, the one freed last at the back
 };
 
-// Defined here, as nearly every operation looks up a buffer.
-inline HandleRegistry<Buf_T>& Buffers() {
-    static HandleRegistry<Buf_T> buffers;
-    return buffers;
+// The registries, initialized before anything runs, so that the lookup every operation makes
+// passes no check of a first use.
+namespace registries {
+constinit inline HandleRegistry<Buf_T, ClearForReuse> buffers;
+constinit inline HandleRegistry<Filter_Cursor_T> filterCursors;
+} // namespace registries
+
+inline HandleRegistry<Buf_T, ClearForReuse>& Buffers() {
+    return registries::buffers;
 }
 inline HandleRegistry<Filter_Cursor_T>& FilterCursors() {
-    static HandleRegistry<Filter_Cursor_T> cursors;
-    return cursors;
+    return registries::filterCursors;
 }
 
 } // namespace treescan::client

@@ -23,12 +23,7 @@ DSCCODE DSFreeBuf(Buf_T* buf) {
     return Guarded([&]() -> DSCCODE {
         if (DSCCODE code = OpCall("DSFreeBuf").Pointers(buf != nullptr).Check())
             return code;
-        Buf_T* live = Buffers().Find(buf);
-        if (!live)
-            return ERR_INVALID_HANDLE;
-        RecycleStorage(*live);
-        Buffers().Erase(live);
-        return 0;
+        return Buffers().Erase(buf) ? 0 : ERR_INVALID_HANDLE;
     });
 }
 

@@ -62,20 +62,10 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
     return 0;
 }
 
-bool PutNames(ByteWriter& writer, const std::vector<std::string>& names) {
-    if (!writer.PutU32(static_cast<uint32_t>(names.size())))
-        return false;
-    for (const std::string& name : names) {
-        if (!writer.PutText(name))
-            return false;
-    }
-    return true;
-}
-
 bool PutClassItems(ByteWriter& writer, const ClassDef& def, const ClassDef& items) {
-    return writer.PutU32(def.flags) && PutNames(writer, items.super) &&
-           PutNames(writer, items.containment) && PutNames(writer, items.naming) &&
-           PutNames(writer, items.mandatory) && PutNames(writer, items.optional);
+    return writer.PutU32(def.flags) && writer.PutTextList(items.super) &&
+           writer.PutTextList(items.containment) && writer.PutTextList(items.naming) &&
+           writer.PutTextList(items.mandatory) && writer.PutTextList(items.optional);
 }
 
 // Puts a class definition; put is false when it does not fit.

@@ -12,19 +12,19 @@ struct FlagMark {
     std::string_view clear;
 };
 
-const FlagMark kObjectMarks[] = {
+constexpr FlagMark kObjectMarks[] = {
     {DS_ALIAS_ENTRY, "A", "-"},
     {DS_PARTITION_ROOT, "P", "-"},
     {DS_CONTAINER_ENTRY, "C", "-"},
 };
 
-const FlagMark kClassMarks[] = {
+constexpr FlagMark kClassMarks[] = {
     {DS_CONTAINER_CLASS, "C", "-"},         {DS_EFFECTIVE_CLASS, "E", "-"},
     {DS_NONREMOVABLE_CLASS, "Nr", "--"},    {DS_AMBIGUOUS_NAMING, "An", "--"},
     {DS_AMBIGUOUS_CONTAINMENT, "Ac", "--"},
 };
 
-const FlagMark kAttributeMarks[] = {
+constexpr FlagMark kAttributeMarks[] = {
     {DS_SINGLE_VALUED_ATTR, "Sv", "--"}, {DS_SIZED_ATTR, "Z", "-"},
     {DS_NONREMOVABLE_ATTR, "Nr", "--"},  {DS_READ_ONLY_ATTR, "Ro", "--"},
     {DS_HIDDEN_ATTR, "H", "-"},          {DS_STRING_ATTR, "St", "--"},
@@ -33,24 +33,34 @@ const FlagMark kAttributeMarks[] = {
     {DS_PER_REPLICA, "Rp", "--"},
 };
 
+// Whether every mark is one or two letters, as FormatMarks puts them.
+template <size_t N> constexpr bool MarksFit(const FlagMark (&marks)[N]) {
+    for (const FlagMark& mark : marks) {
+        if (mark.set.empty() || mark.set.size() > 2 || mark.clear.empty() || mark.clear.size() > 2)
+            return false;
+    }
+    return true;
+}
+static_assert(MarksFit(kObjectMarks) && MarksFit(kClassMarks) && MarksFit(kAttributeMarks));
+
 // Copies the marks one after the other, cut (and still terminated) where size runs out. The
-// letters go one by one: a mark is one or two letters, and the flags of every attribute line
-// are formatted here.
+// marks are put together first and cut once, two letters at a time, as the flags of every
+// attribute line are formatted here.
 template <size_t N>
 void FormatMarks(uint32_t flags, const FlagMark (&marks)[N], char* dest, size_t size) {
     if (size == 0)
         return;
+    char letters[2 * N + 1];
     size_t used = 0;
     for (const FlagMark& mark : marks) {
-        for (char letter : (flags & mark.bit) != 0 ? mark.set : mark.clear) {
-            if (used == size - 1) {
-                dest[used] = '\0';
-                return;
-            }
-            dest[used++] = letter;
-        }
+        std::string_view mine = (flags & mark.bit) != 0 ? mark.set : mark.clear;
+        letters[used] = mine[0];
+        letters[used + 1] = mine[mine.size() - 1]; // overwritten next when the mark is one letter
+        used += mine.size();
     }
-    dest[used] = '\0';
+    size_t count = used < size ? used : size - 1;
+    std::memcpy(dest, letters, count);
+    dest[count] = '\0';
 }
 } // namespace
 
