@@ -153,9 +153,52 @@ bool SameRdn(const Rdn& a, const Rdn& b) {
     return true;
 }
 
+// A value byte that a DN may hold as it is and ldap_dn2str writes as it is: printable ASCII
+// other than the characters that separate or escape (a blank only inside the value).
+bool IsPlainValueChar(char c) {
+    return c > 0x20 && c < 0x7F && c != '\\' && c != '"' && c != '#' && c != '+' && c != ',' &&
+           c != ';' && c != '<' && c != '>' && c != '=';
+}
+
+// The parts of a DN that is its own normal form (ldap_dn2str's): RDNs of one AVA, a descriptor
+// "=" a value of plain characters, joined by "," with no blanks around them, which is how
+// exports and servers write DNs. None for any other DN, which libldap parses instead.
+std::optional<DnParts> ParsePlainDn(std::string_view dn) {
+    if (dn.empty())
+        return std::nullopt;
+    DnParts parts;
+    size_t start = 0;
+    while (start <= dn.size()) {
+        size_t end = dn.find(',', start);
+        if (end == std::string_view::npos)
+            end = dn.size();
+        const std::string_view rdn = dn.substr(start, end - start);
+        const size_t equals = rdn.find('=');
+        if (equals == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view type = rdn.substr(0, equals);
+        const std::string_view value = rdn.substr(equals + 1);
+        // A descriptor, not a numeric OID (whose dots the parser reads otherwise).
+        const bool descriptor = !type.empty() && ((type[0] >= 'a' && type[0] <= 'z') ||
+                                                  (type[0] >= 'A' && type[0] <= 'Z'));
+        if (!descriptor || !IsAttributeType(type) || value.empty() || value.front() == ' ' ||
+            value.back() == ' ')
+            return std::nullopt;
+        for (char c : value) {
+            if (c != ' ' && !IsPlainValueChar(c))
+                return std::nullopt;
+        }
+        parts.push_back({Ava{std::string(type), std::string(value), false}});
+        start = end + 1;
+    }
+    return parts;
+}
+
 } // namespace
 
 std::optional<DnParts> ParseDn(std::string_view dn) {
+    if (std::optional<DnParts> plain = ParsePlainDn(dn))
+        return plain;
     std::string text(dn);
     if (text.find('\0') != std::string::npos)
         return std::nullopt;
@@ -222,9 +265,21 @@ std::optional<std::string> FormatDn(const DnParts& parts) {
     return std::string(raw);
 }
 
+std::optional<std::string> NormalDn(std::string_view dn, DnParts& parts) {
+    if (std::optional<DnParts> plain = ParsePlainDn(dn)) {
+        parts = std::move(*plain);
+        return std::string(dn);
+    }
+    std::optional<DnParts> parsed = ParseDn(dn);
+    if (!parsed)
+        return std::nullopt;
+    parts = std::move(*parsed);
+    return FormatDn(parts);
+}
+
 std::optional<std::string> DnKey(std::string_view dn) {
-    std::optional<DnParts> parts = ParseDn(dn);
-    std::optional<std::string> text = parts ? FormatDn(*parts) : std::nullopt;
+    DnParts parts;
+    std::optional<std::string> text = NormalDn(dn, parts);
     if (!text)
         return std::nullopt;
     return FoldName(*text);
@@ -346,20 +401,20 @@ DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* con
 }
 
 DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
-    std::optional<DnParts> parts = ParseDn(dn);
-    std::optional<std::string> text = parts ? FormatDn(*parts) : std::nullopt;
+    DnParts parts;
+    std::optional<std::string> text = NormalDn(dn, parts);
     if (!text)
         return ERR_INVALID_OBJECT_NAME;
     names.key = FoldName(*text);
-    if (parts->empty())
+    if (parts.empty())
         return ERR_NO_SUCH_ENTRY; // the root is nobody's child
-    std::optional<size_t> context = ContextOf(*parts);
+    std::optional<size_t> context = ContextOf(parts);
     if (!context)
         return ERR_NO_SUCH_ENTRY;
-    bool isContext = contextParts_[*context].size() == parts->size();
+    bool isContext = contextParts_[*context].size() == parts.size();
     std::string rdn =
-        FormatFullName(std::span<const Rdn>(*parts).first(isContext ? parts->size() : 1));
-    std::string fullName = FormatFullName(*parts);
+        FormatFullName(std::span<const Rdn>(parts).first(isContext ? parts.size() : 1));
+    std::string fullName = FormatFullName(parts);
     if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
         return ERR_DN_TOO_LONG;
     names.rdn = std::move(rdn);

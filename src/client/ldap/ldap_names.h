@@ -47,6 +47,9 @@ std::optional<DnParts> ParseDn(std::string_view dn);
 std::optional<std::string> FormatDn(const DnParts& parts);
 // The name components of a full name, entry first; none when it is not well-formed.
 std::optional<DnParts> ParseFullName(std::string_view fullName);
+// The parts of dn (into parts) and the RFC 4514 text FormatDn gives of them: ldap_dn2str's
+// form; none when dn does not parse or format.
+std::optional<std::string> NormalDn(std::string_view dn, DnParts& parts);
 // The key two spellings of one DN share: ldap_dn2str's form, ASCII case folded (escapes and
 // blanks around separators normalised); none when dn does not parse.
 std::optional<std::string> DnKey(std::string_view dn);

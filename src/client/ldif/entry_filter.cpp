@@ -215,10 +215,8 @@ std::optional<std::string> EntryFilter::Normalized(Rule rule, std::string_view v
     case Rule::Numeric:
         return Without(value, " ");
     case Rule::Dn: {
-        std::optional<ldap::DnParts> parts = ldap::ParseDn(value);
-        if (!parts)
-            return std::nullopt;
-        std::optional<std::string> dn = ldap::FormatDn(*parts);
+        ldap::DnParts parts;
+        std::optional<std::string> dn = ldap::NormalDn(value, parts);
         if (!dn)
             return std::nullopt;
         return Lower(*dn);

@@ -22,10 +22,8 @@ char Fold(char c) {
 // The normalised form of dn (ldap_dn2str's) and where its parent's DN starts in it (npos for
 // a DN of one RDN); none when dn is not a DN.
 std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
-    std::optional<ldap::DnParts> parts = ldap::ParseDn(dn);
-    if (!parts)
-        return std::nullopt;
-    std::optional<std::string> normalized = ldap::FormatDn(*parts);
+    ldap::DnParts parts;
+    std::optional<std::string> normalized = ldap::NormalDn(dn, parts);
     if (!normalized)
         return std::nullopt;
     // ldap_dn2str escapes every "," inside a value, so the first unescaped one ends the RDN.
