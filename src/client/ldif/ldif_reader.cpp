@@ -355,8 +355,11 @@ bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) c
 bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
                            ldap::Entry& out, std::string& error) const {
     const EntryIndex& entry = entries_[index];
-    out.dn = entry.dn;
-    out.attributes.clear();
+    // The entry read before into out lends its storage: attributes are filled slot by slot,
+    // values string by string, and what is left over is cut at the end.
+    out.dn.assign(entry.dn);
+    size_t used = 0;
+    valueCounts_.clear();
     LineScanner scanner(file_.Bytes().substr(0, entry.bodyEnd), entry.bodyBegin, entry.bodyLine);
     LogicalLine line;
     while (scanner.Next(line)) {
@@ -366,9 +369,23 @@ bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_vi
         std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
         if (!wanted(BaseType(parts->description)))
             continue;
-        std::string value;
+        size_t slot = 0;
+        while (slot < used && !NamesEqual(out.attributes[slot].description, parts->description))
+            ++slot;
+        if (slot == used) {
+            if (used == out.attributes.size())
+                out.attributes.emplace_back();
+            out.attributes[used].description.assign(parts->description);
+            valueCounts_.push_back(0);
+            ++used;
+        }
+        std::vector<std::string>& values = out.attributes[slot].values;
+        const size_t count = valueCounts_[slot]++;
+        if (count == values.size())
+            values.emplace_back();
+        std::string& value = values[count];
         if (parts->form == ValueForm::Text) {
-            value = parts->value;
+            value.assign(parts->value);
         } else if (parts->form == ValueForm::Base64) {
             DecodeBase64(parts->value, value);
         } else {
@@ -378,18 +395,12 @@ bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_vi
                 error = Message(line.PositionOf(parts->valueOffset), "cannot read " + reason);
                 return false;
             }
-            value = file->Bytes();
+            value.assign(file->Bytes());
         }
-        ldap::Attribute* attribute = nullptr;
-        for (ldap::Attribute& candidate : out.attributes) {
-            if (NamesEqual(candidate.description, parts->description))
-                attribute = &candidate;
-        }
-        if (attribute == nullptr)
-            attribute =
-                &out.attributes.emplace_back(ldap::Attribute{std::string(parts->description), {}});
-        attribute->values.push_back(std::move(value));
     }
+    out.attributes.resize(used);
+    for (size_t slot = 0; slot < used; ++slot)
+        out.attributes[slot].values.resize(valueCounts_[slot]);
     return true;
 }
 

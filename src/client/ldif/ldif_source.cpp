@@ -34,10 +34,11 @@ class ListCursor : public entries::EntryCursor {
         : source_(source), entries_(std::move(entries)) {}
 
     DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
-        page.clear();
+        // The entries of the page before are read over, so that their storage serves again.
         const size_t end = std::min(entries_.size(), next_ + kLdifPageSize);
-        for (; next_ < end; ++next_) {
-            if (DSCCODE code = source_.Read(entries_[next_], nullptr, page.emplace_back()))
+        page.resize(end - next_);
+        for (ldap::Entry& entry : page) {
+            if (DSCCODE code = source_.Read(entries_[next_++], nullptr, entry))
                 return code;
         }
         done = next_ == entries_.size();
