@@ -128,7 +128,7 @@ DSCCODE EntryFilter::PrepareNode(const FilterNode& filter, const ldap::LdapSchem
         node.types.push_back(schema.attributeTypes[i].oid);
     }
     for (const std::string& name : node.types)
-        readTypes_.insert(Lower(name));
+        readTypes_.insert(name);
     if (filter.kind == FilterNode::Kind::Present)
         return 0;
     if (NamesEqual(type.oid, "2.5.4.0")) { // objectClass matches a class and its subclasses
@@ -334,7 +334,7 @@ bool EntryFilter::Matches(const ldap::Entry& entry) const {
 }
 
 bool EntryFilter::Reads(std::string_view type) const {
-    return readTypes_.contains(Lower(type));
+    return readTypes_.contains(type);
 }
 
 } // namespace treescan::client::ldif

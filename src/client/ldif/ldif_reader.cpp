@@ -365,10 +365,12 @@ bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_vi
     while (scanner.Next(line)) {
         if (line.Text().starts_with('#'))
             continue; // a comment among the attribute lines
-        SyntaxFault fault;
-        std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
-        if (!wanted(BaseType(parts->description)))
+        // The index checked every line: the description is what stands before the first ':'.
+        const std::string_view text = line.Text();
+        if (!wanted(BaseType(text.substr(0, text.find(':')))))
             continue;
+        SyntaxFault fault;
+        std::optional<AttributeLine> parts = ParseAttributeLine(text, fault);
         size_t slot = 0;
         while (slot < used && !NamesEqual(out.attributes[slot].description, parts->description))
             ++slot;

@@ -170,7 +170,7 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     const bool hasChildren = std::any_of(children.begin(), children.end(), [&](size_t child) {
         return child != reader_.SubschemaEntry();
     });
-    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out);
+    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out, wanted);
     return 0;
 }
 

@@ -5,11 +5,14 @@
 // structuralObjectClass when the export does not hold it.
 #pragma once
 
+#include "client/directory/directory_types.h"
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_schema.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace treescan::client::ldif {
@@ -21,16 +24,28 @@ class ServerView {
     // Whether a read keeps attributes of type (a description without options).
     bool Keeps(std::string_view type) const;
     // Adds what the server computes to entry, read with Keeps; dn as the server spells it.
-    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry) const;
+    // With wanted, only the attributes whose type it accepts.
+    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry,
+                  const std::function<bool(std::string_view type)>* wanted = nullptr) const;
 
   private:
+    // How many lists of object classes have their structural class kept.
+    static constexpr size_t kKeptClassLists = 64;
+
     // The structural class of the entry's objectClass values: the one no other of them
-    // derives from; empty when they name none.
-    std::string StructuralClass(const ldap::Entry& entry) const;
+    // derives from; empty when they name none. Valid until the next call.
+    std::string_view StructuralClass(const ldap::Entry& entry) const;
+    std::string StructuralOf(const ldap::Attribute& classes) const;
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
 
     const ldap::LdapSchema& schema_;
-    std::unordered_set<std::string> dropped_; // lower-case names and OIDs
+    std::unordered_set<std::string, NameKeyHash, NameKeyEqual> dropped_; // names and OIDs
+    // The structural class of the lists of classes met first, by their values joined with
+    // newlines (case ignored, as class names are); the key being looked up; the answer for a
+    // list that is not kept.
+    mutable std::unordered_map<std::string, std::string, NameKeyHash, NameKeyEqual> structuralOf_;
+    mutable std::string classesKey_;
+    mutable std::string lastStructural_;
 };
 
 } // namespace treescan::client::ldif
