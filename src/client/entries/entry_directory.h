@@ -20,6 +20,7 @@
 #include "client/directory/directory.h"
 #include "client/directory/schema.h"
 #include "client/entries/entry_source.h"
+#include "client/entries/kept_answers.h"
 #include "client/ldap/ldap_names.h"
 
 #include <deque>
@@ -151,8 +152,12 @@ class EntryDirectory final : public Directory {
     // other, valid until the next call.
     const ClassDef& Expansion(const ClassDef& definition);
     void BuildClasses(const ldap::Entry& entry, Record& record);
+    // The classes of an entry with these objectClass values and named structural class.
+    std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
+                                       const std::string* named);
     DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
     void BuildExtras(Record& record);
+    std::vector<std::string> ExtrasOf(const Record& record);
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
     // the shape of its definition's syntax, or as octet strings under a name of their own.
     Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
@@ -177,7 +182,13 @@ class EntryDirectory final : public Directory {
     std::vector<Listing> path_; // outermost first
     // The entries of the page read last, kept so that the next page reuses their storage.
     std::vector<ldap::Entry> pageEntries_;
-    std::deque<ObjectId> recent_; // the last objects read by themselves
+    // How many lists of classes, and of classes and attributes, have their answers kept.
+    static constexpr size_t kKeptLists = 64;
+    KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
+    KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
+    std::string key_;              // the key being looked up in those
+    std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
+    std::deque<ObjectId> recent_;  // the last objects read by themselves
     std::unordered_map<ObjectId, uint32_t> pins_;
     std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
     ObjectId lastRead_ = kNoObject;

@@ -255,6 +255,7 @@ std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const 
 client::Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
                                   std::span<const std::string> values, const NameMapper* names) {
     Attribute attribute{std::string(name), syntax, {}};
+    attribute.values.reserve(values.size());
     for (const std::string& bytes : values) {
         std::optional<Value> value = DecodeValue(syntax, bytes, names);
         if (!value)

@@ -56,16 +56,9 @@ std::string_view ServerView::StructuralClass(const ldap::Entry& entry) const {
         return {};
     // Entries share a few lists of classes: each list's answer is worked out once.
     classesKey_.clear();
-    for (const std::string& value : classes->values) {
-        classesKey_ += value;
-        classesKey_ += '\n';
-    }
-    if (auto known = structuralOf_.find(classesKey_); known != structuralOf_.end())
-        return known->second;
-    if (structuralOf_.size() < kKeptClassLists)
-        return structuralOf_.emplace(classesKey_, StructuralOf(*classes)).first->second;
-    lastStructural_ = StructuralOf(*classes);
-    return lastStructural_;
+    for (const std::string& value : classes->values)
+        entries::AppendKeyPart(classesKey_, value);
+    return structuralOf_.Get(classesKey_, [&] { return StructuralOf(*classes); });
 }
 
 std::string ServerView::StructuralOf(const ldap::Attribute& classes) const {

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "client/directory/directory_types.h"
+#include "client/entries/kept_answers.h"
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_schema.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace treescan::client::ldif {
@@ -40,12 +40,9 @@ class ServerView {
 
     const ldap::LdapSchema& schema_;
     std::unordered_set<std::string, NameKeyHash, NameKeyEqual> dropped_; // names and OIDs
-    // The structural class of the lists of classes met first, by their values joined with
-    // newlines (case ignored, as class names are); the key being looked up; the answer for a
-    // list that is not kept.
-    mutable std::unordered_map<std::string, std::string, NameKeyHash, NameKeyEqual> structuralOf_;
+    // The structural class of lists of classes, by their values; the key being looked up.
+    mutable entries::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
     mutable std::string classesKey_;
-    mutable std::string lastStructural_;
 };
 
 } // namespace treescan::client::ldif
