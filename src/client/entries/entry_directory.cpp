@@ -217,10 +217,10 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
     // The classes follow from these values alone: the key holds them.
     key_.assign(structural ? "+" : "-");
     if (structural)
-        AppendKeyPart(key_, *structural);
+        ldap::AppendKeyPart(key_, *structural);
     if (classes) {
         for (const std::string& value : *classes)
-            AppendKeyPart(key_, value);
+            ldap::AppendKeyPart(key_, value);
     }
     record.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
 }
@@ -301,11 +301,11 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
 void EntryDirectory::BuildExtras(Record& record) {
     // The extras follow from the classes and the attributes' names alone: the key holds them.
     key_.clear();
-    AppendKeyPart(key_, std::to_string(record.classes.size()));
+    ldap::AppendKeyPart(key_, std::to_string(record.classes.size()));
     for (const std::string& name : record.classes)
-        AppendKeyPart(key_, name);
+        ldap::AppendKeyPart(key_, name);
     for (const Attribute& attribute : record.attributes)
-        AppendKeyPart(key_, attribute.name);
+        ldap::AppendKeyPart(key_, attribute.name);
     record.extras = extrasOf_.Get(key_, [&] { return ExtrasOf(record); });
 }
 

@@ -20,7 +20,7 @@
 #include "client/directory/directory.h"
 #include "client/directory/schema.h"
 #include "client/entries/entry_source.h"
-#include "client/entries/kept_answers.h"
+#include "client/ldap/kept_answers.h"
 #include "client/ldap/ldap_names.h"
 
 #include <deque>
@@ -184,8 +184,8 @@ class EntryDirectory final : public Directory {
     std::vector<ldap::Entry> pageEntries_;
     // How many lists of classes, and of classes and attributes, have their answers kept.
     static constexpr size_t kKeptLists = 64;
-    KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
-    KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
+    ldap::KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
+    ldap::KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
     std::string key_;              // the key being looked up in those
     std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
     std::deque<ObjectId> recent_;  // the last objects read by themselves

@@ -57,7 +57,7 @@ std::string_view ServerView::StructuralClass(const ldap::Entry& entry) const {
     // Entries share a few lists of classes: each list's answer is worked out once.
     classesKey_.clear();
     for (const std::string& value : classes->values)
-        entries::AppendKeyPart(classesKey_, value);
+        ldap::AppendKeyPart(classesKey_, value);
     return structuralOf_.Get(classesKey_, [&] { return StructuralOf(*classes); });
 }
 

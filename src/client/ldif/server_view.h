@@ -6,7 +6,7 @@
 #pragma once
 
 #include "client/directory/directory_types.h"
-#include "client/entries/kept_answers.h"
+#include "client/ldap/kept_answers.h"
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_schema.h"
 
@@ -41,7 +41,7 @@ class ServerView {
     const ldap::LdapSchema& schema_;
     std::unordered_set<std::string, NameKeyHash, NameKeyEqual> dropped_; // names and OIDs
     // The structural class of lists of classes, by their values; the key being looked up.
-    mutable entries::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
+    mutable ldap::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
     mutable std::string classesKey_;
 };
 

@@ -1,14 +1,14 @@
 // Kept answers: an answer is worked out once per key while the limit allows, and a key past
 // the limit still gets its own answer; keys made of parts never run together.
-#include "client/entries/kept_answers.h"
+#include "client/ldap/kept_answers.h"
 
 #include <gtest/gtest.h>
 
 namespace treescan::testing {
 namespace {
 
-using client::entries::AppendKeyPart;
-using client::entries::KeptAnswers;
+using client::ldap::AppendKeyPart;
+using client::ldap::KeptAnswers;
 
 TEST(KeptAnswers, WorksAnAnswerOutOncePerKeptKeyAndAnswersKeysPastTheLimit) {
     KeptAnswers<std::string> answers(1);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace treescan::client::entries {
+namespace treescan::client::ldap {
 
 // Appends part to a key made of several, so that no two lists of parts make one key: its
 // length, ":", its bytes.
@@ -45,4 +45,4 @@ template <typename Answer> class KeptAnswers {
     Answer last_{};
 };
 
-} // namespace treescan::client::entries
+} // namespace treescan::client::ldap
