@@ -160,13 +160,13 @@ bool IsPlainValueChar(char c) {
            c != ';' && c != '<' && c != '>' && c != '=';
 }
 
-// The parts of a DN that is its own normal form (ldap_dn2str's): RDNs of one AVA, a descriptor
-// "=" a value of plain characters, joined by "," with no blanks around them, which is how
-// exports and servers write DNs. None for any other DN, which libldap parses instead.
-std::optional<DnParts> ParsePlainDn(std::string_view dn) {
+// Calls visit(type, value) for each RDN of a DN that is its own normal form (ldap_dn2str's):
+// RDNs of one AVA, a descriptor "=" a value of plain characters, joined by "," with no blanks
+// around them, which is how exports and servers write DNs. False, having visited only some,
+// for any other DN, which libldap reads instead.
+template <typename Visit> bool VisitPlainDn(std::string_view dn, Visit&& visit) {
     if (dn.empty())
-        return std::nullopt;
-    DnParts parts;
+        return false;
     size_t start = 0;
     while (start <= dn.size()) {
         size_t end = dn.find(',', start);
@@ -175,7 +175,7 @@ std::optional<DnParts> ParsePlainDn(std::string_view dn) {
         const std::string_view rdn = dn.substr(start, end - start);
         const size_t equals = rdn.find('=');
         if (equals == std::string_view::npos)
-            return std::nullopt;
+            return false;
         const std::string_view type = rdn.substr(0, equals);
         const std::string_view value = rdn.substr(equals + 1);
         // A descriptor, not a numeric OID (whose dots the parser reads otherwise).
@@ -183,15 +183,43 @@ std::optional<DnParts> ParsePlainDn(std::string_view dn) {
                                                   (type[0] >= 'A' && type[0] <= 'Z'));
         if (!descriptor || !IsAttributeType(type) || value.empty() || value.front() == ' ' ||
             value.back() == ' ')
-            return std::nullopt;
+            return false;
         for (char c : value) {
             if (c != ' ' && !IsPlainValueChar(c))
-                return std::nullopt;
+                return false;
         }
-        parts.push_back({Ava{std::string(type), std::string(value), false}});
+        visit(type, value);
         start = end + 1;
     }
+    return true;
+}
+
+std::optional<DnParts> ParsePlainDn(std::string_view dn) {
+    DnParts parts;
+    if (!VisitPlainDn(dn, [&](std::string_view type, std::string_view value) {
+            parts.push_back({Ava{std::string(type), std::string(value), false}});
+        }))
+        return std::nullopt;
     return parts;
+}
+
+// The number of RDNs of a plain DN (VisitPlainDn); 0 for any other.
+size_t PlainRdns(std::string_view dn) {
+    size_t rdns = 0;
+    return VisitPlainDn(dn, [&](std::string_view, std::string_view) { ++rdns; }) ? rdns : 0;
+}
+
+// The full-name text of RDNs of a plain DN: its "," become ".", the "." of its values "\.".
+void AppendPlainFullName(std::string& out, std::string_view rdns) {
+    for (char c : rdns) {
+        if (c == ',') {
+            out += '.';
+        } else {
+            if (c == '.')
+                out += '\\';
+            out += c;
+        }
+    }
 }
 
 } // namespace
@@ -343,8 +371,25 @@ std::optional<NameMapper> NameMapper::Create(std::span<const std::string> naming
         }
         mapper.contexts_.push_back(context);
         mapper.contextParts_.push_back(std::move(*parts));
+        mapper.plainContexts_ = mapper.plainContexts_ && PlainRdns(context) != 0;
     }
     return mapper;
+}
+
+std::optional<size_t> NameMapper::PlainContextOf(std::string_view dn, size_t rdns) const {
+    std::optional<size_t> best;
+    for (size_t c = 0; c < contextParts_.size(); ++c) {
+        const size_t size = contextParts_[c].size();
+        if (size > rdns || (best && contextParts_[*best].size() >= size))
+            continue;
+        // The context's RDNs start after the first rdns - size commas: a plain DN has no other.
+        size_t start = 0;
+        for (size_t skipped = 0; skipped < rdns - size; ++skipped)
+            start = dn.find(',', start) + 1;
+        if (NamesEqual(dn.substr(start), contexts_[c]))
+            best = c;
+    }
+    return best;
 }
 
 std::optional<size_t> NameMapper::ContextOf(std::span<const Rdn> parts) const {
@@ -365,6 +410,16 @@ std::optional<size_t> NameMapper::ContextOf(std::span<const Rdn> parts) const {
 }
 
 DSCCODE NameMapper::ToFullName(std::string_view dn, std::string& fullName) const {
+    if (const size_t rdns = plainContexts_ ? PlainRdns(dn) : 0) {
+        if (!PlainContextOf(dn, rdns))
+            return ERR_NO_SUCH_ENTRY;
+        std::string name;
+        AppendPlainFullName(name, dn);
+        if (name.size() > MAX_DN_CHARS)
+            return ERR_DN_TOO_LONG;
+        fullName = std::move(name);
+        return 0;
+    }
     std::optional<DnParts> parts = ParseDn(dn);
     if (!parts)
         return ERR_INVALID_OBJECT_NAME;
@@ -401,6 +456,24 @@ DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* con
 }
 
 DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
+    if (const size_t rdns = plainContexts_ ? PlainRdns(dn) : 0) {
+        // A plain DN is its own normal form, and its names are its text with "," as ".".
+        names.key = FoldName(dn);
+        std::optional<size_t> context = PlainContextOf(dn, rdns);
+        if (!context)
+            return ERR_NO_SUCH_ENTRY;
+        const bool isContext = contextParts_[*context].size() == rdns;
+        std::string rdn;
+        AppendPlainFullName(rdn, isContext ? dn : dn.substr(0, dn.find(',')));
+        std::string fullName;
+        AppendPlainFullName(fullName, dn);
+        if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
+            return ERR_DN_TOO_LONG;
+        names.rdn = std::move(rdn);
+        names.fullName = std::move(fullName);
+        names.context = *context;
+        return 0;
+    }
     DnParts parts;
     std::optional<std::string> text = NormalDn(dn, parts);
     if (!text)

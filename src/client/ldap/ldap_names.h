@@ -93,8 +93,13 @@ class NameMapper {
     // The index of the longest naming context that is a suffix of parts, or none.
     std::optional<size_t> ContextOf(std::span<const Rdn> parts) const;
 
+    // The same for a DN whose RDNs (rdns of them) are written plain, when every naming context
+    // is written so (plainContexts_): its text is compared, not its parts.
+    std::optional<size_t> PlainContextOf(std::string_view dn, size_t rdns) const;
+
     std::vector<std::string> contexts_;
     std::vector<DnParts> contextParts_;
+    bool plainContexts_ = true;
 };
 
 } // namespace treescan::client::ldap

@@ -303,5 +303,53 @@ TEST_P(LibldapReading, GivesThePartsAndNormalFormLibldapGives) {
 
 INSTANTIATE_TEST_SUITE_P(Names, LibldapReading, ValuesIn(kLibldapReadings), CaseName());
 
+// A plain DN is named from its text when every naming context is written plain; one context
+// written otherwise ("o=Other, c=X", a blank after the comma) has every DN named from its
+// parts. Both must give the same names and codes.
+struct PlainNamingCase : NamedCase {
+    std::string dn;
+};
+
+const PlainNamingCase kPlainNamings[] = {
+    {{"entry"}, "cn=Bob,ou=People,dc=example,dc=com"},
+    {{"dots_in_values"}, "cn=J.R. Smith,ou=a.b,o=Acme"},
+    {{"context"}, "dc=example,dc=com"},
+    {{"context_in_other_case"}, "CN=x,DC=Example,DC=COM"},
+    {{"nested_context_is_the_longest"}, "cn=x,ou=Sub,o=Acme"},
+    {{"nested_context_itself"}, "OU=sub,O=acme"},
+    {{"suffix_that_is_no_whole_rdn"}, "cn=x,xo=Acme"},
+    {{"outside_every_context"}, "cn=x,o=Elsewhere"},
+    {{"longer_than_a_context"}, "cn=x,dc=example,dc=com,o=Acme"},
+    {{"over_the_limit"}, "cn=" + std::string(250, 'x') + ",o=Acme"},
+    {{"over_the_limit_with_escapes"}, "cn=" + std::string(248, '.') + ",o=Acme"},
+};
+
+class PlainNaming : public ::testing::TestWithParam<PlainNamingCase> {};
+
+TEST_P(PlainNaming, NamesAsThePartsDo) {
+    std::string error;
+    std::vector<std::string> partsContexts = kContexts;
+    partsContexts.push_back("o=Other, c=X");
+    std::optional<NameMapper> byParts = NameMapper::Create(partsContexts, error);
+    ASSERT_TRUE(byParts) << error;
+    const NameMapper plain = Mapper();
+    const std::string& dn = GetParam().dn;
+
+    EntryNames fromText;
+    EntryNames fromParts;
+    EXPECT_EQ(plain.Describe(dn, fromText), byParts->Describe(dn, fromParts));
+    EXPECT_EQ(fromText.key, fromParts.key);
+    EXPECT_EQ(fromText.rdn, fromParts.rdn);
+    EXPECT_EQ(fromText.fullName, fromParts.fullName);
+    EXPECT_EQ(fromText.context, fromParts.context);
+
+    std::string textName = "unset";
+    std::string partsName = "unset";
+    EXPECT_EQ(plain.ToFullName(dn, textName), byParts->ToFullName(dn, partsName));
+    EXPECT_EQ(textName, partsName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlainNaming, ValuesIn(kPlainNamings), CaseName());
+
 } // namespace
 } // namespace treescan::testing
