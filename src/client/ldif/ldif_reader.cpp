@@ -369,15 +369,14 @@ bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_vi
         const std::string_view text = line.Text();
         if (!wanted(BaseType(text.substr(0, text.find(':')))))
             continue;
-        SyntaxFault fault;
-        std::optional<AttributeLine> parts = ParseAttributeLine(text, fault);
+        const AttributeLine parts = SplitAttributeLine(text);
         size_t slot = 0;
-        while (slot < used && !NamesEqual(out.attributes[slot].description, parts->description))
+        while (slot < used && !NamesEqual(out.attributes[slot].description, parts.description))
             ++slot;
         if (slot == used) {
             if (used == out.attributes.size())
                 out.attributes.emplace_back();
-            out.attributes[used].description.assign(parts->description);
+            out.attributes[used].description.assign(parts.description);
             valueCounts_.push_back(0);
             ++used;
         }
@@ -386,15 +385,15 @@ bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_vi
         if (count == values.size())
             values.emplace_back();
         std::string& value = values[count];
-        if (parts->form == ValueForm::Text) {
-            value.assign(parts->value);
-        } else if (parts->form == ValueForm::Base64) {
-            DecodeBase64(parts->value, value);
+        if (parts.form == ValueForm::Text) {
+            value.assign(parts.value);
+        } else if (parts.form == ValueForm::Base64) {
+            DecodeBase64(parts.value, value);
         } else {
             std::string reason;
-            std::optional<MappedFile> file = MappedFile::Open(*FileUrlPath(parts->value), reason);
+            std::optional<MappedFile> file = MappedFile::Open(*FileUrlPath(parts.value), reason);
             if (!file) {
-                error = Message(line.PositionOf(parts->valueOffset), "cannot read " + reason);
+                error = Message(line.PositionOf(parts.valueOffset), "cannot read " + reason);
                 return false;
             }
             value.assign(file->Bytes());
