@@ -95,8 +95,9 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
     directory->schema_ = ldap::MapSchema(texts).schema;
     directory->Intern("", ""); // the root
     for (const std::string& context : contexts) {
-        std::optional<std::string> key = ldap::DnKey(context);
-        ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
+        ldap::DnParts parts;
+        std::optional<std::string> normal = ldap::NormalDn(context, parts);
+        ObjectId id = directory->Intern(context, normal.value_or(context));
         directory->known_[id].context = true;
         directory->contexts_.push_back(id);
         directory->Pin(id); // a naming context's record is kept for good
@@ -193,12 +194,14 @@ const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
     return *held;
 }
 
-ObjectId EntryDirectory::Intern(std::string_view dn, std::string_view key) {
-    if (auto found = idOfKey_.find(key); found != idOfKey_.end())
+ObjectId EntryDirectory::Intern(std::string_view dn, std::string_view normal) {
+    if (auto found = idOfKey_.find(normal); found != idOfKey_.end())
         return found->second;
     const ObjectId id = known_.size();
-    known_.push_back({Store(dn), Store(key), false});
-    idOfKey_.emplace(known_.back().key, id);
+    const std::string_view stored = Store(dn);
+    // A DN is mostly written in its normal form already: then it is stored once.
+    known_.push_back({stored, normal == dn ? stored : Store(normal), false});
+    idOfKey_.emplace(known_.back().normal, id);
     return id;
 }
 
@@ -340,7 +343,7 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
     DSCCODE named = names_.Describe(entry.dn, names);
     if (named == ERR_INVALID_OBJECT_NAME)
         return named;
-    id = Intern(entry.dn, names.key);
+    id = Intern(entry.dn, names.normal);
     if (named != 0)
         return named;
     auto record = std::make_unique<Record>();
@@ -563,11 +566,11 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
-    const std::string_view key = known_[parent].key;
+    const std::string_view dn = known_[parent].normal;
     auto left = std::stable_partition(path_.begin(), path_.end(), [&](const Listing& held) {
-        const std::string_view outer = known_[held.parent].key;
-        return key.size() > outer.size() && key.ends_with(outer) &&
-               key[key.size() - outer.size() - 1] == ',';
+        const std::string_view outer = known_[held.parent].normal;
+        return dn.size() > outer.size() && NamesEqual(dn.substr(dn.size() - outer.size()), outer) &&
+               dn[dn.size() - outer.size() - 1] == ',';
     });
     for (auto it = left; it != path_.end(); ++it)
         DropListing(*it);

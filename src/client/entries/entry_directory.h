@@ -75,8 +75,8 @@ class EntryDirectory final : public Directory {
 
   private:
     struct Known {
-        std::string_view dn;  // both in nameStore_
-        std::string_view key; // ldap::DnKey of dn
+        std::string_view dn;     // both in nameStore_, one text when they are equal
+        std::string_view normal; // dn in ldap_dn2str's form, compared ignoring case
         bool context = false;
     };
     // An entry as the directory serves it.
@@ -123,7 +123,7 @@ class EntryDirectory final : public Directory {
     EntryDirectory(std::unique_ptr<EntrySource> source, ldap::NameMapper names)
         : source_(std::move(source)), names_(std::move(names)) {}
 
-    ObjectId Intern(std::string_view dn, std::string_view key);
+    ObjectId Intern(std::string_view dn, std::string_view normal);
     // A copy of text in nameStore_, held until the directory goes.
     std::string_view Store(std::string_view text);
     // The id of the entry (interned) with its record built; 0 or the code of a failure.
@@ -172,7 +172,7 @@ class EntryDirectory final : public Directory {
     // allocation each.
     std::pmr::monotonic_buffer_resource nameStore_;
     std::vector<Known> known_; // ids index it; 0 is the root
-    std::unordered_map<std::string_view, ObjectId> idOfKey_;
+    std::unordered_map<std::string_view, ObjectId, NameKeyHash, NameKeyEqual> idOfKey_;
     std::vector<ObjectId> contexts_;
     std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
     ClassDef other_;                                  // the last expansion of another class

@@ -458,7 +458,7 @@ DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* con
 DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
     if (const size_t rdns = plainContexts_ ? PlainRdns(dn) : 0) {
         // A plain DN is its own normal form, and its names are its text with "," as ".".
-        names.key = FoldName(dn);
+        names.normal.assign(dn);
         std::optional<size_t> context = PlainContextOf(dn, rdns);
         if (!context)
             return ERR_NO_SUCH_ENTRY;
@@ -478,7 +478,7 @@ DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
     std::optional<std::string> text = NormalDn(dn, parts);
     if (!text)
         return ERR_INVALID_OBJECT_NAME;
-    names.key = FoldName(*text);
+    names.normal = std::move(*text);
     if (parts.empty())
         return ERR_NO_SUCH_ENTRY; // the root is nobody's child
     std::optional<size_t> context = ContextOf(parts);

@@ -60,7 +60,7 @@ std::string FormatFullName(std::span<const Rdn> parts);
 
 // The names of one entry, made from one parse of its DN.
 struct EntryNames {
-    std::string key;      // DnKey
+    std::string normal;   // the DN in ldap_dn2str's form; DnKey folds it
     std::string rdn;      // as a listing of its parent shows it: the whole context for a
                           // naming context, else the entry's own RDN
     std::string fullName; // as NameMapper::ToFullName gives it
@@ -81,8 +81,9 @@ class NameMapper {
     // or a full name, with one trailing "." ignored. context, when given, receives the index of
     // the naming context the name lies under (the root has none and leaves it alone).
     DSCCODE ToDn(std::string_view fullName, std::string& dn, size_t* context = nullptr) const;
-    // The key, relative name, full name and naming context of the entry dn from one parse:
-    // ERR_INVALID_OBJECT_NAME (names untouched) when dn has no key; else the key is set, and
+    // The normal form, relative name, full name and naming context of the entry dn from one
+    // parse: ERR_INVALID_OBJECT_NAME (names untouched) when dn has no normal form; else that is
+    // set, and
     // ERR_NO_SUCH_ENTRY for the root or a DN under no naming context, ERR_DN_TOO_LONG for a
     // name over the limit.
     DSCCODE Describe(std::string_view dn, EntryNames& names) const;

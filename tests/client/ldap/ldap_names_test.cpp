@@ -2,6 +2,8 @@
 // one name component, names outside the naming contexts, malformed names and the length limit.
 #include "client/ldap/ldap_names.h"
 
+#include "client/directory/directory_types.h"
+
 #include "support/named_case.h"
 
 #include <gmock/gmock.h>
@@ -212,7 +214,7 @@ TEST_P(Describe, GivesTheRdnAsAListingShowsItAndTheFullName) {
     EntryNames names;
     EXPECT_EQ(Mapper().Describe(row.dn, names), row.code);
     EXPECT_EQ(names.rdn, row.rdn);
-    EXPECT_EQ(names.key, DnKey(row.dn).value_or(""));
+    EXPECT_EQ(client::FoldName(names.normal), DnKey(row.dn).value_or(""));
     std::string fullName;
     if (row.code == 0 && Mapper().ToFullName(row.dn, fullName) == 0) {
         EXPECT_EQ(names.fullName, fullName);
@@ -338,7 +340,7 @@ TEST_P(PlainNaming, NamesAsThePartsDo) {
     EntryNames fromText;
     EntryNames fromParts;
     EXPECT_EQ(plain.Describe(dn, fromText), byParts->Describe(dn, fromParts));
-    EXPECT_EQ(fromText.key, fromParts.key);
+    EXPECT_EQ(fromText.normal, fromParts.normal);
     EXPECT_EQ(fromText.rdn, fromParts.rdn);
     EXPECT_EQ(fromText.fullName, fromParts.fullName);
     EXPECT_EQ(fromText.context, fromParts.context);
