@@ -38,10 +38,12 @@ std::optional<uint32_t> NumberOf(std::string_view text) {
     return number;
 }
 
-// Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data.
-void CutOversize(Attribute& attribute) {
+// Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data;
+// encoded is storage for the encodings.
+void CutOversize(Attribute& attribute, std::vector<uint8_t>& encoded) {
     for (Value& value : attribute.values) {
-        if (EncodeValue(attribute.syntax, value).size() <= kLargestValueBytes)
+        EncodeValue(attribute.syntax, value, encoded);
+        if (encoded.size() <= kLargestValueBytes)
             continue;
         if (auto* octets = std::get_if<OctetsValue>(&value)) {
             octets->bytes.resize(kLargestValueBytes);
@@ -93,8 +95,9 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
     directory->schema_ = ldap::MapSchema(texts).schema;
     directory->Intern("", ""); // the root
     for (const std::string& context : contexts) {
-        std::optional<std::string> key = ldap::DnKey(context);
-        ObjectId id = directory->Intern(context, key.value_or(FoldName(context)));
+        ldap::DnParts parts;
+        std::optional<std::string> normal = ldap::NormalDn(context, parts);
+        ObjectId id = directory->Intern(context, normal.value_or(context));
         directory->known_[id].context = true;
         directory->contexts_.push_back(id);
         directory->Pin(id); // a naming context's record is kept for good
@@ -191,12 +194,14 @@ const ClassDef& EntryDirectory::Expansion(const ClassDef& definition) {
     return *held;
 }
 
-ObjectId EntryDirectory::Intern(std::string_view dn, std::string_view key) {
-    if (auto found = idOfKey_.find(key); found != idOfKey_.end())
+ObjectId EntryDirectory::Intern(std::string_view dn, std::string_view normal) {
+    if (auto found = idOfKey_.find(normal); found != idOfKey_.end())
         return found->second;
     const ObjectId id = known_.size();
-    known_.push_back({Store(dn), Store(key), false});
-    idOfKey_.emplace(known_.back().key, id);
+    const std::string_view stored = Store(dn);
+    // A DN is mostly written in its normal form already: then it is stored once.
+    known_.push_back({stored, normal == dn ? stored : Store(normal), false});
+    idOfKey_.emplace(known_.back().normal, id);
     return id;
 }
 
@@ -209,8 +214,24 @@ std::string_view EntryDirectory::Store(std::string_view text) {
 }
 
 void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
+    const std::vector<std::string>* classes = ValuesOf(entry, "objectClass");
+    const std::vector<std::string>* named = ValuesOf(entry, "structuralObjectClass");
+    const std::string* structural = named && !named->empty() ? &named->front() : nullptr;
+    // The classes follow from these values alone: the key holds them.
+    key_.assign(structural ? "+" : "-");
+    if (structural)
+        ldap::AppendKeyPart(key_, *structural);
+    if (classes) {
+        for (const std::string& value : *classes)
+            ldap::AppendKeyPart(key_, value);
+    }
+    record.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
+}
+
+std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string>* classes,
+                                                   const std::string* named) {
     std::vector<std::string> values;
-    if (const std::vector<std::string>* classes = ValuesOf(entry, "objectClass")) {
+    if (classes) {
         for (const std::string& value : *classes) {
             const ClassDef* def = schema_.FindClass(value);
             values.push_back(def ? def->name : value);
@@ -218,10 +239,10 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
     }
     // The structural class: as the server names it, else the most derived structural value.
     std::string structural;
-    if (const std::vector<std::string>* named = ValuesOf(entry, "structuralObjectClass");
-        named && !named->empty()) {
-        const ClassDef* def = schema_.FindClass(named->front());
-        structural = def ? def->name : named->front();
+    std::vector<std::string> result;
+    if (named) {
+        const ClassDef* def = schema_.FindClass(*named);
+        structural = def ? def->name : *named;
     } else {
         for (const std::string& value : values) {
             const ClassDef* def = schema_.FindClass(value);
@@ -234,11 +255,11 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
     if (structural.empty() && !values.empty())
         structural = values.front();
     if (!structural.empty()) {
-        record.classes.push_back(structural);
+        result.push_back(structural);
         if (const ClassDef* def = schema_.FindClass(structural)) {
             for (const std::string& super : Expansion(*def).super) {
-                if (!Contains(record.classes, super))
-                    record.classes.push_back(super);
+                if (!Contains(result, super))
+                    result.push_back(super);
             }
         }
     }
@@ -247,10 +268,11 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
         for (const std::string& value : values) {
             const ClassDef* def = schema_.FindClass(value);
             bool auxiliary = def && !(def->flags & DS_EFFECTIVE_CLASS);
-            if ((auxiliary || !auxiliaryPass) && !Contains(record.classes, value))
-                record.classes.push_back(value);
+            if ((auxiliary || !auxiliaryPass) && !Contains(result, value))
+                result.push_back(value);
         }
     }
+    return result;
 }
 
 DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
@@ -266,28 +288,40 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         const AttributeDef* def = schema_.FindAttribute(description);
         if (!def)
             def = OptionDefinition(description);
-        std::string name = def ? def->name : std::string(description);
+        std::string_view name = def ? std::string_view(def->name) : description;
         // An attribute the schema does not define (an LDIF export read with DS_LDIF_UNKNOWN)
         // is served as unknown (syntax 0) values.
         uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
         Attribute attribute = ldap::DecodeAttribute(name, syntax, held.values, &names_);
         if (attribute.syntax != syntax)
             attribute = Unparsed(std::move(attribute), held.values);
-        CutOversize(attribute);
+        CutOversize(attribute, encoded_);
         record.attributes.push_back(std::move(attribute));
     }
     return 0;
 }
 
 void EntryDirectory::BuildExtras(Record& record) {
+    // The extras follow from the classes and the attributes' names alone: the key holds them.
+    key_.clear();
+    ldap::AppendKeyPart(key_, std::to_string(record.classes.size()));
+    for (const std::string& name : record.classes)
+        ldap::AppendKeyPart(key_, name);
+    for (const Attribute& attribute : record.attributes)
+        ldap::AppendKeyPart(key_, attribute.name);
+    record.extras = extrasOf_.Get(key_, [&] { return ExtrasOf(record); });
+}
+
+std::vector<std::string> EntryDirectory::ExtrasOf(const Record& record) {
     const ClassDef* base = record.classes.empty() ? nullptr : schema_.FindClass(record.classes[0]);
     const ClassDef none;
     // Both classes are the schema's: their expansions are made once and held.
     const ClassDef& allowed = base ? Expansion(*base) : none;
+    std::vector<std::string> extras;
     auto add = [&](const std::string& name) {
         if (!Contains(allowed.mandatory, name) && !Contains(allowed.optional, name) &&
-            !Contains(record.extras, name))
-            record.extras.push_back(name);
+            !Contains(extras, name))
+            extras.push_back(name);
     };
     for (size_t i = 1; i < record.classes.size(); ++i) {
         const ClassDef* def = schema_.FindClass(record.classes[i]);
@@ -301,6 +335,7 @@ void EntryDirectory::BuildExtras(Record& record) {
     }
     for (const Attribute& attribute : record.attributes)
         add(attribute.name);
+    return extras;
 }
 
 DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
@@ -308,7 +343,7 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
     DSCCODE named = names_.Describe(entry.dn, names);
     if (named == ERR_INVALID_OBJECT_NAME)
         return named;
-    id = Intern(entry.dn, names.key);
+    id = Intern(entry.dn, names.normal);
     if (named != 0)
         return named;
     auto record = std::make_unique<Record>();
@@ -531,11 +566,11 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
 
 DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     // Keep the listings of the parent's ancestors only: the walk has left the others.
-    const std::string_view key = known_[parent].key;
+    const std::string_view dn = known_[parent].normal;
     auto left = std::stable_partition(path_.begin(), path_.end(), [&](const Listing& held) {
-        const std::string_view outer = known_[held.parent].key;
-        return key.size() > outer.size() && key.ends_with(outer) &&
-               key[key.size() - outer.size() - 1] == ',';
+        const std::string_view outer = known_[held.parent].normal;
+        return dn.size() > outer.size() && NamesEqual(dn.substr(dn.size() - outer.size()), outer) &&
+               dn[dn.size() - outer.size() - 1] == ',';
     });
     for (auto it = left; it != path_.end(); ++it)
         DropListing(*it);

@@ -20,6 +20,7 @@
 #include "client/directory/directory.h"
 #include "client/directory/schema.h"
 #include "client/entries/entry_source.h"
+#include "client/ldap/kept_answers.h"
 #include "client/ldap/ldap_names.h"
 
 #include <deque>
@@ -74,8 +75,8 @@ class EntryDirectory final : public Directory {
 
   private:
     struct Known {
-        std::string_view dn;  // both in nameStore_
-        std::string_view key; // ldap::DnKey of dn
+        std::string_view dn;     // both in nameStore_, one text when they are equal
+        std::string_view normal; // dn in ldap_dn2str's form, compared ignoring case
         bool context = false;
     };
     // An entry as the directory serves it.
@@ -122,7 +123,7 @@ class EntryDirectory final : public Directory {
     EntryDirectory(std::unique_ptr<EntrySource> source, ldap::NameMapper names)
         : source_(std::move(source)), names_(std::move(names)) {}
 
-    ObjectId Intern(std::string_view dn, std::string_view key);
+    ObjectId Intern(std::string_view dn, std::string_view normal);
     // A copy of text in nameStore_, held until the directory goes.
     std::string_view Store(std::string_view text);
     // The id of the entry (interned) with its record built; 0 or the code of a failure.
@@ -151,8 +152,12 @@ class EntryDirectory final : public Directory {
     // other, valid until the next call.
     const ClassDef& Expansion(const ClassDef& definition);
     void BuildClasses(const ldap::Entry& entry, Record& record);
+    // The classes of an entry with these objectClass values and named structural class.
+    std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
+                                       const std::string* named);
     DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
     void BuildExtras(Record& record);
+    std::vector<std::string> ExtrasOf(const Record& record);
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
     // the shape of its definition's syntax, or as octet strings under a name of their own.
     Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
@@ -167,7 +172,7 @@ class EntryDirectory final : public Directory {
     // allocation each.
     std::pmr::monotonic_buffer_resource nameStore_;
     std::vector<Known> known_; // ids index it; 0 is the root
-    std::unordered_map<std::string_view, ObjectId> idOfKey_;
+    std::unordered_map<std::string_view, ObjectId, NameKeyHash, NameKeyEqual> idOfKey_;
     std::vector<ObjectId> contexts_;
     std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
     ClassDef other_;                                  // the last expansion of another class
@@ -177,7 +182,13 @@ class EntryDirectory final : public Directory {
     std::vector<Listing> path_; // outermost first
     // The entries of the page read last, kept so that the next page reuses their storage.
     std::vector<ldap::Entry> pageEntries_;
-    std::deque<ObjectId> recent_; // the last objects read by themselves
+    // How many lists of classes, and of classes and attributes, have their answers kept.
+    static constexpr size_t kKeptLists = 64;
+    ldap::KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
+    ldap::KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
+    std::string key_;              // the key being looked up in those
+    std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
+    std::deque<ObjectId> recent_;  // the last objects read by themselves
     std::unordered_map<ObjectId, uint32_t> pins_;
     std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
     ObjectId lastRead_ = kNoObject;

@@ -153,9 +153,80 @@ bool SameRdn(const Rdn& a, const Rdn& b) {
     return true;
 }
 
+// A value byte that a DN may hold as it is and ldap_dn2str writes as it is: printable ASCII
+// other than the characters that separate or escape (a blank only inside the value).
+bool IsPlainValueChar(char c) {
+    return c > 0x20 && c < 0x7F && c != '\\' && c != '"' && c != '#' && c != '+' && c != ',' &&
+           c != ';' && c != '<' && c != '>' && c != '=';
+}
+
+// Calls visit(type, value) for each RDN of a DN that is its own normal form (ldap_dn2str's):
+// RDNs of one AVA, a descriptor "=" a value of plain characters, joined by "," with no blanks
+// around them, which is how exports and servers write DNs. False, having visited only some,
+// for any other DN, which libldap reads instead.
+template <typename Visit> bool VisitPlainDn(std::string_view dn, Visit&& visit) {
+    if (dn.empty())
+        return false;
+    size_t start = 0;
+    while (start <= dn.size()) {
+        size_t end = dn.find(',', start);
+        if (end == std::string_view::npos)
+            end = dn.size();
+        const std::string_view rdn = dn.substr(start, end - start);
+        const size_t equals = rdn.find('=');
+        if (equals == std::string_view::npos)
+            return false;
+        const std::string_view type = rdn.substr(0, equals);
+        const std::string_view value = rdn.substr(equals + 1);
+        // A descriptor, not a numeric OID (whose dots the parser reads otherwise).
+        const bool descriptor = !type.empty() && ((type[0] >= 'a' && type[0] <= 'z') ||
+                                                  (type[0] >= 'A' && type[0] <= 'Z'));
+        if (!descriptor || !IsAttributeType(type) || value.empty() || value.front() == ' ' ||
+            value.back() == ' ')
+            return false;
+        for (char c : value) {
+            if (c != ' ' && !IsPlainValueChar(c))
+                return false;
+        }
+        visit(type, value);
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<DnParts> ParsePlainDn(std::string_view dn) {
+    DnParts parts;
+    if (!VisitPlainDn(dn, [&](std::string_view type, std::string_view value) {
+            parts.push_back({Ava{std::string(type), std::string(value), false}});
+        }))
+        return std::nullopt;
+    return parts;
+}
+
+// The number of RDNs of a plain DN (VisitPlainDn); 0 for any other.
+size_t PlainRdns(std::string_view dn) {
+    size_t rdns = 0;
+    return VisitPlainDn(dn, [&](std::string_view, std::string_view) { ++rdns; }) ? rdns : 0;
+}
+
+// The full-name text of RDNs of a plain DN: its "," become ".", the "." of its values "\.".
+void AppendPlainFullName(std::string& out, std::string_view rdns) {
+    for (char c : rdns) {
+        if (c == ',') {
+            out += '.';
+        } else {
+            if (c == '.')
+                out += '\\';
+            out += c;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<DnParts> ParseDn(std::string_view dn) {
+    if (std::optional<DnParts> plain = ParsePlainDn(dn))
+        return plain;
     std::string text(dn);
     if (text.find('\0') != std::string::npos)
         return std::nullopt;
@@ -222,9 +293,21 @@ std::optional<std::string> FormatDn(const DnParts& parts) {
     return std::string(raw);
 }
 
+std::optional<std::string> NormalDn(std::string_view dn, DnParts& parts) {
+    if (std::optional<DnParts> plain = ParsePlainDn(dn)) {
+        parts = std::move(*plain);
+        return std::string(dn);
+    }
+    std::optional<DnParts> parsed = ParseDn(dn);
+    if (!parsed)
+        return std::nullopt;
+    parts = std::move(*parsed);
+    return FormatDn(parts);
+}
+
 std::optional<std::string> DnKey(std::string_view dn) {
-    std::optional<DnParts> parts = ParseDn(dn);
-    std::optional<std::string> text = parts ? FormatDn(*parts) : std::nullopt;
+    DnParts parts;
+    std::optional<std::string> text = NormalDn(dn, parts);
     if (!text)
         return std::nullopt;
     return FoldName(*text);
@@ -288,8 +371,25 @@ std::optional<NameMapper> NameMapper::Create(std::span<const std::string> naming
         }
         mapper.contexts_.push_back(context);
         mapper.contextParts_.push_back(std::move(*parts));
+        mapper.plainContexts_ = mapper.plainContexts_ && PlainRdns(context) != 0;
     }
     return mapper;
+}
+
+std::optional<size_t> NameMapper::PlainContextOf(std::string_view dn, size_t rdns) const {
+    std::optional<size_t> best;
+    for (size_t c = 0; c < contextParts_.size(); ++c) {
+        const size_t size = contextParts_[c].size();
+        if (size > rdns || (best && contextParts_[*best].size() >= size))
+            continue;
+        // The context's RDNs start after the first rdns - size commas: a plain DN has no other.
+        size_t start = 0;
+        for (size_t skipped = 0; skipped < rdns - size; ++skipped)
+            start = dn.find(',', start) + 1;
+        if (NamesEqual(dn.substr(start), contexts_[c]))
+            best = c;
+    }
+    return best;
 }
 
 std::optional<size_t> NameMapper::ContextOf(std::span<const Rdn> parts) const {
@@ -310,6 +410,16 @@ std::optional<size_t> NameMapper::ContextOf(std::span<const Rdn> parts) const {
 }
 
 DSCCODE NameMapper::ToFullName(std::string_view dn, std::string& fullName) const {
+    if (const size_t rdns = plainContexts_ ? PlainRdns(dn) : 0) {
+        if (!PlainContextOf(dn, rdns))
+            return ERR_NO_SUCH_ENTRY;
+        std::string name;
+        AppendPlainFullName(name, dn);
+        if (name.size() > MAX_DN_CHARS)
+            return ERR_DN_TOO_LONG;
+        fullName = std::move(name);
+        return 0;
+    }
     std::optional<DnParts> parts = ParseDn(dn);
     if (!parts)
         return ERR_INVALID_OBJECT_NAME;
@@ -346,20 +456,38 @@ DSCCODE NameMapper::ToDn(std::string_view fullName, std::string& dn, size_t* con
 }
 
 DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
-    std::optional<DnParts> parts = ParseDn(dn);
-    std::optional<std::string> text = parts ? FormatDn(*parts) : std::nullopt;
+    if (const size_t rdns = plainContexts_ ? PlainRdns(dn) : 0) {
+        // A plain DN is its own normal form, and its names are its text with "," as ".".
+        names.normal.assign(dn);
+        std::optional<size_t> context = PlainContextOf(dn, rdns);
+        if (!context)
+            return ERR_NO_SUCH_ENTRY;
+        const bool isContext = contextParts_[*context].size() == rdns;
+        std::string rdn;
+        AppendPlainFullName(rdn, isContext ? dn : dn.substr(0, dn.find(',')));
+        std::string fullName;
+        AppendPlainFullName(fullName, dn);
+        if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
+            return ERR_DN_TOO_LONG;
+        names.rdn = std::move(rdn);
+        names.fullName = std::move(fullName);
+        names.context = *context;
+        return 0;
+    }
+    DnParts parts;
+    std::optional<std::string> text = NormalDn(dn, parts);
     if (!text)
         return ERR_INVALID_OBJECT_NAME;
-    names.key = FoldName(*text);
-    if (parts->empty())
+    names.normal = std::move(*text);
+    if (parts.empty())
         return ERR_NO_SUCH_ENTRY; // the root is nobody's child
-    std::optional<size_t> context = ContextOf(*parts);
+    std::optional<size_t> context = ContextOf(parts);
     if (!context)
         return ERR_NO_SUCH_ENTRY;
-    bool isContext = contextParts_[*context].size() == parts->size();
+    bool isContext = contextParts_[*context].size() == parts.size();
     std::string rdn =
-        FormatFullName(std::span<const Rdn>(*parts).first(isContext ? parts->size() : 1));
-    std::string fullName = FormatFullName(*parts);
+        FormatFullName(std::span<const Rdn>(parts).first(isContext ? parts.size() : 1));
+    std::string fullName = FormatFullName(parts);
     if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
         return ERR_DN_TOO_LONG;
     names.rdn = std::move(rdn);

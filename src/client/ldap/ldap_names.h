@@ -47,6 +47,9 @@ std::optional<DnParts> ParseDn(std::string_view dn);
 std::optional<std::string> FormatDn(const DnParts& parts);
 // The name components of a full name, entry first; none when it is not well-formed.
 std::optional<DnParts> ParseFullName(std::string_view fullName);
+// The parts of dn (into parts) and the RFC 4514 text FormatDn gives of them: ldap_dn2str's
+// form; none when dn does not parse or format.
+std::optional<std::string> NormalDn(std::string_view dn, DnParts& parts);
 // The key two spellings of one DN share: ldap_dn2str's form, ASCII case folded (escapes and
 // blanks around separators normalised); none when dn does not parse.
 std::optional<std::string> DnKey(std::string_view dn);
@@ -57,7 +60,7 @@ std::string FormatFullName(std::span<const Rdn> parts);
 
 // The names of one entry, made from one parse of its DN.
 struct EntryNames {
-    std::string key;      // DnKey
+    std::string normal;   // the DN in ldap_dn2str's form; DnKey folds it
     std::string rdn;      // as a listing of its parent shows it: the whole context for a
                           // naming context, else the entry's own RDN
     std::string fullName; // as NameMapper::ToFullName gives it
@@ -78,8 +81,9 @@ class NameMapper {
     // or a full name, with one trailing "." ignored. context, when given, receives the index of
     // the naming context the name lies under (the root has none and leaves it alone).
     DSCCODE ToDn(std::string_view fullName, std::string& dn, size_t* context = nullptr) const;
-    // The key, relative name, full name and naming context of the entry dn from one parse:
-    // ERR_INVALID_OBJECT_NAME (names untouched) when dn has no key; else the key is set, and
+    // The normal form, relative name, full name and naming context of the entry dn from one
+    // parse: ERR_INVALID_OBJECT_NAME (names untouched) when dn has no normal form; else that is
+    // set, and
     // ERR_NO_SUCH_ENTRY for the root or a DN under no naming context, ERR_DN_TOO_LONG for a
     // name over the limit.
     DSCCODE Describe(std::string_view dn, EntryNames& names) const;
@@ -90,8 +94,13 @@ class NameMapper {
     // The index of the longest naming context that is a suffix of parts, or none.
     std::optional<size_t> ContextOf(std::span<const Rdn> parts) const;
 
+    // The same for a DN whose RDNs (rdns of them) are written plain, when every naming context
+    // is written so (plainContexts_): its text is compared, not its parts.
+    std::optional<size_t> PlainContextOf(std::string_view dn, size_t rdns) const;
+
     std::vector<std::string> contexts_;
     std::vector<DnParts> contextParts_;
+    bool plainContexts_ = true;
 };
 
 } // namespace treescan::client::ldap

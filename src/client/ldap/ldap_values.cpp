@@ -45,10 +45,12 @@ std::optional<Value> DecodeText(std::string_view bytes) {
 }
 
 std::optional<Value> DecodeName(std::string_view bytes, const NameMapper* names) {
-    if (bytes.find('\0') != std::string_view::npos || !ParseDn(bytes))
-        return std::nullopt;
-    if (names == nullptr)
+    if (names == nullptr) {
+        if (!ParseDn(bytes))
+            return std::nullopt;
         return TextValue{std::string(bytes)};
+    }
+    // ToFullName parses the DN (refusing a NUL) and fails on what does not parse.
     std::string fullName;
     if (names->ToFullName(bytes, fullName) != 0)
         return std::nullopt;
@@ -253,6 +255,7 @@ std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const 
 client::Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
                                   std::span<const std::string> values, const NameMapper* names) {
     Attribute attribute{std::string(name), syntax, {}};
+    attribute.values.reserve(values.size());
     for (const std::string& bytes : values) {
         std::optional<Value> value = DecodeValue(syntax, bytes, names);
         if (!value)

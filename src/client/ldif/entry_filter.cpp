@@ -128,7 +128,7 @@ DSCCODE EntryFilter::PrepareNode(const FilterNode& filter, const ldap::LdapSchem
         node.types.push_back(schema.attributeTypes[i].oid);
     }
     for (const std::string& name : node.types)
-        readTypes_.insert(Lower(name));
+        readTypes_.insert(name);
     if (filter.kind == FilterNode::Kind::Present)
         return 0;
     if (NamesEqual(type.oid, "2.5.4.0")) { // objectClass matches a class and its subclasses
@@ -215,10 +215,8 @@ std::optional<std::string> EntryFilter::Normalized(Rule rule, std::string_view v
     case Rule::Numeric:
         return Without(value, " ");
     case Rule::Dn: {
-        std::optional<ldap::DnParts> parts = ldap::ParseDn(value);
-        if (!parts)
-            return std::nullopt;
-        std::optional<std::string> dn = ldap::FormatDn(*parts);
+        ldap::DnParts parts;
+        std::optional<std::string> dn = ldap::NormalDn(value, parts);
         if (!dn)
             return std::nullopt;
         return Lower(*dn);
@@ -336,7 +334,7 @@ bool EntryFilter::Matches(const ldap::Entry& entry) const {
 }
 
 bool EntryFilter::Reads(std::string_view type) const {
-    return readTypes_.contains(Lower(type));
+    return readTypes_.contains(type);
 }
 
 } // namespace treescan::client::ldif

@@ -6,6 +6,7 @@
 // is True).
 #pragma once
 
+#include "client/directory/directory_types.h"
 #include "client/filter.h"
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_names.h"
@@ -69,7 +70,7 @@ class EntryFilter {
 
     const ldap::LdapSchema* schema_ = nullptr;
     Node root_;
-    std::unordered_set<std::string> readTypes_; // lower case
+    std::unordered_set<std::string, NameKeyHash, NameKeyEqual> readTypes_;
 };
 
 } // namespace treescan::client::ldif

@@ -22,10 +22,8 @@ char Fold(char c) {
 // The normalised form of dn (ldap_dn2str's) and where its parent's DN starts in it (npos for
 // a DN of one RDN); none when dn is not a DN.
 std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
-    std::optional<ldap::DnParts> parts = ldap::ParseDn(dn);
-    if (!parts)
-        return std::nullopt;
-    std::optional<std::string> normalized = ldap::FormatDn(*parts);
+    ldap::DnParts parts;
+    std::optional<std::string> normalized = ldap::NormalDn(dn, parts);
     if (!normalized)
         return std::nullopt;
     // ldap_dn2str escapes every "," inside a value, so the first unescaped one ends the RDN.
@@ -357,41 +355,53 @@ bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) c
 bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
                            ldap::Entry& out, std::string& error) const {
     const EntryIndex& entry = entries_[index];
-    out.dn = entry.dn;
-    out.attributes.clear();
+    // The entry read before into out lends its storage: attributes are filled slot by slot,
+    // values string by string, and what is left over is cut at the end.
+    out.dn.assign(entry.dn);
+    size_t used = 0;
+    valueCounts_.clear();
     LineScanner scanner(file_.Bytes().substr(0, entry.bodyEnd), entry.bodyBegin, entry.bodyLine);
     LogicalLine line;
     while (scanner.Next(line)) {
         if (line.Text().starts_with('#'))
             continue; // a comment among the attribute lines
-        SyntaxFault fault;
-        std::optional<AttributeLine> parts = ParseAttributeLine(line.Text(), fault);
-        if (!wanted(BaseType(parts->description)))
+        // The index checked every line: the description is what stands before the first ':'.
+        const std::string_view text = line.Text();
+        if (!wanted(BaseType(text.substr(0, text.find(':')))))
             continue;
-        std::string value;
-        if (parts->form == ValueForm::Text) {
-            value = parts->value;
-        } else if (parts->form == ValueForm::Base64) {
-            DecodeBase64(parts->value, value);
+        const AttributeLine parts = SplitAttributeLine(text);
+        size_t slot = 0;
+        while (slot < used && !NamesEqual(out.attributes[slot].description, parts.description))
+            ++slot;
+        if (slot == used) {
+            if (used == out.attributes.size())
+                out.attributes.emplace_back();
+            out.attributes[used].description.assign(parts.description);
+            valueCounts_.push_back(0);
+            ++used;
+        }
+        std::vector<std::string>& values = out.attributes[slot].values;
+        const size_t count = valueCounts_[slot]++;
+        if (count == values.size())
+            values.emplace_back();
+        std::string& value = values[count];
+        if (parts.form == ValueForm::Text) {
+            value.assign(parts.value);
+        } else if (parts.form == ValueForm::Base64) {
+            DecodeBase64(parts.value, value);
         } else {
             std::string reason;
-            std::optional<MappedFile> file = MappedFile::Open(*FileUrlPath(parts->value), reason);
+            std::optional<MappedFile> file = MappedFile::Open(*FileUrlPath(parts.value), reason);
             if (!file) {
-                error = Message(line.PositionOf(parts->valueOffset), "cannot read " + reason);
+                error = Message(line.PositionOf(parts.valueOffset), "cannot read " + reason);
                 return false;
             }
-            value = file->Bytes();
+            value.assign(file->Bytes());
         }
-        ldap::Attribute* attribute = nullptr;
-        for (ldap::Attribute& candidate : out.attributes) {
-            if (NamesEqual(candidate.description, parts->description))
-                attribute = &candidate;
-        }
-        if (attribute == nullptr)
-            attribute =
-                &out.attributes.emplace_back(ldap::Attribute{std::string(parts->description), {}});
-        attribute->values.push_back(std::move(value));
     }
+    out.attributes.resize(used);
+    for (size_t slot = 0; slot < used; ++slot)
+        out.attributes[slot].values.resize(valueCounts_[slot]);
     return true;
 }
 

@@ -134,6 +134,8 @@ class LdifReader {
     // The names in firstUses_, per kind, with the entry of their first use.
     std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedTypes_;
     std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedClasses_;
+    // ReadEntry's count of values per attribute filled, kept for its storage.
+    mutable std::vector<uint32_t> valueCounts_;
 };
 
 } // namespace treescan::client::ldif

@@ -34,10 +34,11 @@ class ListCursor : public entries::EntryCursor {
         : source_(source), entries_(std::move(entries)) {}
 
     DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
-        page.clear();
+        // The entries of the page before are read over, so that their storage serves again.
         const size_t end = std::min(entries_.size(), next_ + kLdifPageSize);
-        for (; next_ < end; ++next_) {
-            if (DSCCODE code = source_.Read(entries_[next_], nullptr, page.emplace_back()))
+        page.resize(end - next_);
+        for (ldap::Entry& entry : page) {
+            if (DSCCODE code = source_.Read(entries_[next_++], nullptr, entry))
                 return code;
         }
         done = next_ == entries_.size();
@@ -169,7 +170,7 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     const bool hasChildren = std::any_of(children.begin(), children.end(), [&](size_t child) {
         return child != reader_.SubschemaEntry();
     });
-    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out);
+    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out, wanted);
     return 0;
 }
 

@@ -25,16 +25,22 @@ std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFau
         fault = {0, "expected \"attribute: value\"; the line has no ':'"};
         return std::nullopt;
     }
-    AttributeLine parts;
-    parts.description = line.substr(0, colon);
-    if (parts.description.empty()) {
+    const std::string_view description = line.substr(0, colon);
+    if (description.empty()) {
         fault = {0, "no attribute description before ':'"};
         return std::nullopt;
     }
-    if (!ldap::IsAttributeDescription(parts.description)) {
-        fault = {0, "bad attribute description " + Quoted(parts.description)};
+    if (!ldap::IsAttributeDescription(description)) {
+        fault = {0, "bad attribute description " + Quoted(description)};
         return std::nullopt;
     }
+    return SplitAttributeLine(line);
+}
+
+AttributeLine SplitAttributeLine(std::string_view line) {
+    const size_t colon = line.find(':');
+    AttributeLine parts;
+    parts.description = line.substr(0, colon);
     parts.formOffset = colon;
     size_t at = colon + 1;
     if (at < line.size() && line[at] == ':') {

@@ -27,6 +27,9 @@ struct SyntaxFault {
 // The parts of line; a fault when it has no ":" or its description is not an attribute
 // description (a descriptor or numeric OID, then ";option"s).
 std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFault& fault);
+// The parts of a line ParseAttributeLine took before (as the index checks every line), without
+// checking it again.
+AttributeLine SplitAttributeLine(std::string_view line);
 
 // text in double quotes, as messages show names and values; control bytes (a decoded base64
 // value may hold line ends) as "\x" and two hex digits, so that a message stays one line.

@@ -9,15 +9,6 @@ namespace treescan::client::ldif {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 bool Asked(const ldap::LdapAttributeType& type) {
     for (const std::string& asked : ldap::kEntryAttributes) {
         for (const std::string& name : type.names) {
@@ -35,13 +26,13 @@ ServerView::ServerView(const ldap::LdapSchema& schema) : schema_(schema) {
         if (!type.operational || Asked(type))
             continue;
         for (const std::string& name : type.names)
-            dropped_.insert(Lower(name));
+            dropped_.insert(name);
         dropped_.insert(type.oid);
     }
 }
 
 bool ServerView::Keeps(std::string_view type) const {
-    return !dropped_.contains(Lower(type));
+    return !dropped_.contains(type);
 }
 
 bool ServerView::IsSubclass(const ClassDef& cls, const ClassDef& of) const {
@@ -59,12 +50,20 @@ bool ServerView::IsSubclass(const ClassDef& cls, const ClassDef& of) const {
     return false;
 }
 
-std::string ServerView::StructuralClass(const ldap::Entry& entry) const {
+std::string_view ServerView::StructuralClass(const ldap::Entry& entry) const {
     const ldap::Attribute* classes = ldap::FindAttribute(entry, "objectClass");
     if (classes == nullptr)
         return {};
+    // Entries share a few lists of classes: each list's answer is worked out once.
+    classesKey_.clear();
+    for (const std::string& value : classes->values)
+        ldap::AppendKeyPart(classesKey_, value);
+    return structuralOf_.Get(classesKey_, [&] { return StructuralOf(*classes); });
+}
+
+std::string ServerView::StructuralOf(const ldap::Attribute& classes) const {
     std::vector<const ClassDef*> structural;
-    for (const std::string& value : classes->values) {
+    for (const std::string& value : classes.values) {
         const ClassDef* cls = schema_.schema.FindClass(value);
         if (cls != nullptr && (cls->flags & DS_EFFECTIVE_CLASS) != 0)
             structural.push_back(cls);
@@ -80,15 +79,20 @@ std::string ServerView::StructuralClass(const ldap::Entry& entry) const {
     return {};
 }
 
-void ServerView::Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry) const {
-    if (ldap::FindAttribute(entry, "structuralObjectClass") == nullptr) {
-        std::string structural = StructuralClass(entry);
+void ServerView::Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry,
+                          const std::function<bool(std::string_view type)>* wanted) const {
+    auto adds = [&](std::string_view type) {
+        return (wanted == nullptr || (*wanted)(type)) &&
+               ldap::FindAttribute(entry, type) == nullptr;
+    };
+    if (adds("structuralObjectClass")) {
+        std::string_view structural = StructuralClass(entry);
         if (!structural.empty())
-            entry.attributes.push_back({"structuralObjectClass", {std::move(structural)}});
+            entry.attributes.push_back({"structuralObjectClass", {std::string(structural)}});
     }
-    if (ldap::FindAttribute(entry, "entryDN") == nullptr)
+    if (adds("entryDN"))
         entry.attributes.push_back({"entryDN", {std::string(dn)}});
-    if (ldap::FindAttribute(entry, "hasSubordinates") == nullptr)
+    if (adds("hasSubordinates"))
         entry.attributes.push_back({"hasSubordinates", {hasChildren ? "TRUE" : "FALSE"}});
 }
 

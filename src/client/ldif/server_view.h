@@ -5,9 +5,12 @@
 // structuralObjectClass when the export does not hold it.
 #pragma once
 
+#include "client/directory/directory_types.h"
+#include "client/ldap/kept_answers.h"
 #include "client/ldap/ldap_entry.h"
 #include "client/ldap/ldap_schema.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -21,16 +24,25 @@ class ServerView {
     // Whether a read keeps attributes of type (a description without options).
     bool Keeps(std::string_view type) const;
     // Adds what the server computes to entry, read with Keeps; dn as the server spells it.
-    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry) const;
+    // With wanted, only the attributes whose type it accepts.
+    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry,
+                  const std::function<bool(std::string_view type)>* wanted = nullptr) const;
 
   private:
+    // How many lists of object classes have their structural class kept.
+    static constexpr size_t kKeptClassLists = 64;
+
     // The structural class of the entry's objectClass values: the one no other of them
-    // derives from; empty when they name none.
-    std::string StructuralClass(const ldap::Entry& entry) const;
+    // derives from; empty when they name none. Valid until the next call.
+    std::string_view StructuralClass(const ldap::Entry& entry) const;
+    std::string StructuralOf(const ldap::Attribute& classes) const;
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
 
     const ldap::LdapSchema& schema_;
-    std::unordered_set<std::string> dropped_; // lower-case names and OIDs
+    std::unordered_set<std::string, NameKeyHash, NameKeyEqual> dropped_; // names and OIDs
+    // The structural class of lists of classes, by their values; the key being looked up.
+    mutable ldap::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
+    mutable std::string classesKey_;
 };
 
 } // namespace treescan::client::ldif

@@ -228,6 +228,19 @@ TEST_F(EntryDirectoryTest, TheWalkCostsOneListingAndOneCountPerContainerAndNoRea
     EXPECT_EQ(calls_.counts, 3);
 }
 
+TEST_F(EntryDirectoryTest, ANameInAnotherCaseIsTheSameObjectAndKeepsItsListingOnThePath) {
+    Open(SmallTree());
+    ObjectId unit = Resolved("ou=A.dc=t");
+    EXPECT_EQ(Resolved("OU=a.DC=T"), unit);
+    List(Resolved("dc=t"));
+    const int listings = calls_.listings;
+    // The unit's listing is inside its context's, so the context's stays on the path: its
+    // pages are served again without listing it anew.
+    List(unit);
+    List(Resolved("DC=T"));
+    EXPECT_EQ(calls_.listings, listings + 1);
+}
+
 TEST_F(EntryDirectoryTest, AskingForAPageAgainServesTheSamePage) {
     Open(SmallTree());
     ObjectId unit = Resolved("ou=A.dc=t");

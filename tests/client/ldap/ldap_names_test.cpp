@@ -2,17 +2,23 @@
 // one name component, names outside the naming contexts, malformed names and the length limit.
 #include "client/ldap/ldap_names.h"
 
+#include "client/directory/directory_types.h"
+
 #include "support/named_case.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ldap.h>
 
 namespace treescan::testing {
 namespace {
 
 using client::ldap::DnKey;
+using client::ldap::DnParts;
 using client::ldap::EntryNames;
 using client::ldap::NameMapper;
+using client::ldap::NormalDn;
+using client::ldap::ParseDn;
 using ::testing::HasSubstr;
 using ::testing::ValuesIn;
 
@@ -208,7 +214,7 @@ TEST_P(Describe, GivesTheRdnAsAListingShowsItAndTheFullName) {
     EntryNames names;
     EXPECT_EQ(Mapper().Describe(row.dn, names), row.code);
     EXPECT_EQ(names.rdn, row.rdn);
-    EXPECT_EQ(names.key, DnKey(row.dn).value_or(""));
+    EXPECT_EQ(client::FoldName(names.normal), DnKey(row.dn).value_or(""));
     std::string fullName;
     if (row.code == 0 && Mapper().ToFullName(row.dn, fullName) == 0) {
         EXPECT_EQ(names.fullName, fullName);
@@ -228,6 +234,124 @@ TEST(NameMapper, RefusesANamingContextThatIsNoDn) {
     EXPECT_FALSE(NameMapper::Create(contexts, error));
     EXPECT_THAT(error, HasSubstr("\"not a dn\""));
 }
+
+// DNs written as exports write them are read without libldap; these and the near misses that
+// go to libldap must read as libldap reads them: the same parts, the same normal form.
+struct LibldapCase : NamedCase {
+    std::string dn;
+};
+
+const LibldapCase kLibldapReadings[] = {
+    {{"plain"}, "cn=Bob,ou=People,dc=example,dc=com"},
+    {{"one_rdn"}, "o=Acme"},
+    {{"blank_inside_value"}, "cn=Alice  Smith,o=Acme"},
+    {{"punctuation_in_value"}, "cn=J.R. (x)*!?&'/:[]{}|~`^@$%_,o=Acme"},
+    {{"digits_and_dash_in_type"}, "x-a1b=v,o=Acme"},
+    {{"types_in_any_case"}, "CN=Bob,O=Acme"},
+    {{"blank_after_comma"}, "cn=Bob, o=Acme"},
+    {{"blank_before_comma"}, "cn=Bob ,o=Acme"},
+    {{"blanks_around_equals"}, "cn = Bob,o=Acme"},
+    {{"leading_blank_in_value"}, "cn=\\ Bob,o=Acme"},
+    {{"semicolon_separator"}, "cn=Bob;o=Acme"},
+    {{"quoted_value"}, "cn=\"Bob\",o=Acme"},
+    {{"plus_separator"}, "cn=Bob+uid=b,o=Acme"},
+    {{"hash_inside_value"}, "cn=a#1,o=Acme"},
+    {{"equals_inside_value"}, "cn=a=b,o=Acme"},
+    {{"oid_type"}, "2.5.4.3=Bob,o=Acme"},
+    {{"oid_prefixed_type"}, "OID.2.5.4.3=Bob,o=Acme"},
+    {{"utf8_value"}, "cn=J\xC3\xBCrgen,o=Acme"},
+    {{"escaped_comma"}, "cn=a\\,b,o=Acme"},
+    {{"empty_value"}, "cn=,o=Acme"},
+    {{"trailing_comma"}, "cn=Bob,"},
+};
+
+class LibldapReading : public ::testing::TestWithParam<LibldapCase> {};
+
+TEST_P(LibldapReading, GivesThePartsAndNormalFormLibldapGives) {
+    const std::string& dn = GetParam().dn;
+    LDAPDN raw = nullptr;
+    const bool parses = ldap_str2dn(dn.c_str(), &raw, LDAP_DN_FORMAT_LDAPV3) == LDAP_SUCCESS;
+    std::optional<DnParts> parts = ParseDn(dn);
+    DnParts normalParts;
+    std::optional<std::string> normal = NormalDn(dn, normalParts);
+    ASSERT_EQ(parts.has_value(), parses);
+    if (!parses) {
+        EXPECT_FALSE(normal);
+        return;
+    }
+    char* text = nullptr;
+    ASSERT_EQ(ldap_dn2str(raw, &text, LDAP_DN_FORMAT_LDAPV3), LDAP_SUCCESS);
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(*normal, text);
+    size_t rdns = 0;
+    for (; raw != nullptr && raw[rdns] != nullptr; ++rdns) {
+        ASSERT_LT(rdns, parts->size());
+        size_t avas = 0;
+        for (; raw[rdns][avas] != nullptr; ++avas) {
+            ASSERT_LT(avas, (*parts)[rdns].size());
+            const LDAPAVA& ava = *raw[rdns][avas];
+            EXPECT_EQ((*parts)[rdns][avas].type,
+                      std::string(ava.la_attr.bv_val, ava.la_attr.bv_len));
+            EXPECT_EQ((*parts)[rdns][avas].value,
+                      std::string(ava.la_value.bv_val, ava.la_value.bv_len));
+        }
+        EXPECT_EQ((*parts)[rdns].size(), avas);
+    }
+    EXPECT_EQ(parts->size(), rdns);
+    EXPECT_EQ(normalParts.size(), rdns);
+    ldap_memfree(text);
+    ldap_dnfree(raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LibldapReading, ValuesIn(kLibldapReadings), CaseName());
+
+// A plain DN is named from its text when every naming context is written plain; one context
+// written otherwise ("o=Other, c=X", a blank after the comma) has every DN named from its
+// parts. Both must give the same names and codes.
+struct PlainNamingCase : NamedCase {
+    std::string dn;
+};
+
+const PlainNamingCase kPlainNamings[] = {
+    {{"entry"}, "cn=Bob,ou=People,dc=example,dc=com"},
+    {{"dots_in_values"}, "cn=J.R. Smith,ou=a.b,o=Acme"},
+    {{"context"}, "dc=example,dc=com"},
+    {{"context_in_other_case"}, "CN=x,DC=Example,DC=COM"},
+    {{"nested_context_is_the_longest"}, "cn=x,ou=Sub,o=Acme"},
+    {{"nested_context_itself"}, "OU=sub,O=acme"},
+    {{"suffix_that_is_no_whole_rdn"}, "cn=x,xo=Acme"},
+    {{"outside_every_context"}, "cn=x,o=Elsewhere"},
+    {{"longer_than_a_context"}, "cn=x,dc=example,dc=com,o=Acme"},
+    {{"over_the_limit"}, "cn=" + std::string(250, 'x') + ",o=Acme"},
+    {{"over_the_limit_with_escapes"}, "cn=" + std::string(248, '.') + ",o=Acme"},
+};
+
+class PlainNaming : public ::testing::TestWithParam<PlainNamingCase> {};
+
+TEST_P(PlainNaming, NamesAsThePartsDo) {
+    std::string error;
+    std::vector<std::string> partsContexts = kContexts;
+    partsContexts.push_back("o=Other, c=X");
+    std::optional<NameMapper> byParts = NameMapper::Create(partsContexts, error);
+    ASSERT_TRUE(byParts) << error;
+    const NameMapper plain = Mapper();
+    const std::string& dn = GetParam().dn;
+
+    EntryNames fromText;
+    EntryNames fromParts;
+    EXPECT_EQ(plain.Describe(dn, fromText), byParts->Describe(dn, fromParts));
+    EXPECT_EQ(fromText.normal, fromParts.normal);
+    EXPECT_EQ(fromText.rdn, fromParts.rdn);
+    EXPECT_EQ(fromText.fullName, fromParts.fullName);
+    EXPECT_EQ(fromText.context, fromParts.context);
+
+    std::string textName = "unset";
+    std::string partsName = "unset";
+    EXPECT_EQ(plain.ToFullName(dn, textName), byParts->ToFullName(dn, partsName));
+    EXPECT_EQ(textName, partsName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlainNaming, ValuesIn(kPlainNamings), CaseName());
 
 } // namespace
 } // namespace treescan::testing
