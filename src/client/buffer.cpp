@@ -93,6 +93,21 @@ bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
     return true;
 }
 
+bool ResetContentWith(Buf_T& buf, BufferContent content, uint32_t detail,
+                      std::span<const uint8_t> entry) {
+    if (buf.capacity < kHeaderBytes || entry.size() > buf.capacity - kHeaderBytes)
+        return false;
+    size_t size = kHeaderBytes + entry.size();
+    if (buf.bytes.capacity() < size)
+        buf.bytes = TakeStorage(buf);
+    buf.bytes.resize(size);
+    StoreHeader(buf.bytes.data(), content, detail);
+    StoreU32(buf.bytes.data() + kCountOffset, 1);
+    std::copy(entry.begin(), entry.end(), buf.bytes.begin() + kHeaderBytes);
+    buf.cursor.Rewind(1);
+    return true;
+}
+
 void ClearForReuse(Buf_T& buf) {
     buf.capacity = 0;
     EmptyKeeping(buf.bytes);

@@ -11,10 +11,29 @@ namespace {
 
 constexpr uint32_t kClassItemLists = 5;
 
+// The position of the attribute definition named name among attributes, kept for the spelling
+// once found; ERR_NO_SUCH_ATTRIBUTE when it is not defined.
+DSCCODE FindAttributePosition(Directory& directory, std::span<const AttributeDef> attributes,
+                              std::string_view name, size_t& position) {
+    DefinitionPositions& positions = State().attributePositions;
+    if (std::optional<size_t> kept = positions.Find(name)) {
+        position = *kept;
+        return 0;
+    }
+    const AttributeDef* def = nullptr;
+    if (DSCCODE code = directory.FindAttribute(name, def))
+        return code;
+    if (!def)
+        return ERR_NO_SUCH_ATTRIBUTE;
+    position = static_cast<size_t>(def - attributes.data());
+    positions.Keep(name, position);
+    return 0;
+}
+
 // The definitions a first schema read delivers: all, or those named in the request in the
-// order named; unknownCode when a name is not defined.
+// order named; ERR_NO_SUCH_CLASS or ERR_NO_SUCH_ATTRIBUTE when a name is not defined.
 DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, bool all,
-                        Buf_T* names, DSCCODE unknownCode, SchemaIteration& state) {
+                        Buf_T* names, SchemaIteration& state) {
     std::span<const AttributeDef> attributes;
     std::span<const ClassDef> classDefs;
     if (DSCCODE code = classes ? directory.ClassDefinitions(classDefs)
@@ -41,24 +60,52 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
             if (DSCCODE code = directory.FindClass(name, def))
                 return code;
             if (!def)
-                return unknownCode;
+                return ERR_NO_SUCH_CLASS;
             state.definitions.push_back(static_cast<size_t>(def - classDefs.data()));
         } else {
-            DefinitionPositions& positions = State().attributePositions;
-            if (std::optional<size_t> position = positions.Find(name)) {
-                state.definitions.push_back(*position);
-                continue;
-            }
-            const AttributeDef* def = nullptr;
-            if (DSCCODE code = directory.FindAttribute(name, def))
+            size_t position = 0;
+            if (DSCCODE code = FindAttributePosition(directory, attributes, name, position))
                 return code;
-            if (!def)
-                return unknownCode;
-            size_t position = static_cast<size_t>(def - attributes.data());
-            positions.Keep(name, position);
             state.definitions.push_back(position);
         }
     }
+    return 0;
+}
+
+// The one name of the valid name request behind raw, when it holds exactly one.
+std::optional<std::string_view> OnlyRequestName(const Buf_T* raw) {
+    const Buf_T* request = raw ? Buffers().Find(raw) : nullptr;
+    if (!request)
+        return std::nullopt;
+    auto header = ReadHeader(*request);
+    if (!header || header->content != BufferContent::NameRequest || header->count != 1)
+        return std::nullopt;
+    ByteReader reader(request->bytes, kHeaderBytes);
+    return reader.Text();
+}
+
+// The common attribute read: the first portion of whole definitions for one name. It asks the
+// directory what the general path asks, in the same order, and gives the same answer, but
+// puts the definition's kept encoding straight into the result and keeps no iteration state,
+// as one definition is always the last. None when the read is not such a read.
+std::optional<DSCCODE> ReadOneAttributeDef(Directory& directory, uint32_t infoType,
+                                           const Buf_T* names, int32_t handle, Buf_T& out) {
+    if (handle != NO_MORE_ITERATIONS || infoType != DS_ATTR_DEFS)
+        return std::nullopt;
+    std::optional<std::string_view> name = OnlyRequestName(names);
+    if (!name)
+        return std::nullopt;
+    std::span<const AttributeDef> attributes;
+    if (DSCCODE code = directory.AttributeDefinitions(attributes))
+        return code;
+    size_t position = 0;
+    if (DSCCODE code = FindAttributePosition(directory, attributes, *name, position))
+        return code;
+    if (DSCCODE code = directory.AttributeDefinitions(attributes)) // as a portion's fill asks
+        return code;
+    if (!ResetContentWith(out, BufferContent::AttrDefs, DS_ATTR_DEFS,
+                          State().attributeDefReplies.Of(attributes, position)))
+        return ERR_INSUFFICIENT_BUFFER;
     return 0;
 }
 
@@ -133,11 +180,15 @@ DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t
     if (DSCCODE code = OpenOutput(defs, out))
         return code;
     Directory& directory = Served();
-    DSCCODE unknown = classes ? ERR_NO_SUCH_CLASS : ERR_NO_SUCH_ATTRIBUTE;
+    if (!classes && !all) {
+        if (std::optional<DSCCODE> code =
+                ReadOneAttributeDef(directory, infoType, names, *iterationHandle, *out))
+            return *code;
+    }
     return ServePortion<SchemaIteration>(
         iterationHandle,
         [&](SchemaIteration& state) {
-            return StartSchemaRead(directory, classes, infoType, all, names, unknown, state);
+            return StartSchemaRead(directory, classes, infoType, all, names, state);
         },
         [&](const SchemaIteration& stored) { return stored.classes == classes; },
         [&](SchemaIteration& state, bool& done) {

@@ -1,6 +1,7 @@
 // Reading attribute and class definitions.
 #include "client/ops/directory_ops_fixture.h"
 #include "client/ops/served_model.h"
+#include "support/named_case.h"
 
 #include <string>
 #include <utility>
@@ -167,6 +168,96 @@ TEST_F(DirOpsSchemaTest, UnknownNamesAndTinyBuffers) {
               ERR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(iter, NO_MORE_ITERATIONS);
 }
+
+// An attribute definition read into a buffer that held the definition of "O", or that was
+// half way through the portions of "Surname" and "Description" (resume).
+struct AttributeReadCase : NamedCase {
+    uint32_t infoType = DS_ATTR_DEFS;
+    Names names;
+    uint32_t size = DEFAULT_MESSAGE_LEN;
+    bool resume = false;
+    DSCCODE code = 0;
+    Names held;        // the names the buffer holds afterwards
+    bool more = false; // whether an iteration is left
+};
+
+// A header of 12 bytes, then per definition a length word, the name and four words: "Surname"
+// takes 39 bytes alone, "Surname" and "Description" 70.
+const AttributeReadCase kAttributeReads[] = {
+    {{"one_name_fits_exactly"}, DS_ATTR_DEFS, {"Surname"}, 39, false, 0, {"Surname"}},
+    {{"one_name_a_byte_too_big"},
+     DS_ATTR_DEFS,
+     {"Surname"},
+     38,
+     false,
+     ERR_INSUFFICIENT_BUFFER,
+     {"O"}},
+    {{"one_name_not_defined"},
+     DS_ATTR_DEFS,
+     {"No Such"},
+     DEFAULT_MESSAGE_LEN,
+     false,
+     ERR_NO_SUCH_ATTRIBUTE,
+     {"O"}},
+    {{"one_name_in_another_case"}, DS_ATTR_DEFS, {"SURNAME"}, 39, false, 0, {"Surname"}},
+    {{"one_name_only_its_name"}, DS_ATTR_DEF_NAMES, {"surname"}, 39, false, 0, {"Surname"}},
+    {{"several_names"},
+     DS_ATTR_DEFS,
+     {"Surname", "Description"},
+     70,
+     false,
+     0,
+     {"Surname", "Description"}},
+    {{"several_names_in_portions"},
+     DS_ATTR_DEFS,
+     {"Surname", "Description"},
+     69,
+     false,
+     0,
+     {"Surname"},
+     true},
+    {{"one_name_resumes_an_iteration"}, DS_ATTR_DEFS, {"O"}, 69, true, 0, {"Description"}},
+};
+
+class AttributeReadTest : public DirOpsSchemaTest,
+                          public ::testing::WithParamInterface<AttributeReadCase> {};
+
+TEST_P(AttributeReadTest, GivesTheDefinitionsAskedOrTheFailure) {
+    const AttributeReadCase& row = GetParam();
+    Buf_T* out = NewBuf(row.size);
+    int32_t iter = NO_MORE_ITERATIONS;
+    if (row.resume) {
+        ASSERT_EQ(DSReadAttrDef(context, DS_ATTR_DEFS, 0,
+                                NameRequest({"Surname", "Description"}, DSV_READ_ATTR_DEF), &iter,
+                                out),
+                  0);
+        ASSERT_NE(iter, NO_MORE_ITERATIONS);
+    } else {
+        ASSERT_EQ(DSReadAttrDef(context, DS_ATTR_DEFS, 0, NameRequest({"O"}, DSV_READ_ATTR_DEF),
+                                &iter, out),
+                  0);
+    }
+    EXPECT_EQ(DSReadAttrDef(context, row.infoType, 0, NameRequest(row.names, DSV_READ_ATTR_DEF),
+                            &iter, out),
+              row.code);
+    EXPECT_EQ(iter != NO_MORE_ITERATIONS, row.more);
+    uint32_t count = 0;
+    ASSERT_EQ(DSGetAttrCount(context, out, &count), 0);
+    Names held;
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[MAX_SCHEMA_NAME_CHARS + 1];
+        Attr_Info_T info{};
+        ASSERT_EQ(DSGetAttrDef(context, out, name, &info), 0);
+        held.push_back(name);
+        if (row.infoType == DS_ATTR_DEFS && held.back() == "Surname") {
+            EXPECT_EQ(info.attrSyntaxID, SYN_CI_STRING);
+        }
+    }
+    EXPECT_EQ(held, row.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOrMany, AttributeReadTest, ::testing::ValuesIn(kAttributeReads),
+                         CaseName());
 
 TEST_F(DirOpsSchemaTest, ClassAsDefinedAndExpanded) {
     auto defined = ReadClasses(DS_CLASS_DEFS, false, {"user"}, DEFAULT_MESSAGE_LEN);
