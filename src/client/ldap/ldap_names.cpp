@@ -222,6 +222,16 @@ void AppendPlainFullName(std::string& out, std::string_view rdns) {
     }
 }
 
+// An entry's names once made from its DN; ERR_DN_TOO_LONG when one is longer than a name may be.
+DSCCODE SetNames(std::string rdn, std::string fullName, size_t context, EntryNames& names) {
+    if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
+        return ERR_DN_TOO_LONG;
+    names.rdn = std::move(rdn);
+    names.fullName = std::move(fullName);
+    names.context = context;
+    return 0;
+}
+
 } // namespace
 
 std::optional<DnParts> ParseDn(std::string_view dn) {
@@ -467,12 +477,7 @@ DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
         AppendPlainFullName(rdn, isContext ? dn : dn.substr(0, dn.find(',')));
         std::string fullName;
         AppendPlainFullName(fullName, dn);
-        if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
-            return ERR_DN_TOO_LONG;
-        names.rdn = std::move(rdn);
-        names.fullName = std::move(fullName);
-        names.context = *context;
-        return 0;
+        return SetNames(std::move(rdn), std::move(fullName), *context, names);
     }
     DnParts parts;
     std::optional<std::string> text = NormalDn(dn, parts);
@@ -487,13 +492,7 @@ DSCCODE NameMapper::Describe(std::string_view dn, EntryNames& names) const {
     bool isContext = contextParts_[*context].size() == parts.size();
     std::string rdn =
         FormatFullName(std::span<const Rdn>(parts).first(isContext ? parts.size() : 1));
-    std::string fullName = FormatFullName(parts);
-    if (rdn.size() > MAX_DN_CHARS || fullName.size() > MAX_DN_CHARS)
-        return ERR_DN_TOO_LONG;
-    names.rdn = std::move(rdn);
-    names.fullName = std::move(fullName);
-    names.context = *context;
-    return 0;
+    return SetNames(std::move(rdn), FormatFullName(parts), *context, names);
 }
 
 } // namespace treescan::client::ldap

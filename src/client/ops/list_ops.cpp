@@ -171,10 +171,8 @@ DSCCODE DSGetPartitionRoot(DSContextHandle context, const char* objectName, char
             return code;
         Directory& directory = Served();
         ObjectId index = kNoObject;
-        if (DSCCODE code = directory.Resolve(objectName, index))
+        if (DSCCODE code = ResolveExisting(directory, objectName, index))
             return code;
-        if (index == kNoObject)
-            return ERR_NO_SUCH_ENTRY;
         ObjectInfo info;
         if (DSCCODE code = directory.Info(index, info))
             return code;

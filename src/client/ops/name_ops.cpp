@@ -17,10 +17,8 @@ DSCCODE DSAbbreviateName(DSContextHandle context, const char* inName, char* abbr
             return code;
         Directory& directory = Served();
         ObjectId object = kNoObject;
-        if (DSCCODE code = directory.Resolve(inName, object))
+        if (DSCCODE code = ResolveExisting(directory, inName, object))
             return code;
-        if (object == kNoObject)
-            return ERR_NO_SUCH_ENTRY;
         ObjectInfo info;
         if (DSCCODE code = directory.Info(object, info))
             return code;

@@ -23,6 +23,12 @@ DSCCODE ResolveName(std::string_view name, ObjectId& object) {
     return 0;
 }
 
+DSCCODE ResolveExisting(Directory& directory, std::string_view name, ObjectId& object) {
+    if (DSCCODE code = directory.Resolve(name, object))
+        return code;
+    return object == kNoObject ? ERR_NO_SUCH_ENTRY : 0;
+}
+
 DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
     if (text.size() >= size)
         return ERR_DN_TOO_LONG;

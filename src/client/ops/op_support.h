@@ -25,6 +25,10 @@ constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 // without asking again, as ids hold until the client restarts.
 DSCCODE ResolveName(std::string_view name, ObjectId& object);
 
+// The object of a name that must name one: as Directory::Resolve gives it, and
+// ERR_NO_SUCH_ENTRY when the name resolves to no object.
+DSCCODE ResolveExisting(Directory& directory, std::string_view name, ObjectId& object);
+
 // Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
 // nothing, when it does not fit.
 DSCCODE CopyOut(std::string_view text, char* out, size_t size);

@@ -13,10 +13,8 @@ namespace {
 // File Server, -625 for a server that is down (no entry under servers).
 DSCCODE FindServer(Directory& directory, const char* name, ServerId& server) {
     ObjectId object = kNoObject;
-    if (DSCCODE code = directory.Resolve(name, object))
+    if (DSCCODE code = ResolveExisting(directory, name, object))
         return code;
-    if (object == kNoObject)
-        return ERR_NO_SUCH_ENTRY;
     ObjectInfo info;
     if (DSCCODE code = directory.Info(object, info))
         return code;

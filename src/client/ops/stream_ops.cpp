@@ -2,6 +2,7 @@
 #include "client/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
+#include "client/ops/op_support.h"
 
 #include "platform/client_sdk.h"
 
@@ -93,10 +94,8 @@ DSCCODE DSOpenStream(DSContextHandle context, const char* objectName, const char
 
         Directory& directory = Served();
         ObjectId index = kNoObject;
-        if (DSCCODE code = directory.Resolve(objectName, index))
+        if (DSCCODE code = ResolveExisting(directory, objectName, index))
             return code;
-        if (index == kNoObject)
-            return ERR_NO_SUCH_ENTRY;
         const AttributeDef* definition = nullptr;
         if (DSCCODE code = directory.FindAttribute(attrName, definition))
             return code;
