@@ -10,6 +10,12 @@ at the end), then times each row best of N, rows taken in turn in every round:
   treescan snapshot  the report to a file from the snapshot (DS_DIRECTORY=tree.yaml)
   treescan LDAP      the report to a file from the server (DS_DIRECTORY=ldap://127.0.0.1:PORT/)
   treescan LDIF      the report to a file from the LDIF file (DS_DIRECTORY=tree.ldif)
+  report copy        a copy of the snapshot's report (written once before the rounds) to a file
+  YAML parse         libyaml's bare event parse of the snapshot (bench/floors/yaml_parse.cpp)
+
+The last two are floors: costs that no report of the tree can avoid, the bytes of the report
+and, for the snapshot, libyaml's parse of the file. After the table the run prints each
+treescan row's floor as a ratio, beside its aim.
 
 A treescan row whose directory the build cannot read is shown as unavailable. Peak memory is
 the maximum resident set of the command, the highest of the N.
@@ -46,6 +52,12 @@ AIMS = {
     "treescan snapshot": ("slapcat", 5.0),
     "treescan LDAP": ("ldapsearch", 3.0),
     "treescan LDIF": ("slapcat", 2.0),
+}
+
+# The floor rows below each treescan row: their times add up to what the row cannot go under.
+FLOORS = {
+    "treescan snapshot": ("YAML parse", "report copy"),
+    "treescan LDIF": ("report copy",),
 }
 
 
@@ -306,6 +318,20 @@ def print_table(rows, entries):
         print(line)
         if row.unavailable:
             print(f"{'':<20}one run failed: {row.unavailable}")
+    print_floors(rows)
+
+
+def print_floors(rows):
+    by_name = {row.name: row for row in rows}
+    for name, floor_names in FLOORS.items():
+        floors = [by_name.get(floor) for floor in floor_names]
+        reference_name, aim = AIMS[name]
+        reference = by_name[reference_name]
+        if not reference.runs or not all(floor and floor.runs for floor in floors):
+            continue
+        seconds = sum(floor.best_seconds() for floor in floors)
+        print(f"floor of {name} ({' + '.join(floor_names)}): {seconds:.3f} s, "
+              f"{seconds / reference.best_seconds():.1f} x {reference_name} (aim <= {aim:g})")
 
 
 def parse_arguments():
@@ -318,6 +344,9 @@ def parse_arguments():
                         help="users per container (default 10000; e.g. 1000 for a quick run)")
     parser.add_argument("--units", type=int, default=10,
                         help="containers of users (default 10)")
+    parser.add_argument("--yaml-parse", type=Path,
+                        help="the libyaml parse program of the YAML parse row (default: "
+                             "yaml_parse_floor beside the tool; build that target to have it)")
     parser.add_argument("--runs", type=int, default=3, help="runs per row, best kept (default 3)")
     parser.add_argument("--workdir", type=Path,
                         help="where the run's temporary directory (tree, database, reports) is "
@@ -330,7 +359,31 @@ def parse_arguments():
     if not os.access(args.tool, os.X_OK):
         parser.error(f"{args.tool} is not an executable (build it: scripts/build.sh "
                      "build-release -DCMAKE_BUILD_TYPE=Release; then --tool build-release/treescan)")
+    if args.yaml_parse is None:
+        args.yaml_parse = args.tool.parent / "yaml_parse_floor"
     return args
+
+
+def floor_rows(args, snapshot, workdir, env):
+    """The report copy and YAML parse rows. The report to copy is written once, here."""
+    report = workdir / "floor-report.txt"
+    copy = workdir / "floor-copy.txt"
+    keys = b"5" + str(report).encode() + b"\nC"
+    written = run_child([str(args.tool)], dict(env, DS_DIRECTORY=str(snapshot)), keys, workdir)
+
+    def copy_check(run):
+        if copy.exists():
+            copy.unlink()
+        return exit_code_check(run)
+
+    copy_row = Row("report copy", ["sh", "-c", 'cat "$1" > "$2"', "sh", str(report), str(copy)],
+                   env, copy_check)
+    if written.code != 0 or not report.exists():
+        copy_row.unavailable = f"no report to copy: {first_line(written.stderr) or 'no file'}"
+    parse_row = Row("YAML parse", [str(args.yaml_parse), str(snapshot)], env, exit_code_check)
+    if not os.access(args.yaml_parse, os.X_OK):
+        parse_row.unavailable = f"{args.yaml_parse} not built (target yaml_parse_floor)"
+    return [copy_row, parse_row]
 
 
 def benchmark(args, workdir):
@@ -364,7 +417,7 @@ def benchmark(args, workdir):
             treescan_row("treescan LDAP", args.tool, slapd.uri + "/", workdir / "report.txt",
                          env),
             treescan_row("treescan LDIF", args.tool, ldif, workdir / "report.txt", env),
-        ]
+        ] + floor_rows(args, snapshot, workdir, env)
         for round_number in range(args.runs):
             for row in rows:
                 if row.unavailable is None or row.runs:
