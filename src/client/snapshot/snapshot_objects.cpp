@@ -19,7 +19,7 @@ constexpr uint32_t kFirstObjectId = 0x01000001;
 
 // A relative name is one typed component: TYPE=VALUE, with no "." in it.
 void CheckRelativeName(const YamlNode& node) {
-    const std::string& rdn = node.text;
+    std::string_view rdn = node.text;
     size_t equals = rdn.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == rdn.size() ||
         rdn.find('.') != std::string::npos)
@@ -32,7 +32,7 @@ uint32_t ReadClasses(LoadContext& context, const YamlNode& node) {
     static constexpr std::string_view kWhat = "\"class\"";
     std::vector<std::string> classes;
     auto add = [&](const YamlNode& item) {
-        const std::string& name = ExpectText(item, kWhat);
+        std::string_view name = ExpectText(item, kWhat);
         const ClassDef* cls = context.directory.schema.FindClass(name);
         if (!cls)
             Fail(item.pos, "unknown class " + Quoted(name));

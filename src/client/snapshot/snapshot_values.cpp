@@ -131,7 +131,7 @@ Value ValueReader::ReadOne(const YamlNode& node) {
     case SYN_PR_STRING:
     case SYN_NU_STRING:
     case SYN_TEL_NUMBER:
-        return TextValue{ExpectText(node, what_)};
+        return TextValue{std::string(ExpectText(node, what_))};
     case SYN_CLASS_NAME:
         return ReadClassName(node);
     case SYN_CI_LIST:
@@ -236,11 +236,11 @@ Value ValueReader::ReadOne(const YamlNode& node) {
 }
 
 std::string ValueReader::ObjectName(const YamlNode& node, std::string_view what) {
-    const std::string& name = ExpectText(node, what);
+    std::string_view name = ExpectText(node, what);
     if (name.empty())
         Fail(node.pos, std::string(what) + " expects an object name, found an empty text");
     name_ = PendingObjectName{0, nullptr, context_.names.Keep(name), node.pos};
-    return name;
+    return std::string(name);
 }
 
 template <size_t N, typename OnValue>
@@ -279,7 +279,7 @@ std::vector<std::string> ValueReader::ReadTexts(const YamlNode& node, size_t max
         if (items.size() == maxItems)
             Fail(item.pos,
                  what_ + " holds at most " + std::to_string(maxItems) + " lines in one value");
-        items.push_back(ExpectText(item, what_));
+        items.emplace_back(ExpectText(item, what_));
     }
     return items;
 }
@@ -380,7 +380,7 @@ Value ValueReader::ReadAcl(const YamlNode& node) {
     static constexpr std::array<std::string_view, 3> kKeys = {"protected", "subject", "privileges"};
     ReadRecord(node, kKeys, [&](size_t index, const YamlNode& item, const std::string& what) {
         if (index == 0) {
-            const std::string& name = ExpectText(item, what);
+            std::string_view name = ExpectText(item, what);
             if (const std::string_view* special = FindSpecial(kAclSpecialProtected, name))
                 value.protectedAttr = *special;
             else if (const AttributeDef* attr = context_.directory.schema.FindAttribute(name))
@@ -388,7 +388,7 @@ Value ValueReader::ReadAcl(const YamlNode& node) {
             else
                 Fail(item.pos, what + " names no attribute: " + Quoted(name));
         } else if (index == 1) {
-            const std::string& name = ExpectText(item, what);
+            std::string_view name = ExpectText(item, what);
             if (const std::string_view* special = FindSpecial(kAclSpecialSubjects, name))
                 value.subject = *special;
             else
@@ -401,7 +401,7 @@ Value ValueReader::ReadAcl(const YamlNode& node) {
 }
 
 Value ValueReader::ReadClassName(const YamlNode& node) {
-    const std::string& name = ExpectText(node, what_);
+    std::string_view name = ExpectText(node, what_);
     const ClassDef* cls = context_.directory.schema.FindClass(name);
     if (!cls)
         Fail(node.pos, what_ + " names no class: " + Quoted(name));

@@ -8,6 +8,16 @@ void Fail(SourcePos pos, std::string message) {
     throw SnapshotError{pos, std::move(message), {}};
 }
 
+YamlEvent& YamlEvent::operator=(YamlEvent&& other) noexcept {
+    if (this != &other) {
+        if (event_.type != YAML_NO_EVENT)
+            yaml_event_delete(&event_);
+        event_ = other.event_;
+        other.event_ = {};
+    }
+    return *this;
+}
+
 bool YamlNode::IsNull() const {
     return kind == NodeKind::Scalar && plain &&
            (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL");
@@ -121,8 +131,8 @@ YamlNode YamlEventReader::Next() {
     switch (event.type) {
     case YAML_SCALAR_EVENT:
         node.kind = NodeKind::Scalar;
-        node.text.assign(reinterpret_cast<const char*>(event.data.scalar.value),
-                         event.data.scalar.length);
+        node.text = {reinterpret_cast<const char*>(event.data.scalar.value),
+                     event.data.scalar.length};
         node.plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         anchor = event.data.scalar.anchor;
         tag = event.data.scalar.tag;
@@ -148,7 +158,12 @@ YamlNode YamlEventReader::Next() {
         Fail(node.pos, "tags are not allowed in a snapshot");
     if (node.kind != NodeKind::Scalar && ++depth_ > kMaxNestingDepth)
         Fail(node.pos, "nesting is deeper than " + std::to_string(kMaxNestingDepth) + " levels");
-    Consume();
+    if (node.kind == NodeKind::Scalar) {
+        node.source = YamlEvent(event_); // the text stays where libyaml put it
+        haveEvent_ = false;
+    } else {
+        Consume();
+    }
     return node;
 }
 

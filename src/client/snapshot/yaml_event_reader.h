@@ -24,12 +24,29 @@ struct SnapshotError {
 
 enum class NodeKind { Scalar, Sequence, Mapping };
 
+// A libyaml event, owned: freed with the holder, moved without copying what it points to.
+class YamlEvent {
+  public:
+    YamlEvent() : event_{} {}
+    explicit YamlEvent(const yaml_event_t& event) : event_(event) {}
+    ~YamlEvent() {
+        if (event_.type != YAML_NO_EVENT)
+            yaml_event_delete(&event_);
+    }
+    YamlEvent(YamlEvent&& other) noexcept : event_(other.event_) { other.event_ = {}; }
+    YamlEvent& operator=(YamlEvent&& other) noexcept;
+
+  private:
+    yaml_event_t event_;
+};
+
 // The first event of a node: a whole scalar, or the start of a sequence or mapping.
 struct YamlNode {
     NodeKind kind = NodeKind::Scalar;
-    std::string text;   // the scalar's content
-    bool plain = false; // a scalar written without quotes or block indicator
+    std::string_view text; // the scalar's content, held by source
+    bool plain = false;    // a scalar written without quotes or block indicator
     SourcePos pos;
+    YamlEvent source; // a scalar's event, which holds its text
 
     // A plain empty, "~" or "null" scalar: YAML's null.
     bool IsNull() const;
