@@ -27,16 +27,27 @@ void CheckRelativeName(const YamlNode& node) {
              "\"name\" expects one typed name component TYPE=VALUE, found " + Quoted(rdn));
 }
 
-// The position of the object's class list, each distinct list kept once.
+// The position of the object's class list, each distinct list kept once. Objects mostly come
+// in runs of one kind: a list spelled exactly as the last one read is taken without lookups.
 uint32_t ReadClasses(LoadContext& context, const YamlNode& node) {
     static constexpr std::string_view kWhat = "\"class\"";
-    std::vector<std::string> classes;
+    const std::vector<std::string>& last =
+        context.directory.classLists[context.lastClassList].names;
+    std::vector<std::string_view>& classes = context.classNames;
+    classes.clear();
+    bool asLast = true;
     auto add = [&](const YamlNode& item) {
         std::string_view name = ExpectText(item, kWhat);
+        size_t at = classes.size();
+        if (asLast && at < last.size() && last[at] == name) {
+            classes.push_back(last[at]);
+            return;
+        }
         const ClassDef* cls = context.directory.schema.FindClass(name);
         if (!cls)
             Fail(item.pos, "unknown class " + Quoted(name));
         classes.push_back(cls->name);
+        asLast = false;
     };
     if (node.kind != NodeKind::Sequence) {
         add(node);
@@ -46,7 +57,23 @@ uint32_t ReadClasses(LoadContext& context, const YamlNode& node) {
         if (classes.empty())
             Fail(node.pos, "\"class\" expects at least one class, found an empty list");
     }
-    return ClassListOf(context, std::move(classes));
+    if (!asLast || classes.size() != last.size())
+        context.lastClassList = ClassListOf(context, {classes.begin(), classes.end()});
+    return context.lastClassList;
+}
+
+// The attribute a key names. Objects mostly give their attributes in the order of the object
+// before: the attribute that followed the previous one last time is tried first, by exact
+// spelling, which names it as surely as the index does.
+const AttributeDef* AttributeOfKey(LoadContext& context, std::string_view key, size_t previous) {
+    const Schema& schema = context.directory.schema;
+    uint32_t& next = context.attributeAfter[previous];
+    if (next < schema.attributes.size() && schema.attributes[next].name == key)
+        return &schema.attributes[next];
+    const AttributeDef* def = schema.FindAttribute(key);
+    if (def)
+        next = static_cast<uint32_t>(def - schema.attributes.data());
+    return def;
 }
 
 void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
@@ -55,9 +82,10 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
     std::vector<uint8_t>& storing = context.storing;
     storing.clear();
     size_t firstName = context.objectNames.size();
+    size_t previous = context.directory.schema.attributes.size(); // none yet
     while (!context.reader.AtCollectionEnd()) {
         YamlNode key = ReadKey(context.reader);
-        const AttributeDef* def = schema.FindAttribute(key.text);
+        const AttributeDef* def = AttributeOfKey(context, key.text, previous);
         if (!def)
             Fail(key.pos, "unknown attribute " + Quoted(key.text));
         if (NamesEqual(def->name, kObjectClass))
@@ -68,6 +96,7 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         if (usedBy == object)
             Fail(key.pos, "attribute " + Quoted(def->name) + " is given twice");
         usedBy = object;
+        previous = defIndex;
         size_t begin = BeginAttribute(static_cast<uint32_t>(defIndex), storing);
         uint32_t count = StoreAttributeValues(context, defIndex, context.reader.Next());
         EndAttribute(begin, count, storing);
@@ -184,6 +213,7 @@ void CreateRoot(LoadContext& context) {
     context.objectNamePos.push_back({1, 1});
     context.attributeUsedBy.assign(directory.schema.attributes.size(), NO_OBJECT);
     context.attributeLabels.assign(directory.schema.attributes.size(), std::string());
+    context.attributeAfter.assign(directory.schema.attributes.size() + 1, UINT32_MAX);
 }
 
 void ReadRoot(LoadContext& context, const YamlNode& node) {
