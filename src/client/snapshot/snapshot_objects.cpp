@@ -107,12 +107,26 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         context.objectNames[i].slot = stored.data() + context.objectNames[i].offset;
 }
 
-// Reads one key of an object (or of [Root], whose keys are a subset).
-void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, int depth);
+// The keys of an object, and how messages name them; [Root] takes a subset.
+enum ObjectKey : size_t {
+    kName,
+    kClass,
+    kModified,
+    kPartitionRoot,
+    kAudit,
+    kAttributes,
+    kChildren
+};
+constexpr std::array<std::string_view, 7> kObjectKeys = {
+    "name", "class", "modified", "partition_root", "audit", "attributes", "children"};
+constexpr std::array<std::string_view, 7> kObjectKeyLabels = {
+    "\"name\"",  "\"class\"",      "\"modified\"", "\"partition_root\"",
+    "\"audit\"", "\"attributes\"", "\"children\""};
+
+// Reads the value of one key of an object.
+void ReadObjectKey(LoadContext& context, size_t object, ObjectKey key, int depth);
 
 void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int depth) {
-    static constexpr std::array<std::string_view, 7> kKeys = {
-        "name", "class", "modified", "partition_root", "audit", "attributes", "children"};
     static constexpr std::string_view kWhat = "an object";
     if (depth > kMaxObjectDepth)
         Fail(node.pos,
@@ -124,37 +138,46 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
     object.parent = parent;
     directory.objects.push_back(object);
     context.objectNamePos.push_back(node.pos);
-    KeySet given = ReadFields(context.reader, node, kKeys, kWhat, [&](size_t key, const YamlNode&) {
-        ReadObjectKey(context, index, kKeys[key], depth);
-    });
-    RequireKey(given, kKeys, 0, node, kWhat);
-    RequireKey(given, kKeys, 1, node, kWhat);
+    KeySet given =
+        ReadFields(context.reader, node, kObjectKeys, kWhat, [&](size_t key, const YamlNode&) {
+            ReadObjectKey(context, index, static_cast<ObjectKey>(key), depth);
+        });
+    RequireKey(given, kObjectKeys, kName, node, kWhat);
+    RequireKey(given, kObjectKeys, kClass, node, kWhat);
 }
 
-void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, int depth) {
+void ReadObjectKey(LoadContext& context, size_t object, ObjectKey key, int depth) {
     YamlNode value = context.reader.Next();
-    std::string what = KeyLabel(key);
-    SnapshotModel& directory = context.directory;
-    if (key == "name") {
+    std::string_view what = kObjectKeyLabels[key];
+    Object& read = context.directory.objects[object];
+    switch (key) {
+    case kName:
         ExpectText(value, what);
         CheckRelativeName(value);
-        directory.objects[object].rdn = context.names.Keep(value.text); // until its full name
+        read.rdn = context.names.Keep(value.text); // until its full name
         context.objectNamePos[object] = value.pos;
-    } else if (key == "class") {
-        directory.objects[object].classes = ReadClasses(context, value);
-    } else if (key == "modified") {
-        directory.objects[object].modified = static_cast<int32_t>(ExpectTime(value, what));
-    } else if (key == "partition_root") {
+        break;
+    case kClass:
+        read.classes = ReadClasses(context, value);
+        break;
+    case kModified:
+        read.modified = static_cast<int32_t>(ExpectTime(value, what));
+        break;
+    case kPartitionRoot:
         if (ExpectBool(value, what))
-            directory.objects[object].flags |= DS_PARTITION_ROOT;
-    } else if (key == "audit") {
-        directory.objects[object].audit = ExpectBool(value, what);
-    } else if (key == "attributes") {
+            read.flags |= DS_PARTITION_ROOT;
+        break;
+    case kAudit:
+        read.audit = ExpectBool(value, what);
+        break;
+    case kAttributes:
         ReadAttributes(context, value, object);
-    } else {
+        break;
+    case kChildren:
         ExpectKind(value, NodeKind::Sequence, what);
         while (!context.reader.AtCollectionEnd())
             ReadObject(context, context.reader.Next(), object, depth + 1);
+        break;
     }
 }
 
@@ -217,12 +240,13 @@ void CreateRoot(LoadContext& context) {
 }
 
 void ReadRoot(LoadContext& context, const YamlNode& node) {
-    static constexpr std::array<std::string_view, 4> kKeys = {"class", "modified", "audit",
-                                                              "attributes"};
+    static constexpr std::array<ObjectKey, 4> kRootKeys = {kClass, kModified, kAudit, kAttributes};
+    static constexpr std::array<std::string_view, 4> kKeys = {
+        kObjectKeys[kClass], kObjectKeys[kModified], kObjectKeys[kAudit], kObjectKeys[kAttributes]};
     context.objectNamePos[0] = node.pos;
     ReadFields(context.reader, node, kKeys, "the root", [&](size_t key, const YamlNode&) {
-        context.rootClassGiven = context.rootClassGiven || key == 0;
-        ReadObjectKey(context, 0, kKeys[key], 0);
+        context.rootClassGiven = context.rootClassGiven || kRootKeys[key] == kClass;
+        ReadObjectKey(context, 0, kRootKeys[key], 0);
     });
 }
 

@@ -8,16 +8,6 @@ void Fail(SourcePos pos, std::string message) {
     throw SnapshotError{pos, std::move(message), {}};
 }
 
-YamlEvent& YamlEvent::operator=(YamlEvent&& other) noexcept {
-    if (this != &other) {
-        if (event_.type != YAML_NO_EVENT)
-            yaml_event_delete(&event_);
-        event_ = other.event_;
-        other.event_ = {};
-    }
-    return *this;
-}
-
 bool YamlNode::IsNull() const {
     return kind == NodeKind::Scalar && plain &&
            (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL");
@@ -159,7 +149,7 @@ YamlNode YamlEventReader::Next() {
     if (node.kind != NodeKind::Scalar && ++depth_ > kMaxNestingDepth)
         Fail(node.pos, "nesting is deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     if (node.kind == NodeKind::Scalar) {
-        node.source = YamlEvent(event_); // the text stays where libyaml put it
+        node.source.Take(event_); // the text stays where libyaml put it
         haveEvent_ = false;
     } else {
         Consume();

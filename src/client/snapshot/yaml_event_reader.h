@@ -7,6 +7,7 @@
 
 #include <yaml.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,18 +26,30 @@ struct SnapshotError {
 enum class NodeKind { Scalar, Sequence, Mapping };
 
 // A libyaml event, owned: freed with the holder, moved without copying what it points to.
+// Without an event only its type is set: nothing else of it is read.
 class YamlEvent {
   public:
-    YamlEvent() : event_{} {}
-    explicit YamlEvent(const yaml_event_t& event) : event_(event) {}
-    ~YamlEvent() {
+    YamlEvent() { event_.type = YAML_NO_EVENT; }
+    ~YamlEvent() { Free(); }
+    YamlEvent(YamlEvent&& other) noexcept : YamlEvent() { Take(other.event_); }
+    YamlEvent& operator=(YamlEvent&& other) noexcept {
+        if (this != &other)
+            Take(other.event_);
+        return *this;
+    }
+    // Frees the event held, if any, and takes over this one, which is left without one.
+    void Take(yaml_event_t& event) noexcept {
+        Free();
+        std::memcpy(&event_, &event, sizeof event_);
+        event.type = YAML_NO_EVENT;
+    }
+
+  private:
+    void Free() noexcept {
         if (event_.type != YAML_NO_EVENT)
             yaml_event_delete(&event_);
     }
-    YamlEvent(YamlEvent&& other) noexcept : event_(other.event_) { other.event_ = {}; }
-    YamlEvent& operator=(YamlEvent&& other) noexcept;
 
-  private:
     yaml_event_t event_;
 };
 
