@@ -284,14 +284,15 @@ void FinishObjects(LoadContext& context) {
         if (fullName.size() > MAX_DN_CHARS)
             Fail(context.objectNamePos[i], "full name " + Quoted(fullName) + " is longer than " +
                                                std::to_string(MAX_DN_CHARS) + " characters");
-        size_t first = directory.FindFullName(fullName);
+        uint64_t hash = FoldedNameHash(fullName);
+        size_t first = directory.FindFullName(fullName, hash);
         if (first != NO_OBJECT)
             Fail(context.objectNamePos[i], "duplicate name " + Quoted(fullName) +
                                                " (first given at " +
                                                PosText(context.objectNamePos[first]) + ")");
         object.fullName = directory.arena.Keep(fullName);
         object.rdn = object.fullName.substr(0, object.rdn.size());
-        directory.objectIndex.Insert(FoldedNameHash(object.fullName), i);
+        directory.objectIndex.Insert(hash, i);
         std::string_view base = directory.classLists[object.classes].names[0];
         if (schema.FindClass(base)->flags & DS_CONTAINER_CLASS)
             object.flags |= DS_CONTAINER_ENTRY;
