@@ -101,7 +101,7 @@ void Assign(NetPS_PConfig& config, const PrinterField& field, const GivenField& 
         (*f8)(config) = ExpectByte(given.value, what);
     } else {
         std::span<char> room = std::get<FieldText>(field.field)(config);
-        const std::string& text = ExpectText(given.value, what);
+        std::string_view text = ExpectText(given.value, what);
         if (text.size() > room.size())
             Fail(given.value.pos, what + " holds at most " + std::to_string(room.size()) +
                                       " characters, found " + std::to_string(text.size()));

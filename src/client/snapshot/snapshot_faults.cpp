@@ -79,7 +79,7 @@ void ReadFaults(LoadContext& context, const YamlNode& node) {
             std::string what = KeyLabel(kKeys[key]);
             switch (key) {
             case 0: {
-                const std::string& op = ExpectText(value, what);
+                std::string_view op = ExpectText(value, what);
                 const std::string_view* known = nullptr;
                 for (const std::string_view& name : kOperations) {
                     if (NamesEqual(name, op))

@@ -46,10 +46,14 @@ struct LoadContext {
     std::vector<SourcePos> objectNamePos;     // per object: where its name stands
     std::vector<size_t> attributeUsedBy;      // per schema attribute: the last object giving it
     std::vector<std::string> attributeLabels; // per schema attribute: its name in messages
+    // Per schema attribute, and last for an object's first: the attribute given after it last.
+    std::vector<uint32_t> attributeAfter;
     std::vector<PendingObjectName> objectNames;
     ModelArena names;                                        // the texts of objectNames
     std::vector<uint8_t> storing;                            // the attributes of one object
     std::map<std::vector<std::string>, uint32_t> classLists; // class list -> its position
+    uint32_t lastClassList = 0;               // the class list of the object read last
+    std::vector<std::string_view> classNames; // the object's classes while they are read
     std::vector<PendingServer> servers;
     std::vector<PendingRestriction> restrictions;
 };

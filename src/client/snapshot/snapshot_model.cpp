@@ -44,11 +44,15 @@ uint64_t FoldedNameHash(std::string_view name) {
 }
 
 size_t SnapshotModel::FindFullName(std::string_view name) const {
+    return FindFullName(name, FoldedNameHash(name));
+}
+
+size_t SnapshotModel::FindFullName(std::string_view name, uint64_t hash) const {
     auto same = [&](size_t object) {
         std::string_view fullName = objects[object].fullName;
         return fullName == name || NamesEqual(fullName, name); // most names come as spelled
     };
-    return objectIndex.Find(FoldedNameHash(name), same, NO_OBJECT);
+    return objectIndex.Find(hash, same, NO_OBJECT);
 }
 
 const FileServer* SnapshotModel::ServerOfObject(size_t index) const {

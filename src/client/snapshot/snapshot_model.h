@@ -84,6 +84,8 @@ struct SnapshotModel {
     size_t Resolve(std::string_view name) const;
     // The object whose full name is name (ASCII case ignored), or NO_OBJECT.
     size_t FindFullName(std::string_view name) const;
+    // The same, with the name's FoldedNameHash at hand.
+    size_t FindFullName(std::string_view name, uint64_t hash) const;
     // The server whose object is objects[index], or null.
     const FileServer* ServerOfObject(size_t index) const;
 

@@ -19,7 +19,7 @@ constexpr uint32_t kFirstObjectId = 0x01000001;
 
 // A relative name is one typed component: TYPE=VALUE, with no "." in it.
 void CheckRelativeName(const YamlNode& node) {
-    const std::string& rdn = node.text;
+    std::string_view rdn = node.text;
     size_t equals = rdn.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == rdn.size() ||
         rdn.find('.') != std::string::npos)
@@ -27,16 +27,27 @@ void CheckRelativeName(const YamlNode& node) {
              "\"name\" expects one typed name component TYPE=VALUE, found " + Quoted(rdn));
 }
 
-// The position of the object's class list, each distinct list kept once.
+// The position of the object's class list, each distinct list kept once. Objects mostly come
+// in runs of one kind: a list spelled exactly as the last one read is taken without lookups.
 uint32_t ReadClasses(LoadContext& context, const YamlNode& node) {
     static constexpr std::string_view kWhat = "\"class\"";
-    std::vector<std::string> classes;
+    const std::vector<std::string>& last =
+        context.directory.classLists[context.lastClassList].names;
+    std::vector<std::string_view>& classes = context.classNames;
+    classes.clear();
+    bool asLast = true;
     auto add = [&](const YamlNode& item) {
-        const std::string& name = ExpectText(item, kWhat);
+        std::string_view name = ExpectText(item, kWhat);
+        size_t at = classes.size();
+        if (asLast && at < last.size() && last[at] == name) {
+            classes.push_back(last[at]);
+            return;
+        }
         const ClassDef* cls = context.directory.schema.FindClass(name);
         if (!cls)
             Fail(item.pos, "unknown class " + Quoted(name));
         classes.push_back(cls->name);
+        asLast = false;
     };
     if (node.kind != NodeKind::Sequence) {
         add(node);
@@ -46,7 +57,23 @@ uint32_t ReadClasses(LoadContext& context, const YamlNode& node) {
         if (classes.empty())
             Fail(node.pos, "\"class\" expects at least one class, found an empty list");
     }
-    return ClassListOf(context, std::move(classes));
+    if (!asLast || classes.size() != last.size())
+        context.lastClassList = ClassListOf(context, {classes.begin(), classes.end()});
+    return context.lastClassList;
+}
+
+// The attribute a key names. Objects mostly give their attributes in the order of the object
+// before: the attribute that followed the previous one last time is tried first, by exact
+// spelling, which names it as surely as the index does.
+const AttributeDef* AttributeOfKey(LoadContext& context, std::string_view key, size_t previous) {
+    const Schema& schema = context.directory.schema;
+    uint32_t& next = context.attributeAfter[previous];
+    if (next < schema.attributes.size() && schema.attributes[next].name == key)
+        return &schema.attributes[next];
+    const AttributeDef* def = schema.FindAttribute(key);
+    if (def)
+        next = static_cast<uint32_t>(def - schema.attributes.data());
+    return def;
 }
 
 void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
@@ -55,9 +82,10 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
     std::vector<uint8_t>& storing = context.storing;
     storing.clear();
     size_t firstName = context.objectNames.size();
+    size_t previous = context.directory.schema.attributes.size(); // none yet
     while (!context.reader.AtCollectionEnd()) {
         YamlNode key = ReadKey(context.reader);
-        const AttributeDef* def = schema.FindAttribute(key.text);
+        const AttributeDef* def = AttributeOfKey(context, key.text, previous);
         if (!def)
             Fail(key.pos, "unknown attribute " + Quoted(key.text));
         if (NamesEqual(def->name, kObjectClass))
@@ -68,6 +96,7 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         if (usedBy == object)
             Fail(key.pos, "attribute " + Quoted(def->name) + " is given twice");
         usedBy = object;
+        previous = defIndex;
         size_t begin = BeginAttribute(static_cast<uint32_t>(defIndex), storing);
         uint32_t count = StoreAttributeValues(context, defIndex, context.reader.Next());
         EndAttribute(begin, count, storing);
@@ -78,12 +107,26 @@ void ReadAttributes(LoadContext& context, const YamlNode& node, size_t object) {
         context.objectNames[i].slot = stored.data() + context.objectNames[i].offset;
 }
 
-// Reads one key of an object (or of [Root], whose keys are a subset).
-void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, int depth);
+// The keys of an object, and how messages name them; [Root] takes a subset.
+enum ObjectKey : size_t {
+    kName,
+    kClass,
+    kModified,
+    kPartitionRoot,
+    kAudit,
+    kAttributes,
+    kChildren
+};
+constexpr std::array<std::string_view, 7> kObjectKeys = {
+    "name", "class", "modified", "partition_root", "audit", "attributes", "children"};
+constexpr std::array<std::string_view, 7> kObjectKeyLabels = {
+    "\"name\"",  "\"class\"",      "\"modified\"", "\"partition_root\"",
+    "\"audit\"", "\"attributes\"", "\"children\""};
+
+// Reads the value of one key of an object.
+void ReadObjectKey(LoadContext& context, size_t object, ObjectKey key, int depth);
 
 void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int depth) {
-    static constexpr std::array<std::string_view, 7> kKeys = {
-        "name", "class", "modified", "partition_root", "audit", "attributes", "children"};
     static constexpr std::string_view kWhat = "an object";
     if (depth > kMaxObjectDepth)
         Fail(node.pos,
@@ -95,37 +138,46 @@ void ReadObject(LoadContext& context, const YamlNode& node, size_t parent, int d
     object.parent = parent;
     directory.objects.push_back(object);
     context.objectNamePos.push_back(node.pos);
-    KeySet given = ReadFields(context.reader, node, kKeys, kWhat, [&](size_t key, const YamlNode&) {
-        ReadObjectKey(context, index, kKeys[key], depth);
-    });
-    RequireKey(given, kKeys, 0, node, kWhat);
-    RequireKey(given, kKeys, 1, node, kWhat);
+    KeySet given =
+        ReadFields(context.reader, node, kObjectKeys, kWhat, [&](size_t key, const YamlNode&) {
+            ReadObjectKey(context, index, static_cast<ObjectKey>(key), depth);
+        });
+    RequireKey(given, kObjectKeys, kName, node, kWhat);
+    RequireKey(given, kObjectKeys, kClass, node, kWhat);
 }
 
-void ReadObjectKey(LoadContext& context, size_t object, std::string_view key, int depth) {
+void ReadObjectKey(LoadContext& context, size_t object, ObjectKey key, int depth) {
     YamlNode value = context.reader.Next();
-    std::string what = KeyLabel(key);
-    SnapshotModel& directory = context.directory;
-    if (key == "name") {
+    std::string_view what = kObjectKeyLabels[key];
+    Object& read = context.directory.objects[object];
+    switch (key) {
+    case kName:
         ExpectText(value, what);
         CheckRelativeName(value);
-        directory.objects[object].rdn = context.names.Keep(value.text); // until its full name
+        read.rdn = context.names.Keep(value.text); // until its full name
         context.objectNamePos[object] = value.pos;
-    } else if (key == "class") {
-        directory.objects[object].classes = ReadClasses(context, value);
-    } else if (key == "modified") {
-        directory.objects[object].modified = static_cast<int32_t>(ExpectTime(value, what));
-    } else if (key == "partition_root") {
+        break;
+    case kClass:
+        read.classes = ReadClasses(context, value);
+        break;
+    case kModified:
+        read.modified = static_cast<int32_t>(ExpectTime(value, what));
+        break;
+    case kPartitionRoot:
         if (ExpectBool(value, what))
-            directory.objects[object].flags |= DS_PARTITION_ROOT;
-    } else if (key == "audit") {
-        directory.objects[object].audit = ExpectBool(value, what);
-    } else if (key == "attributes") {
+            read.flags |= DS_PARTITION_ROOT;
+        break;
+    case kAudit:
+        read.audit = ExpectBool(value, what);
+        break;
+    case kAttributes:
         ReadAttributes(context, value, object);
-    } else {
+        break;
+    case kChildren:
         ExpectKind(value, NodeKind::Sequence, what);
         while (!context.reader.AtCollectionEnd())
             ReadObject(context, context.reader.Next(), object, depth + 1);
+        break;
     }
 }
 
@@ -184,15 +236,17 @@ void CreateRoot(LoadContext& context) {
     context.objectNamePos.push_back({1, 1});
     context.attributeUsedBy.assign(directory.schema.attributes.size(), NO_OBJECT);
     context.attributeLabels.assign(directory.schema.attributes.size(), std::string());
+    context.attributeAfter.assign(directory.schema.attributes.size() + 1, UINT32_MAX);
 }
 
 void ReadRoot(LoadContext& context, const YamlNode& node) {
-    static constexpr std::array<std::string_view, 4> kKeys = {"class", "modified", "audit",
-                                                              "attributes"};
+    static constexpr std::array<ObjectKey, 4> kRootKeys = {kClass, kModified, kAudit, kAttributes};
+    static constexpr std::array<std::string_view, 4> kKeys = {
+        kObjectKeys[kClass], kObjectKeys[kModified], kObjectKeys[kAudit], kObjectKeys[kAttributes]};
     context.objectNamePos[0] = node.pos;
     ReadFields(context.reader, node, kKeys, "the root", [&](size_t key, const YamlNode&) {
-        context.rootClassGiven = context.rootClassGiven || key == 0;
-        ReadObjectKey(context, 0, kKeys[key], 0);
+        context.rootClassGiven = context.rootClassGiven || kRootKeys[key] == kClass;
+        ReadObjectKey(context, 0, kRootKeys[key], 0);
     });
 }
 
@@ -230,14 +284,15 @@ void FinishObjects(LoadContext& context) {
         if (fullName.size() > MAX_DN_CHARS)
             Fail(context.objectNamePos[i], "full name " + Quoted(fullName) + " is longer than " +
                                                std::to_string(MAX_DN_CHARS) + " characters");
-        size_t first = directory.FindFullName(fullName);
+        uint64_t hash = FoldedNameHash(fullName);
+        size_t first = directory.FindFullName(fullName, hash);
         if (first != NO_OBJECT)
             Fail(context.objectNamePos[i], "duplicate name " + Quoted(fullName) +
                                                " (first given at " +
                                                PosText(context.objectNamePos[first]) + ")");
         object.fullName = directory.arena.Keep(fullName);
         object.rdn = object.fullName.substr(0, object.rdn.size());
-        directory.objectIndex.Insert(FoldedNameHash(object.fullName), i);
+        directory.objectIndex.Insert(hash, i);
         std::string_view base = directory.classLists[object.classes].names[0];
         if (schema.FindClass(base)->flags & DS_CONTAINER_CLASS)
             object.flags |= DS_CONTAINER_ENTRY;

@@ -156,7 +156,7 @@ void ExpectKind(const YamlNode& node, NodeKind kind, std::string_view what) {
     }
 }
 
-const std::string& ExpectText(const YamlNode& node, std::string_view what) {
+std::string_view ExpectText(const YamlNode& node, std::string_view what) {
     if (node.kind != NodeKind::Scalar || node.IsNull())
         FailKind(node, what, "a text");
     if (node.text.find('\0') != std::string::npos)
@@ -234,7 +234,7 @@ Bytes ExpectHex(const YamlNode& node, std::string_view what) {
         FailKind(node, what, kExpected);
     Bytes bytes;
     bytes.reserve(node.text.size() / 2);
-    const std::string& text = node.text;
+    std::string_view text = node.text;
     for (size_t i = 0; i < text.size();) {
         if (IsBlank(text[i])) {
             ++i;

@@ -24,7 +24,7 @@ void ExpectKind(const YamlNode& node, NodeKind kind, std::string_view what);
 
 // Any non-null scalar, as written, without a NUL character: a text reaches the caller as a C
 // string, which would end at the NUL.
-const std::string& ExpectText(const YamlNode& node, std::string_view what);
+std::string_view ExpectText(const YamlNode& node, std::string_view what);
 // Any non-null scalar as the bytes of a value that holds bytes (octet strings, streams), NUL
 // characters included.
 Bytes ExpectTextBytes(const YamlNode& node, std::string_view what);

@@ -54,13 +54,13 @@ struct SchemaEntries {
 };
 
 std::string ReadSchemaName(const YamlNode& node, std::string_view what) {
-    const std::string& name = ExpectText(node, what);
+    std::string_view name = ExpectText(node, what);
     if (name.empty())
         Fail(node.pos, std::string(what) + " expects a name, found an empty text");
     if (name.size() > MAX_SCHEMA_NAME_CHARS)
         Fail(node.pos, "name " + Quoted(name) + " is longer than " +
                            std::to_string(MAX_SCHEMA_NAME_CHARS) + " characters");
-    return name;
+    return std::string(name);
 }
 
 // Flags as a number, or as a list of the legend's letters, each standing for the next bit.
@@ -72,7 +72,7 @@ uint32_t ReadFlags(YamlEventReader& reader, const YamlNode& node,
     uint32_t flags = 0;
     while (!reader.AtCollectionEnd()) {
         YamlNode item = reader.Next();
-        const std::string& letter = ExpectText(item, "\"flags\"");
+        std::string_view letter = ExpectText(item, "\"flags\"");
         size_t bit = 0;
         while (bit < N && letters[bit] != letter)
             ++bit;

@@ -241,7 +241,7 @@ VolumeRestriction ServerReader::ReadRestriction(const YamlNode& node, size_t ser
             entry.objectId = Expect32(value, what);
         else if (key == 1)
             context_.restrictions.push_back(
-                {server, volume, restriction, ExpectText(value, what), value.pos});
+                {server, volume, restriction, std::string(ExpectText(value, what)), value.pos});
         else
             entry.limit = Expect32(value, what);
     });

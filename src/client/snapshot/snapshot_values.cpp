@@ -52,7 +52,7 @@ class ValueReader {
     void StoreOne(const YamlNode& node);
     Value ReadOne(const YamlNode& node);
     // An object name at node, resolved once the whole tree is read.
-    std::string ObjectName(const YamlNode& node, std::string_view what);
+    std::string_view ObjectName(const YamlNode& node, std::string_view what);
     // Reads a mapping of the given keys, all of them required unless optional says otherwise.
     template <size_t N, typename OnValue>
     KeySet ReadRecord(const YamlNode& node, const std::array<std::string_view, N>& keys,
@@ -69,7 +69,7 @@ class ValueReader {
     NetAddressValue ReadNetAddress(const YamlNode& node, std::string_view what);
     Value ReadReplicaPointer(const YamlNode& node);
     Value ReadAcl(const YamlNode& node);
-    Value ReadClassName(const YamlNode& node);
+    std::string_view ClassName(const YamlNode& node);
     Value ReadStream(const YamlNode& node);
 
     LoadContext& context_;
@@ -98,10 +98,44 @@ uint32_t ValueReader::StoreAll(const YamlNode& node) {
     return count_;
 }
 
+// Names, texts and numbers are stored straight from the node; other values are put together
+// first.
 void ValueReader::StoreOne(const YamlNode& node) {
+    std::vector<uint8_t>& out = context_.storing;
     name_.reset();
-    Value value = ReadOne(node);
-    size_t slot = StoreValue(def_.syntax, value, name_.has_value(), context_.storing);
+    size_t slot = 0;
+    switch (def_.syntax) {
+    case SYN_DIST_NAME:
+        ObjectName(node, what_);
+        slot = StoreNameSlot(out);
+        break;
+    case SYN_CE_STRING:
+    case SYN_CI_STRING:
+    case SYN_PR_STRING:
+    case SYN_NU_STRING:
+    case SYN_TEL_NUMBER:
+        StoreText(ExpectText(node, what_), out);
+        break;
+    case SYN_CLASS_NAME:
+        StoreText(ClassName(node), out);
+        break;
+    case SYN_BOOLEAN:
+        StoreNumber(ExpectFlagNumber(node, 255, what_), out);
+        break;
+    case SYN_INTEGER:
+    case SYN_COUNTER:
+    case SYN_INTERVAL:
+        StoreNumber(Expect32(node, what_), out);
+        break;
+    case SYN_TIME:
+        StoreNumber(ExpectTime(node, what_), out);
+        break;
+    default: {
+        Value value = ReadOne(node); // may name an object, which decides how it is stored
+        slot = StoreValue(def_.syntax, value, name_.has_value(), out);
+        break;
+    }
+    }
     if (name_) {
         name_->offset = slot;
         context_.objectNames.push_back(*name_);
@@ -124,28 +158,10 @@ Value ValueReader::ReadOne(const YamlNode& node) {
         });
         return value;
     }
-    case SYN_DIST_NAME:
-        return TextValue{ObjectName(node, what_)};
-    case SYN_CE_STRING:
-    case SYN_CI_STRING:
-    case SYN_PR_STRING:
-    case SYN_NU_STRING:
-    case SYN_TEL_NUMBER:
-        return TextValue{ExpectText(node, what_)};
-    case SYN_CLASS_NAME:
-        return ReadClassName(node);
     case SYN_CI_LIST:
         return TextListValue{ReadTexts(node, SIZE_MAX)};
     case SYN_PO_ADDRESS:
         return TextListValue{ReadTexts(node, kPostalLines)};
-    case SYN_BOOLEAN:
-        return NumberValue{ExpectFlagNumber(node, 255, what_)};
-    case SYN_INTEGER:
-    case SYN_COUNTER:
-    case SYN_INTERVAL:
-        return NumberValue{Expect32(node, what_)};
-    case SYN_TIME:
-        return NumberValue{ExpectTime(node, what_)};
     case SYN_OCTET_STRING:
         return ReadOctetString(node);
     case SYN_FAX_NUMBER:
@@ -235,12 +251,12 @@ Value ValueReader::ReadOne(const YamlNode& node) {
     }
 }
 
-std::string ValueReader::ObjectName(const YamlNode& node, std::string_view what) {
-    const std::string& name = ExpectText(node, what);
+std::string_view ValueReader::ObjectName(const YamlNode& node, std::string_view what) {
+    std::string_view name = ExpectText(node, what);
     if (name.empty())
         Fail(node.pos, std::string(what) + " expects an object name, found an empty text");
     name_ = PendingObjectName{0, nullptr, context_.names.Keep(name), node.pos};
-    return name;
+    return name_->name;
 }
 
 template <size_t N, typename OnValue>
@@ -279,7 +295,7 @@ std::vector<std::string> ValueReader::ReadTexts(const YamlNode& node, size_t max
         if (items.size() == maxItems)
             Fail(item.pos,
                  what_ + " holds at most " + std::to_string(maxItems) + " lines in one value");
-        items.push_back(ExpectText(item, what_));
+        items.emplace_back(ExpectText(item, what_));
     }
     return items;
 }
@@ -380,7 +396,7 @@ Value ValueReader::ReadAcl(const YamlNode& node) {
     static constexpr std::array<std::string_view, 3> kKeys = {"protected", "subject", "privileges"};
     ReadRecord(node, kKeys, [&](size_t index, const YamlNode& item, const std::string& what) {
         if (index == 0) {
-            const std::string& name = ExpectText(item, what);
+            std::string_view name = ExpectText(item, what);
             if (const std::string_view* special = FindSpecial(kAclSpecialProtected, name))
                 value.protectedAttr = *special;
             else if (const AttributeDef* attr = context_.directory.schema.FindAttribute(name))
@@ -388,7 +404,7 @@ Value ValueReader::ReadAcl(const YamlNode& node) {
             else
                 Fail(item.pos, what + " names no attribute: " + Quoted(name));
         } else if (index == 1) {
-            const std::string& name = ExpectText(item, what);
+            std::string_view name = ExpectText(item, what);
             if (const std::string_view* special = FindSpecial(kAclSpecialSubjects, name))
                 value.subject = *special;
             else
@@ -400,12 +416,12 @@ Value ValueReader::ReadAcl(const YamlNode& node) {
     return value;
 }
 
-Value ValueReader::ReadClassName(const YamlNode& node) {
-    const std::string& name = ExpectText(node, what_);
+std::string_view ValueReader::ClassName(const YamlNode& node) {
+    std::string_view name = ExpectText(node, what_);
     const ClassDef* cls = context_.directory.schema.FindClass(name);
     if (!cls)
         Fail(node.pos, what_ + " names no class: " + Quoted(name));
-    return TextValue{cls->name};
+    return cls->name;
 }
 
 Value ValueReader::ReadStream(const YamlNode& node) {

@@ -16,6 +16,14 @@ void PutNumberAt(uint8_t* at, uint32_t number) {
     std::memcpy(at, &number, sizeof number);
 }
 
+// The kind byte of a value of type T: its alternative's position in Value.
+template <typename T, size_t I = 0> constexpr size_t KindOf() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, Value>, T>)
+        return I;
+    else
+        return KindOf<T, I + 1>();
+}
+
 class Writer {
   public:
     explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
@@ -251,6 +259,24 @@ Value LoadKind(Reader& in, uint32_t syntax, size_t kind, std::index_sequence<I..
 size_t StoreValue(uint32_t syntax, const Value& value, bool objectName, std::vector<uint8_t>& out) {
     Writer writer(out);
     return Store(writer, syntax, value, objectName);
+}
+
+void StoreText(std::string_view text, std::vector<uint8_t>& out) {
+    Writer writer(out);
+    writer.Kind(KindOf<TextValue>());
+    writer.Text(text);
+}
+
+void StoreNumber(uint32_t number, std::vector<uint8_t>& out) {
+    Writer writer(out);
+    writer.Kind(KindOf<NumberValue>());
+    writer.Number(number);
+}
+
+size_t StoreNameSlot(std::vector<uint8_t>& out) {
+    Writer writer(out);
+    writer.Kind(KindOf<TextValue>());
+    return writer.Name({}, true);
 }
 
 void FillObjectSlot(uint8_t* slot, size_t object) {

@@ -20,6 +20,11 @@ struct SnapshotModel;
 // name (of a name syntax, or an ACL's subject) is stored as a slot for the object's index, to
 // be filled by FillObjectSlot once the name is resolved; the slot's offset in out is returned.
 size_t StoreValue(uint32_t syntax, const Value& value, bool objectName, std::vector<uint8_t>& out);
+// The commonest values stored straight from what was read, as StoreValue stores them: a
+// TextValue, a NumberValue, or the TextValue of a name syntax as a slot (its offset returned).
+void StoreText(std::string_view text, std::vector<uint8_t>& out);
+void StoreNumber(uint32_t number, std::vector<uint8_t>& out);
+size_t StoreNameSlot(std::vector<uint8_t>& out);
 void FillObjectSlot(uint8_t* slot, size_t object);
 
 // An attribute as stored: its definition's position in the schema and its values.

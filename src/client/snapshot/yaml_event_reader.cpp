@@ -121,8 +121,8 @@ YamlNode YamlEventReader::Next() {
     switch (event.type) {
     case YAML_SCALAR_EVENT:
         node.kind = NodeKind::Scalar;
-        node.text.assign(reinterpret_cast<const char*>(event.data.scalar.value),
-                         event.data.scalar.length);
+        node.text = {reinterpret_cast<const char*>(event.data.scalar.value),
+                     event.data.scalar.length};
         node.plain = event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
         anchor = event.data.scalar.anchor;
         tag = event.data.scalar.tag;
@@ -148,7 +148,12 @@ YamlNode YamlEventReader::Next() {
         Fail(node.pos, "tags are not allowed in a snapshot");
     if (node.kind != NodeKind::Scalar && ++depth_ > kMaxNestingDepth)
         Fail(node.pos, "nesting is deeper than " + std::to_string(kMaxNestingDepth) + " levels");
-    Consume();
+    if (node.kind == NodeKind::Scalar) {
+        node.source.Take(event_); // the text stays where libyaml put it
+        haveEvent_ = false;
+    } else {
+        Consume();
+    }
     return node;
 }
 

@@ -7,6 +7,7 @@
 
 #include <yaml.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,41 @@ struct SnapshotError {
 
 enum class NodeKind { Scalar, Sequence, Mapping };
 
+// A libyaml event, owned: freed with the holder, moved without copying what it points to.
+// Without an event only its type is set: nothing else of it is read.
+class YamlEvent {
+  public:
+    YamlEvent() { event_.type = YAML_NO_EVENT; }
+    ~YamlEvent() { Free(); }
+    YamlEvent(YamlEvent&& other) noexcept : YamlEvent() { Take(other.event_); }
+    YamlEvent& operator=(YamlEvent&& other) noexcept {
+        if (this != &other)
+            Take(other.event_);
+        return *this;
+    }
+    // Frees the event held, if any, and takes over this one, which is left without one.
+    void Take(yaml_event_t& event) noexcept {
+        Free();
+        std::memcpy(&event_, &event, sizeof event_);
+        event.type = YAML_NO_EVENT;
+    }
+
+  private:
+    void Free() noexcept {
+        if (event_.type != YAML_NO_EVENT)
+            yaml_event_delete(&event_);
+    }
+
+    yaml_event_t event_;
+};
+
 // The first event of a node: a whole scalar, or the start of a sequence or mapping.
 struct YamlNode {
     NodeKind kind = NodeKind::Scalar;
-    std::string text;   // the scalar's content
-    bool plain = false; // a scalar written without quotes or block indicator
+    std::string_view text; // the scalar's content, held by source
+    bool plain = false;    // a scalar written without quotes or block indicator
     SourcePos pos;
+    YamlEvent source; // a scalar's event, which holds its text
 
     // A plain empty, "~" or "null" scalar: YAML's null.
     bool IsNull() const;

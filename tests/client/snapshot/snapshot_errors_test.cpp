@@ -94,6 +94,18 @@ const BadSnapshot kSchemaAndNames[] = {
      "bad.yaml:5:7: unknown attribute \"Shoe Size\""},
     {"UnknownClass", "objects:\n  - {name: O=A, class: [Organisation]}\n",
      "bad.yaml:2:25: unknown class \"Organisation\""},
+    {"UnknownClassAfterTheClassesBefore",
+     "objects:\n  - {name: O=A, class: [Organization, Top]}\n"
+     "  - {name: O=B, class: [Organization, Topp]}\n",
+     "bad.yaml:3:39: unknown class \"Topp\""},
+    {"UnknownAttributeWhereTheOneBeforeFollowed",
+     "objects:\n  - {name: CN=A, class: User, attributes: {Surname: A, Title: T}}\n"
+     "  - {name: CN=B, class: User, attributes: {Surname: B, Titel: T}}\n",
+     "bad.yaml:3:56: unknown attribute \"Titel\""},
+    {"AttributeTwiceWhereTheOneBeforeFollowed",
+     "objects:\n  - {name: CN=A, class: User, attributes: {Surname: A, Title: T}}\n"
+     "  - {name: CN=B, class: User, attributes: {Surname: B, Surname: C}}\n",
+     "bad.yaml:3:56: attribute \"Surname\" is given twice"},
     {"ObjectClassUnderAttributes", WithUserAttribute("      Object Class: User"),
      "bad.yaml:5:7: \"Object Class\" is given by the object's \"class\", not under "
      "\"attributes\""},

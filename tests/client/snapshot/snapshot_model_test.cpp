@@ -597,5 +597,84 @@ TEST(SchemaBase, RootNeedsTopUnlessItsClassIsGiven) {
               (std::vector<std::string>{"Tree Root"}));
 }
 
+// Two users in a row: the second is read right after the first, whose classes and attributes
+// it may repeat exactly, in another spelling or order, or in part.
+struct UserAfterUser : treescan::testing::NamedCase {
+    std::string classes;    // of the second user, as written
+    std::string attributes; // of the second user, as written
+    std::vector<std::string> expectedClasses;
+    std::vector<std::string> expectedAttributes; // after "Object Class", each with value "v"
+    bool sharesClassList = false;
+};
+
+class UserAfterUserTest : public ::testing::TestWithParam<UserAfterUser> {};
+
+TEST_P(UserAfterUserTest, ReadsAsIfAlone) {
+    const UserAfterUser& row = GetParam();
+    const std::string text = "objects:\n"
+                             "  - name: CN=First\n"
+                             "    class: [User, Organizational Person, Person, Top]\n"
+                             "    attributes: {Surname: v, Given Name: v, Title: v}\n"
+                             "  - name: CN=Second\n"
+                             "    class: " +
+                             row.classes + "\n    attributes: " + row.attributes + "\n";
+    SnapshotModel directory;
+    std::string error;
+    ASSERT_TRUE(LoadSnapshot(text, "runs.yaml", directory, error)) << error;
+    std::span<const std::string> classes = directory.Classes(2);
+    EXPECT_EQ(std::vector<std::string>(classes.begin(), classes.end()), row.expectedClasses);
+    EXPECT_EQ(directory.objects[2].classes == directory.objects[1].classes, row.sharesClassList);
+    std::vector<Attribute> attributes;
+    directory.LoadAttributes(2, attributes);
+    ASSERT_EQ(attributes.size(), row.expectedAttributes.size() + 1);
+    for (size_t i = 0; i < row.expectedAttributes.size(); ++i) {
+        EXPECT_EQ(attributes[i + 1].name, row.expectedAttributes[i]);
+        ASSERT_EQ(attributes[i + 1].values.size(), 1u);
+        EXPECT_EQ(std::get<TextValue>(attributes[i + 1].values[0]).text, "v");
+    }
+    std::vector<Attribute> first;
+    directory.LoadAttributes(1, first);
+    ASSERT_EQ(first.size(), 4u) << "the first user is left as it was read";
+    EXPECT_EQ(first[3].name, "Title");
+}
+
+const std::vector<std::string> kUserClasses = {"User", "Organizational Person", "Person", "Top"};
+
+const UserAfterUser kUserAfterUser[] = {
+    {{"SameAsBefore"},
+     "[User, Organizational Person, Person, Top]",
+     "{Surname: v, Given Name: v, Title: v}",
+     kUserClasses,
+     {"Surname", "Given Name", "Title"},
+     true},
+    {{"OtherSpelling"},
+     "[user, ORGANIZATIONAL PERSON, Person, top]",
+     "{SURNAME: v, given name: v, Title: v}",
+     kUserClasses,
+     {"Surname", "Given Name", "Title"},
+     true},
+    {{"FewerClassesAndAttributes"},
+     "[User, Organizational Person]",
+     "{Surname: v, Given Name: v}",
+     {"User", "Organizational Person"},
+     {"Surname", "Given Name"},
+     false},
+    {{"OneClassMore"},
+     "[User, Organizational Person, Person, Top, Organizational Role]",
+     "{Surname: v, Given Name: v, Title: v, Description: v}",
+     {"User", "Organizational Person", "Person", "Top", "Organizational Role"},
+     {"Surname", "Given Name", "Title", "Description"},
+     false},
+    {{"OtherOrder"},
+     "[Top, Person, Organizational Person, User]",
+     "{Title: v, Surname: v, Given Name: v}",
+     {"Top", "Person", "Organizational Person", "User"},
+     {"Title", "Surname", "Given Name"},
+     false},
+    {{"OneClassAlone"}, "User", "{Given Name: v}", {"User"}, {"Given Name"}, false},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, UserAfterUserTest, ::testing::ValuesIn(kUserAfterUser),
+                         treescan::testing::CaseName());
+
 } // namespace
 } // namespace treescan::client

@@ -60,5 +60,21 @@ TEST(YamlEventReader, NodesCarryTheirStyleAndPosition) {
     reader.EndDocument();
 }
 
+TEST(YamlEventReader, ATextStaysWithItsNodeWhileTheReaderMovesOn) {
+    YamlEventReader reader("[first text, second text, [third]]\n");
+    ASSERT_TRUE(reader.BeginDocument());
+    EXPECT_EQ(reader.Next().kind, NodeKind::Sequence);
+    YamlNode first = reader.Next();
+    YamlNode replaced = reader.Next();
+    replaced = std::move(first); // frees "second text" and holds "first text"
+    YamlNode moved = std::move(replaced);
+    EXPECT_EQ(reader.Next().kind, NodeKind::Sequence);
+    EXPECT_EQ(reader.Next().text, "third");
+    EXPECT_TRUE(reader.AtCollectionEnd());
+    EXPECT_TRUE(reader.AtCollectionEnd());
+    reader.EndDocument();
+    EXPECT_EQ(moved.text, "first text");
+}
+
 } // namespace
 } // namespace treescan::client
