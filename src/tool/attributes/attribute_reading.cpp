@@ -9,10 +9,10 @@
 #include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
 #include "tool/values/attribute_display.h"
+#include "tool/values/report_pieces.h"
 #include "tool/values/value_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -65,7 +65,6 @@ bool ValueHidden(std::string_view attrName) {
 
 // The attribute line and its placeholder are the most frequent report lines, so they are put
 // together by hand rather than through varprint's formatting; the text is the same.
-constexpr size_t LINE_BYTES = 1024;
 
 // As varprint("%*s") with the placeholder field's width: right-aligned in the field, or
 // followed by spaces to the width when the name is longer than the field.
@@ -81,7 +80,7 @@ void AppendPlaceholder(Value_Text_T* line, std::string_view attrName, std::strin
 }
 
 void PrintPlaceholder(std::string_view attrName, std::string_view text) {
-    char buffer[LINE_BYTES];
+    char buffer[VARPRINT_BUFFER_BYTES];
     Value_Text_T line;
     StartValueText(&line, buffer, sizeof buffer);
     AppendPlaceholder(&line, attrName, text);
@@ -90,12 +89,8 @@ void PrintPlaceholder(std::string_view attrName, std::string_view text) {
 
 // As varprint("\n(%02u %s)  %s", syntax, flags, name).
 void AppendAttributeLine(Value_Text_T* line, uint32_t syntax, const char* flags, const char* name) {
-    char digits[10];
-    std::to_chars_result number = std::to_chars(digits, digits + sizeof digits, syntax);
-    size_t digitCount = static_cast<size_t>(number.ptr - digits);
     AppendValueChars(line, "\n(");
-    AppendValueFill(line, '0', digitCount < 2 ? 2 - digitCount : 0);
-    AppendValueChars(line, std::string_view(digits, digitCount));
+    AppendValueUnsigned(line, syntax, 2, '0');
     AppendValueChars(line, " ");
     AppendValueChars(line, flags);
     AppendValueChars(line, ")  ");
@@ -121,15 +116,15 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char*
         if (ccode == 0 || (ccode == ERR_NO_SUCH_ATTRIBUTE && showNoVal != 0)) {
             // The line and its "[No value]" go out together: the most frequent pair of the
             // report. Each has the room of its own line buffer.
-            char buffer[2 * LINE_BYTES];
-            Value_Text_T line;
-            StartValueText(&line, buffer, LINE_BYTES);
-            AppendAttributeLine(&line, syntax, flags, name);
+            char buffer[2 * VARPRINT_BUFFER_BYTES];
+            Report_Pieces_T lines;
+            StartReportPieces(&lines, buffer, sizeof buffer);
+            AppendAttributeLine(&lines.text, syntax, flags, name);
             if (ccode != 0) {
-                line.size = line.used + LINE_BYTES;
-                AppendPlaceholder(&line, name, "[No value]");
+                NextReportPiece(&lines);
+                AppendPlaceholder(&lines.text, name, "[No value]");
             }
-            PrintText(std::string_view(buffer, line.used));
+            WriteReportPieces(&lines);
             if (ccode == 0) {
                 ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
