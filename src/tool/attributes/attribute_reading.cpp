@@ -90,7 +90,13 @@ void PrintPlaceholder(std::string_view attrName, std::string_view text) {
 // As varprint("\n(%02u %s)  %s", syntax, flags, name).
 void AppendAttributeLine(Value_Text_T* line, uint32_t syntax, const char* flags, const char* name) {
     AppendValueChars(line, "\n(");
-    AppendValueUnsigned(line, syntax, 2, '0');
+    if (syntax < 100) {
+        const char digits[2] = {static_cast<char>('0' + syntax / 10),
+                                static_cast<char>('0' + syntax % 10)};
+        AppendValueChars(line, std::string_view(digits, 2));
+    } else {
+        AppendValueUnsigned(line, syntax, 2, '0');
+    }
     AppendValueChars(line, " ");
     AppendValueChars(line, flags);
     AppendValueChars(line, ")  ");
@@ -226,6 +232,23 @@ int16_t GetBuffer(DSContextHandle context, const char* fullName, const char* obj
     return ccode;
 }
 
+namespace {
+// A name of the sort with its key: most comparisons end at the keys.
+struct Sort_Name_T {
+    uint64_t key;
+    std::string_view name;
+};
+
+// As CompareNames(a.name, b.name) < 0, so that std::sort orders the names (those that compare
+// equal too) exactly as it would by CompareNames.
+bool SortsBefore(const Sort_Name_T& a, const Sort_Name_T& b) {
+    if (a.key != b.key)
+        return a.key < b.key;
+    return CompareNames(a.name.substr(std::min(NAME_KEY_CHARS, a.name.size())),
+                        b.name.substr(std::min(NAME_KEY_CHARS, b.name.size()))) < 0;
+}
+} // namespace
+
 int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* propCnt) {
     int16_t propCount = 0;
     int16_t ccode = ReadClassDef(context, className, &propCount);
@@ -238,8 +261,8 @@ int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* pr
     size_t filled = static_cast<size_t>(propPtr - propBuf);
     size_t count = propCount > 0 ? static_cast<size_t>(propCount) : 0;
     char* copy = static_cast<char*>(std::malloc(filled > 0 ? filled : 1));
-    std::string_view* table =
-        static_cast<std::string_view*>(std::malloc((count > 0 ? count : 1) * sizeof *table));
+    Sort_Name_T* table =
+        static_cast<Sort_Name_T*>(std::malloc((count > 0 ? count : 1) * sizeof *table));
     if (copy == nullptr || table == nullptr) {
         std::free(copy);
         std::free(table);
@@ -251,17 +274,18 @@ int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* pr
     size_t names = 0;
     for (size_t at = 0; names < count && at < filled; ++names) {
         size_t length = strnlen(copy + at, filled - at);
-        table[names] = std::string_view(copy + at, length);
+        std::string_view name(copy + at, length);
+        table[names] = Sort_Name_T{NameKey(name), name};
         at += length + 1;
     }
-    std::sort(table, table + names,
-              [](std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; });
+    std::sort(table, table + names, SortsBefore);
 
     propPtr = propBuf;
     for (size_t i = 0; i < names; ++i) {
-        std::memcpy(propPtr, table[i].data(), table[i].size());
-        propPtr[table[i].size()] = '\0';
-        propPtr += table[i].size() + 1;
+        std::string_view name = table[i].name;
+        std::memcpy(propPtr, name.data(), name.size());
+        propPtr[name.size()] = '\0';
+        propPtr += name.size() + 1;
     }
     std::free(copy);
     std::free(table);
