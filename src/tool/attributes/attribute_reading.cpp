@@ -239,6 +239,58 @@ struct Sort_Name_T {
     std::string_view name;
 };
 
+// The names of the last sort as ReadClassDef gave them, and the block after the sort. Objects
+// of one class follow one another, and the same names in the same order always sort the same
+// way: their order is taken again instead of sorted again.
+struct Last_Sort_T {
+    char* names;     // filled bytes as read
+    char* sorted;    // sortedBytes bytes as sorted
+    size_t capacity; // bytes of each, 0 while nothing is kept
+    size_t filled;
+    size_t sortedBytes;
+    int16_t propCount;   // the count ReadClassDef gave
+    int16_t sortedCount; // the names sorted
+};
+Last_Sort_T lastSort = {};
+
+// The kept order into the property-name buffer when it holds the names of the last sort.
+bool TakeLastSort(size_t filled, int16_t propCount, int16_t* propCnt) {
+    if (lastSort.capacity == 0 || filled != lastSort.filled || propCount != lastSort.propCount ||
+        std::memcmp(propBuf, lastSort.names, filled) != 0)
+        return false;
+    std::memcpy(propBuf, lastSort.sorted, lastSort.sortedBytes);
+    propPtr = propBuf + lastSort.sortedBytes;
+    *propCnt = lastSort.sortedCount;
+    return true;
+}
+
+// Keeps names (filled bytes, as read) and the sorted block now in the property-name buffer;
+// keeps nothing when the memory cannot be had.
+void KeepLastSort(const char* names, size_t filled, int16_t propCount, int16_t sortedCount) {
+    size_t sortedBytes = static_cast<size_t>(propPtr - propBuf);
+    size_t needed = std::max(std::max(filled, sortedBytes), size_t{1});
+    if (lastSort.capacity < needed) {
+        std::free(lastSort.names);
+        std::free(lastSort.sorted);
+        lastSort = Last_Sort_T{};
+        lastSort.names = static_cast<char*>(std::malloc(needed));
+        lastSort.sorted = static_cast<char*>(std::malloc(needed));
+        if (lastSort.names == nullptr || lastSort.sorted == nullptr) {
+            std::free(lastSort.names);
+            std::free(lastSort.sorted);
+            lastSort = Last_Sort_T{};
+            return;
+        }
+        lastSort.capacity = needed;
+    }
+    std::memcpy(lastSort.names, names, filled);
+    std::memcpy(lastSort.sorted, propBuf, sortedBytes);
+    lastSort.filled = filled;
+    lastSort.sortedBytes = sortedBytes;
+    lastSort.propCount = propCount;
+    lastSort.sortedCount = sortedCount;
+}
+
 // As CompareNames(a.name, b.name) < 0, so that std::sort orders the names (those that compare
 // equal too) exactly as it would by CompareNames.
 bool SortsBefore(const Sort_Name_T& a, const Sort_Name_T& b) {
@@ -256,9 +308,11 @@ int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* pr
         PrintError(ccode);
         return ccode;
     }
+    size_t filled = static_cast<size_t>(propPtr - propBuf);
+    if (TakeLastSort(filled, propCount, propCnt))
+        return 0;
 
     // Sort views of a copy of the names, then write them back into the block in order.
-    size_t filled = static_cast<size_t>(propPtr - propBuf);
     size_t count = propCount > 0 ? static_cast<size_t>(propCount) : 0;
     char* copy = static_cast<char*>(std::malloc(filled > 0 ? filled : 1));
     Sort_Name_T* table =
@@ -287,9 +341,10 @@ int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* pr
         propPtr[name.size()] = '\0';
         propPtr += name.size() + 1;
     }
+    *propCnt = static_cast<int16_t>(names);
+    KeepLastSort(copy, filled, propCount, *propCnt);
     std::free(copy);
     std::free(table);
-    *propCnt = static_cast<int16_t>(names);
     return 0;
 }
 
