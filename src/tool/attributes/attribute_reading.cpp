@@ -9,10 +9,10 @@
 #include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
 #include "tool/values/attribute_display.h"
-#include "tool/values/report_pieces.h"
 #include "tool/values/value_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -87,31 +87,60 @@ void PrintPlaceholder(std::string_view attrName, std::string_view text) {
     PrintText(std::string_view(buffer, line.used));
 }
 
-// As varprint("\n(%02u %s)  %s", syntax, flags, name).
-void AppendAttributeLine(Value_Text_T* line, uint32_t syntax, const char* flags, const char* name) {
-    AppendValueChars(line, "\n(");
+// The attribute line with its "[No value]": "\n(", the syntax's digits, a blank, the flags,
+// ")  ", the name and the placeholder's field. Far shorter than varprint's buffer, so its cuts
+// never apply.
+constexpr size_t ATTRIBUTE_LINE_BYTES =
+    2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 + MAX_SCHEMA_NAME_CHARS + PLACEHOLDER_FIELD;
+static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
+              MAX_SCHEMA_NAME_CHARS < PLACEHOLDER_FIELD);
+constexpr std::string_view NO_VALUE = "[No value]";
+
+// As varprint("\n(%02u %s)  %s", syntax, flags, name), followed with noValue by
+// varprint("%*s", PLACEHOLDER_FIELD - strlen(name), "[No value]"): put straight into line, the
+// most frequent text of the report. Returns its length.
+size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax, std::string_view flags,
+                        std::string_view name, bool noValue) {
+    // Never longer: the flags are formatted for their letters, names copied for the schema's.
+    flags = flags.substr(0, ATTRIBUTE_FLAG_LETTERS);
+    name = name.substr(0, MAX_SCHEMA_NAME_CHARS);
+    char* at = line;
+    *at++ = '\n';
+    *at++ = '(';
     if (syntax < 100) {
-        const char digits[2] = {static_cast<char>('0' + syntax / 10),
-                                static_cast<char>('0' + syntax % 10)};
-        AppendValueChars(line, std::string_view(digits, 2));
+        *at++ = static_cast<char>('0' + syntax / 10);
+        *at++ = static_cast<char>('0' + syntax % 10);
     } else {
-        AppendValueUnsigned(line, syntax, 2, '0');
+        at = std::to_chars(at, at + 10, syntax).ptr;
     }
-    AppendValueChars(line, " ");
-    AppendValueChars(line, flags);
-    AppendValueChars(line, ")  ");
-    AppendValueChars(line, name);
+    *at++ = ' ';
+    std::memcpy(at, flags.data(), flags.size());
+    at += flags.size();
+    std::memcpy(at, ")  ", 3);
+    at += 3;
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    if (noValue) {
+        size_t field = PLACEHOLDER_FIELD - name.size();
+        size_t padding = field > NO_VALUE.size() ? field - NO_VALUE.size() : 0;
+        std::memset(at, ' ', padding);
+        at += padding;
+        std::memcpy(at, NO_VALUE.data(), NO_VALUE.size());
+        at += NO_VALUE.size();
+    }
+    return static_cast<size_t>(at - line);
 }
 
 // Reads every pass of one attribute of fullName: its line, then its values or "[No value]".
-int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char* name, Buf_T* inBuf,
-                      Buf_T* readBuf) {
+// name is terminated.
+int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string_view name,
+                      Buf_T* inBuf, Buf_T* readBuf) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
     do {
         uint32_t syntax = 0;
         uint32_t attrFlags = 0;
         char flags[ATTRIBUTE_FLAG_LETTERS + 1];
-        if (GetSyntaxID(context, name, &syntax, &attrFlags) == 0) {
+        if (GetSyntaxID(context, name.data(), &syntax, &attrFlags) == 0) {
             FormatAttributeFlags(attrFlags, flags, sizeof flags);
         } else {
             syntax = UNKNOWN_SYNTAX;
@@ -121,16 +150,12 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char*
             DSRead(context, fullName, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
         if (ccode == 0 || (ccode == ERR_NO_SUCH_ATTRIBUTE && showNoVal != 0)) {
             // The line and its "[No value]" go out together: the most frequent pair of the
-            // report. Each has the room of its own line buffer.
-            char buffer[2 * VARPRINT_BUFFER_BYTES];
-            Report_Pieces_T lines;
-            StartReportPieces(&lines, buffer, sizeof buffer);
-            AppendAttributeLine(&lines.text, syntax, flags, name);
-            if (ccode != 0) {
-                NextReportPiece(&lines);
-                AppendPlaceholder(&lines.text, name, "[No value]");
-            }
-            WriteReportPieces(&lines);
+            // report.
+            char line[ATTRIBUTE_LINE_BYTES];
+            size_t length = PutAttributeLine(line, syntax,
+                                             std::string_view(flags, strnlen(flags, sizeof flags)),
+                                             name, ccode != 0);
+            PrintText(std::string_view(line, length));
             if (ccode == 0) {
                 ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
@@ -174,7 +199,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
             ConsolePrintf("\nGetBuffer: Error in DSPutAttrName. (%d)", ccode);
             return ccode;
         }
-        ccode = ReadAttribute(context, fullName, name, inBuf, readBuf);
+        ccode = ReadAttribute(context, fullName, std::string_view(name, copied), inBuf, readBuf);
         if (ccode != 0)
             return ccode;
     }
