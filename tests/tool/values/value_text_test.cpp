@@ -46,20 +46,21 @@ TEST_P(ValueNumberTest, LaidOutAsPrintf) {
     EXPECT_EQ(buffer[text.used], '\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, ValueNumberTest,
-                         ::testing::Values(NumberCase{"Zero", 0, 0, ' '},
-                                           NumberCase{"ZeroInTwoZeros", 0, 2, '0'},
-                                           NumberCase{"OneDigitPaddedWithBlanks", 7, 3, ' '},
-                                           NumberCase{"OneDigitPaddedWithZeros", 7, 2, '0'},
-                                           NumberCase{"WiderThanTheField", 12345, 3, ' '},
-                                           NumberCase{"ExactlyTheField", 123, 3, '0'},
-                                           // Blanks go before the sign, zeros after it.
-                                           NumberCase{"NegativeWithBlanks", -5, 3, ' '},
-                                           NumberCase{"NegativeWithZeros", -5, 3, '0'},
-                                           NumberCase{"NegativeFillingTheField", -42, 3, '0'},
-                                           NumberCase{"Smallest", LONG_MIN, 0, ' '},
-                                           NumberCase{"Largest", LONG_MAX, 25, '0'}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ValueNumberTest,
+    ::testing::Values(
+        NumberCase{"Zero", 0, 0, ' '}, NumberCase{"ZeroInTwoZeros", 0, 2, '0'},
+        NumberCase{"OneDigitPaddedWithBlanks", 7, 3, ' '},
+        NumberCase{"OneDigitPaddedWithZeros", 7, 2, '0'},
+        NumberCase{"WiderThanTheField", 12345, 3, ' '}, NumberCase{"ExactlyTheField", 123, 3, '0'},
+        // Blanks go before the sign, zeros after it.
+        NumberCase{"NegativeWithBlanks", -5, 3, ' '}, NumberCase{"NegativeWithZeros", -5, 3, '0'},
+        NumberCase{"NegativeFillingTheField", -42, 3, '0'},
+        NumberCase{"Smallest", LONG_MIN, 0, ' '}, NumberCase{"Largest", LONG_MAX, 25, '0'},
+        // Fields wider than the number's own room are padded all the same.
+        NumberCase{"WideWithZeros", 7, 40, '0'}, NumberCase{"WideNegativeWithZeros", -5, 40, '0'},
+        NumberCase{"WideNegativeWithBlanks", -5, 40, ' '}),
+    CaseName());
 
 TEST(ValueText, PiecesAreCutWhereTheBufferEnds) {
     char buffer[6];
