@@ -63,7 +63,7 @@ bool ValueHidden(std::string_view attrName) {
            (showLogin == 0 && NamesEqualIgnoringCase(attrName, "Login Script"));
 }
 
-// The attribute line and its placeholder are the most frequent report lines, so they are put
+// The attribute line and its placeholders are the most frequent report lines, so they are put
 // together by hand rather than through varprint's formatting; the text is the same.
 
 // As varprint("%*s") with the placeholder field's width: right-aligned in the field, or

@@ -7,8 +7,6 @@
 #include "tool/values/long_values.h"
 #include "tool/values/value_text.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr size_t kValueText = 257;
