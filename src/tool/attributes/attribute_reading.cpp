@@ -63,9 +63,8 @@ bool ValueHidden(std::string_view attrName) {
            (showLogin == 0 && NamesEqualIgnoringCase(attrName, "Login Script"));
 }
 
-// The attribute line and its placeholder are the most frequent report lines, so they are put
+// The attribute line and its placeholders are the most frequent report lines, so they are put
 // together by hand rather than through varprint's formatting; the text is the same.
-constexpr size_t LINE_BYTES = 1024;
 
 // As varprint("%*s") with the placeholder field's width: right-aligned in the field, or
 // followed by spaces to the width when the name is longer than the field.
@@ -81,36 +80,67 @@ void AppendPlaceholder(Value_Text_T* line, std::string_view attrName, std::strin
 }
 
 void PrintPlaceholder(std::string_view attrName, std::string_view text) {
-    char buffer[LINE_BYTES];
+    char buffer[VARPRINT_BUFFER_BYTES];
     Value_Text_T line;
     StartValueText(&line, buffer, sizeof buffer);
     AppendPlaceholder(&line, attrName, text);
     PrintText(std::string_view(buffer, line.used));
 }
 
-// As varprint("\n(%02u %s)  %s", syntax, flags, name).
-void AppendAttributeLine(Value_Text_T* line, uint32_t syntax, const char* flags, const char* name) {
-    char digits[10];
-    std::to_chars_result number = std::to_chars(digits, digits + sizeof digits, syntax);
-    size_t digitCount = static_cast<size_t>(number.ptr - digits);
-    AppendValueChars(line, "\n(");
-    AppendValueFill(line, '0', digitCount < 2 ? 2 - digitCount : 0);
-    AppendValueChars(line, std::string_view(digits, digitCount));
-    AppendValueChars(line, " ");
-    AppendValueChars(line, flags);
-    AppendValueChars(line, ")  ");
-    AppendValueChars(line, name);
+// The attribute line with its "[No value]": "\n(", the syntax's digits, a blank, the flags,
+// ")  ", the name and the placeholder's field. Far shorter than varprint's buffer, so its cuts
+// never apply.
+constexpr size_t ATTRIBUTE_LINE_BYTES =
+    2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 + MAX_SCHEMA_NAME_CHARS + PLACEHOLDER_FIELD;
+static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
+              MAX_SCHEMA_NAME_CHARS < PLACEHOLDER_FIELD);
+constexpr std::string_view NO_VALUE = "[No value]";
+
+// As varprint("\n(%02u %s)  %s", syntax, flags, name), followed with noValue by
+// varprint("%*s", PLACEHOLDER_FIELD - strlen(name), "[No value]"): put straight into line, the
+// most frequent text of the report. Returns its length.
+size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax, std::string_view flags,
+                        std::string_view name, bool noValue) {
+    // Never longer: the flags are formatted for their letters, names copied for the schema's.
+    flags = flags.substr(0, ATTRIBUTE_FLAG_LETTERS);
+    name = name.substr(0, MAX_SCHEMA_NAME_CHARS);
+    char* at = line;
+    *at++ = '\n';
+    *at++ = '(';
+    if (syntax < 100) {
+        *at++ = static_cast<char>('0' + syntax / 10);
+        *at++ = static_cast<char>('0' + syntax % 10);
+    } else {
+        at = std::to_chars(at, at + 10, syntax).ptr;
+    }
+    *at++ = ' ';
+    std::memcpy(at, flags.data(), flags.size());
+    at += flags.size();
+    std::memcpy(at, ")  ", 3);
+    at += 3;
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    if (noValue) {
+        size_t field = PLACEHOLDER_FIELD - name.size();
+        size_t padding = field > NO_VALUE.size() ? field - NO_VALUE.size() : 0;
+        std::memset(at, ' ', padding);
+        at += padding;
+        std::memcpy(at, NO_VALUE.data(), NO_VALUE.size());
+        at += NO_VALUE.size();
+    }
+    return static_cast<size_t>(at - line);
 }
 
 // Reads every pass of one attribute of fullName: its line, then its values or "[No value]".
-int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char* name, Buf_T* inBuf,
-                      Buf_T* readBuf) {
+// name is terminated.
+int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string_view name,
+                      Buf_T* inBuf, Buf_T* readBuf) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
     do {
         uint32_t syntax = 0;
         uint32_t attrFlags = 0;
         char flags[ATTRIBUTE_FLAG_LETTERS + 1];
-        if (GetSyntaxID(context, name, &syntax, &attrFlags) == 0) {
+        if (GetSyntaxID(context, name.data(), &syntax, &attrFlags) == 0) {
             FormatAttributeFlags(attrFlags, flags, sizeof flags);
         } else {
             syntax = UNKNOWN_SYNTAX;
@@ -120,16 +150,12 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, const char*
             DSRead(context, fullName, DS_ATTRIBUTE_VALUES, 0, inBuf, &iterHandle, readBuf);
         if (ccode == 0 || (ccode == ERR_NO_SUCH_ATTRIBUTE && showNoVal != 0)) {
             // The line and its "[No value]" go out together: the most frequent pair of the
-            // report. Each has the room of its own line buffer.
-            char buffer[2 * LINE_BYTES];
-            Value_Text_T line;
-            StartValueText(&line, buffer, LINE_BYTES);
-            AppendAttributeLine(&line, syntax, flags, name);
-            if (ccode != 0) {
-                line.size = line.used + LINE_BYTES;
-                AppendPlaceholder(&line, name, "[No value]");
-            }
-            PrintText(std::string_view(buffer, line.used));
+            // report.
+            char line[ATTRIBUTE_LINE_BYTES];
+            size_t length = PutAttributeLine(line, syntax,
+                                             std::string_view(flags, strnlen(flags, sizeof flags)),
+                                             name, ccode != 0);
+            PrintText(std::string_view(line, length));
             if (ccode == 0) {
                 ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
@@ -173,7 +199,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
             ConsolePrintf("\nGetBuffer: Error in DSPutAttrName. (%d)", ccode);
             return ccode;
         }
-        ccode = ReadAttribute(context, fullName, name, inBuf, readBuf);
+        ccode = ReadAttribute(context, fullName, std::string_view(name, copied), inBuf, readBuf);
         if (ccode != 0)
             return ccode;
     }
@@ -231,6 +257,75 @@ int16_t GetBuffer(DSContextHandle context, const char* fullName, const char* obj
     return ccode;
 }
 
+namespace {
+// A name of the sort with its key: most comparisons end at the keys.
+struct Sort_Name_T {
+    uint64_t key;
+    std::string_view name;
+};
+
+// The names of the last sort as ReadClassDef gave them, and the block after the sort. Objects
+// of one class follow one another, and the same names in the same order always sort the same
+// way: their order is taken again instead of sorted again.
+struct Last_Sort_T {
+    char* names;     // filled bytes as read
+    char* sorted;    // sortedBytes bytes as sorted
+    size_t capacity; // bytes of each, 0 while nothing is kept
+    size_t filled;
+    size_t sortedBytes;
+    int16_t propCount;   // the count ReadClassDef gave
+    int16_t sortedCount; // the names sorted
+};
+Last_Sort_T lastSort = {};
+
+// The kept order into the property-name buffer when it holds the names of the last sort.
+bool TakeLastSort(size_t filled, int16_t propCount, int16_t* propCnt) {
+    if (lastSort.capacity == 0 || filled != lastSort.filled || propCount != lastSort.propCount ||
+        std::memcmp(propBuf, lastSort.names, filled) != 0)
+        return false;
+    std::memcpy(propBuf, lastSort.sorted, lastSort.sortedBytes);
+    propPtr = propBuf + lastSort.sortedBytes;
+    *propCnt = lastSort.sortedCount;
+    return true;
+}
+
+// Keeps names (filled bytes, as read) and the sorted block now in the property-name buffer;
+// keeps nothing when the memory cannot be had.
+void KeepLastSort(const char* names, size_t filled, int16_t propCount, int16_t sortedCount) {
+    size_t sortedBytes = static_cast<size_t>(propPtr - propBuf);
+    size_t needed = std::max(std::max(filled, sortedBytes), size_t{1});
+    if (lastSort.capacity < needed) {
+        std::free(lastSort.names);
+        std::free(lastSort.sorted);
+        lastSort = Last_Sort_T{};
+        lastSort.names = static_cast<char*>(std::malloc(needed));
+        lastSort.sorted = static_cast<char*>(std::malloc(needed));
+        if (lastSort.names == nullptr || lastSort.sorted == nullptr) {
+            std::free(lastSort.names);
+            std::free(lastSort.sorted);
+            lastSort = Last_Sort_T{};
+            return;
+        }
+        lastSort.capacity = needed;
+    }
+    std::memcpy(lastSort.names, names, filled);
+    std::memcpy(lastSort.sorted, propBuf, sortedBytes);
+    lastSort.filled = filled;
+    lastSort.sortedBytes = sortedBytes;
+    lastSort.propCount = propCount;
+    lastSort.sortedCount = sortedCount;
+}
+
+// As CompareNames(a.name, b.name) < 0, so that std::sort orders the names (those that compare
+// equal too) exactly as it would by CompareNames.
+bool SortsBefore(const Sort_Name_T& a, const Sort_Name_T& b) {
+    if (a.key != b.key)
+        return a.key < b.key;
+    return CompareNames(a.name.substr(std::min(NAME_KEY_CHARS, a.name.size())),
+                        b.name.substr(std::min(NAME_KEY_CHARS, b.name.size()))) < 0;
+}
+} // namespace
+
 int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* propCnt) {
     int16_t propCount = 0;
     int16_t ccode = ReadClassDef(context, className, &propCount);
@@ -238,13 +333,15 @@ int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* pr
         PrintError(ccode);
         return ccode;
     }
+    size_t filled = static_cast<size_t>(propPtr - propBuf);
+    if (TakeLastSort(filled, propCount, propCnt))
+        return 0;
 
     // Sort views of a copy of the names, then write them back into the block in order.
-    size_t filled = static_cast<size_t>(propPtr - propBuf);
     size_t count = propCount > 0 ? static_cast<size_t>(propCount) : 0;
     char* copy = static_cast<char*>(std::malloc(filled > 0 ? filled : 1));
-    std::string_view* table =
-        static_cast<std::string_view*>(std::malloc((count > 0 ? count : 1) * sizeof *table));
+    Sort_Name_T* table =
+        static_cast<Sort_Name_T*>(std::malloc((count > 0 ? count : 1) * sizeof *table));
     if (copy == nullptr || table == nullptr) {
         std::free(copy);
         std::free(table);
@@ -256,21 +353,23 @@ int16_t ReadProperty(DSContextHandle context, const char* className, int16_t* pr
     size_t names = 0;
     for (size_t at = 0; names < count && at < filled; ++names) {
         size_t length = strnlen(copy + at, filled - at);
-        table[names] = std::string_view(copy + at, length);
+        std::string_view name(copy + at, length);
+        table[names] = Sort_Name_T{NameKey(name), name};
         at += length + 1;
     }
-    std::sort(table, table + names,
-              [](std::string_view a, std::string_view b) { return CompareNames(a, b) < 0; });
+    std::sort(table, table + names, SortsBefore);
 
     propPtr = propBuf;
     for (size_t i = 0; i < names; ++i) {
-        std::memcpy(propPtr, table[i].data(), table[i].size());
-        propPtr[table[i].size()] = '\0';
-        propPtr += table[i].size() + 1;
+        std::string_view name = table[i].name;
+        std::memcpy(propPtr, name.data(), name.size());
+        propPtr[name.size()] = '\0';
+        propPtr += name.size() + 1;
     }
+    *propCnt = static_cast<int16_t>(names);
+    KeepLastSort(copy, filled, propCount, *propCnt);
     std::free(copy);
     std::free(table);
-    *propCnt = static_cast<int16_t>(names);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/client_sdk.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -33,47 +34,70 @@ constexpr FlagMark kAttributeMarks[] = {
     {DS_PER_REPLICA, "Rp", "--"},
 };
 
-// Whether every mark is one or two letters, as FormatMarks puts them.
+// Whether every mark is one or two letters, set and clear alike: each mark then has its own
+// place in the letters, whichever way its flag is.
 template <size_t N> constexpr bool MarksFit(const FlagMark (&marks)[N]) {
     for (const FlagMark& mark : marks) {
-        if (mark.set.empty() || mark.set.size() > 2 || mark.clear.empty() || mark.clear.size() > 2)
+        if (mark.set.empty() || mark.set.size() > 2 || mark.clear.size() != mark.set.size())
             return false;
     }
     return true;
 }
 static_assert(MarksFit(kObjectMarks) && MarksFit(kClassMarks) && MarksFit(kAttributeMarks));
 
-// Copies the marks one after the other, cut (and still terminated) where size runs out. The
-// marks are put together first and cut once, two letters at a time, as the flags of every
-// attribute line are formatted here.
+// The letters of a flag word with every flag clear, and where each mark starts in them.
+template <size_t N> struct Mark_Places {
+    char clear[2 * N];
+    size_t length;
+    size_t start[N];
+};
+
+template <size_t N> constexpr Mark_Places<N> PlaceMarks(const FlagMark (&marks)[N]) {
+    Mark_Places<N> places{};
+    for (size_t i = 0; i < N; ++i) {
+        places.start[i] = places.length;
+        for (char letter : marks[i].clear)
+            places.clear[places.length++] = letter;
+    }
+    return places;
+}
+
+constexpr Mark_Places<std::size(kObjectMarks)> kObjectPlaces = PlaceMarks(kObjectMarks);
+constexpr Mark_Places<std::size(kClassMarks)> kClassPlaces = PlaceMarks(kClassMarks);
+constexpr Mark_Places<std::size(kAttributeMarks)> kAttributePlaces = PlaceMarks(kAttributeMarks);
+static_assert(kObjectPlaces.length == OBJECT_FLAG_LETTERS &&
+              kClassPlaces.length == CLASS_FLAG_LETTERS &&
+              kAttributePlaces.length == ATTRIBUTE_FLAG_LETTERS);
+
+// The letters with every flag clear, the marks of the set flags written over their places, cut
+// (and still terminated) where size runs out. Every attribute line has its flags formatted here.
 template <size_t N>
-void FormatMarks(uint32_t flags, const FlagMark (&marks)[N], char* dest, size_t size) {
+void FormatMarks(uint32_t flags, const FlagMark (&marks)[N], const Mark_Places<N>& places,
+                 char* dest, size_t size) {
     if (size == 0)
         return;
-    char letters[2 * N + 1];
-    size_t used = 0;
-    for (const FlagMark& mark : marks) {
-        std::string_view mine = (flags & mark.bit) != 0 ? mark.set : mark.clear;
-        letters[used] = mine[0];
-        letters[used + 1] = mine[mine.size() - 1]; // overwritten next when the mark is one letter
-        used += mine.size();
+    char letters[2 * N];
+    std::memcpy(letters, places.clear, places.length);
+    for (size_t i = 0; i < N; ++i) {
+        if ((flags & marks[i].bit) != 0)
+            std::memcpy(letters + places.start[i], marks[i].set.data(), marks[i].set.size());
     }
-    size_t count = used < size ? used : size - 1;
+    size_t count = places.length < size ? places.length : size - 1;
     std::memcpy(dest, letters, count);
     dest[count] = '\0';
 }
 } // namespace
 
 void FormatObjectFlags(uint32_t objectFlags, char* dest, size_t size) {
-    FormatMarks(objectFlags, kObjectMarks, dest, size);
+    FormatMarks(objectFlags, kObjectMarks, kObjectPlaces, dest, size);
 }
 
 void FormatClassFlags(uint32_t classFlags, char* dest, size_t size) {
-    FormatMarks(classFlags, kClassMarks, dest, size);
+    FormatMarks(classFlags, kClassMarks, kClassPlaces, dest, size);
 }
 
 void FormatAttributeFlags(uint32_t attrFlags, char* dest, size_t size) {
-    FormatMarks(attrFlags, kAttributeMarks, dest, size);
+    FormatMarks(attrFlags, kAttributeMarks, kAttributePlaces, dest, size);
 }
 
 void FormatUnknownFlags(size_t letters, char* dest, size_t size) {

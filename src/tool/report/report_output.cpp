@@ -11,13 +11,12 @@
 
 namespace {
 
-constexpr size_t kFormatBufferSize = 1024;
 constexpr size_t kLineWidth = 80;
 
 } // namespace
 
 int varprint(const char* format, ...) {
-    char buffer[kFormatBufferSize];
+    char buffer[VARPRINT_BUFFER_BYTES];
     va_list arguments;
     va_start(arguments, format);
     int length = vsnprintf(buffer, sizeof buffer, format, arguments);

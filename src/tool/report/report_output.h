@@ -1,10 +1,15 @@
 // The one path of report text: to the screen, or to the report file while printToFile is set.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-// Formats into a 1024-byte buffer (longer text is cut at 1023 characters) and writes it to the
-// report file or the screen. A failed write into the file ends the program with exit code 1.
+// The bytes of varprint's buffer: the text of one call is cut at one less. Text put together
+// by hand in place of a varprint call uses a buffer of this size to be cut the same way.
+constexpr size_t VARPRINT_BUFFER_BYTES = 1024;
+
+// Formats into a VARPRINT_BUFFER_BYTES buffer (longer text is cut at 1023 characters) and writes it
+// to the report file or the screen. A failed write into the file ends the program with exit code 1.
 int varprint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes text as it is, without formatting or cut, the way varprint writes its formatted text.

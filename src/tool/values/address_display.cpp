@@ -2,8 +2,9 @@
 
 #include "tool/report/report_output.h"
 #include "tool/values/network_address.h"
+#include "tool/values/value_text.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 constexpr size_t kAddressText = 257;
@@ -17,21 +18,38 @@ const char* ReplicaTypeText(int32_t replicaType) {
 }
 } // namespace
 
+// As varprint("\n%*s", 79, text), varprint("\n     Value : %s", text),
+// varprint("\n%*s [%02d]", 75, text, valueNumber) or varprint("\n     Value %02d: %s", ...).
 void DisplayNetAddress(int16_t valueNumber, const Net_Address_T* value, uint32_t attrFlags) {
     char text[kAddressText];
     FormatNetworkAddress(value, text);
-    size_t length = std::strlen(text);
+    std::string_view address(text);
+    char buffer[VARPRINT_BUFFER_BYTES];
+    Value_Text_T line;
+    StartValueText(&line, buffer, sizeof buffer);
     if (attrFlags & DS_SINGLE_VALUED_ATTR) {
-        if (length < 80)
-            varprint("\n%*s", 79, text);
-        else
-            varprint("\n     Value : %s", text);
+        if (address.size() < 80) {
+            AppendValueChars(&line, "\n");
+            AppendValueRight(&line, address, 79);
+        } else {
+            AppendValueChars(&line, "\n     Value : ");
+            AppendValueChars(&line, address);
+        }
     } else {
-        if (length < 75)
-            varprint("\n%*s [%02d]", 75, text, valueNumber);
-        else
-            varprint("\n     Value %02d: %s", valueNumber, text);
+        if (address.size() < 75) {
+            AppendValueChars(&line, "\n");
+            AppendValueRight(&line, address, 75);
+            AppendValueChars(&line, " [");
+            AppendValueNumber(&line, valueNumber, 2, '0');
+            AppendValueChars(&line, "]");
+        } else {
+            AppendValueChars(&line, "\n     Value ");
+            AppendValueNumber(&line, valueNumber, 2, '0');
+            AppendValueChars(&line, ": ");
+            AppendValueChars(&line, address);
+        }
     }
+    PrintText(std::string_view(buffer, line.used));
 }
 
 void DisplayReplicaPointer(int16_t valueNumber, const Replica_Pointer_T* value) {

@@ -5,12 +5,47 @@
 #include "tool/report/report_output.h"
 #include "tool/values/attribute_forms.h"
 #include "tool/values/long_values.h"
-
-#include <cstdio>
+#include "tool/values/value_text.h"
 
 namespace {
 
 constexpr size_t kValueText = 257;
+// Room for the leads below: "\nVal -32768 Itm -2147483648: " at most.
+constexpr size_t kLeadBytes = 48;
+
+// The lead of a value, as varprint("\n     Value %3d: ") or, without the blank after the
+// colon, varprint("\n     Value %3d:").
+std::string_view ValueLead(char (&buffer)[kLeadBytes], int16_t valueNumber, std::string_view end) {
+    Value_Text_T lead;
+    StartValueText(&lead, buffer, sizeof buffer);
+    AppendValueChars(&lead, "\n     Value ");
+    AppendValueNumber(&lead, valueNumber, 3, ' ');
+    AppendValueChars(&lead, end);
+    return std::string_view(buffer, lead.used);
+}
+
+// As varprint("\n     Value %3d: %s"), cut where varprint cuts.
+void PrintValueText(int16_t valueNumber, const char* text) {
+    char buffer[VARPRINT_BUFFER_BYTES];
+    Value_Text_T line;
+    StartValueText(&line, buffer, sizeof buffer);
+    char lead[kLeadBytes];
+    AppendValueChars(&line, ValueLead(lead, valueNumber, ": "));
+    AppendValueChars(&line, text);
+    PrintText(std::string_view(buffer, line.used));
+}
+
+// The number as "%lu" or "%ld" into text, which holds kValueText bytes.
+void FormatUnsigned(uint32_t number, char (&text)[kValueText]) {
+    Value_Text_T digits;
+    StartValueText(&digits, text, sizeof text);
+    AppendValueUnsigned(&digits, number, 0, ' ');
+}
+void FormatSigned(int32_t number, char (&text)[kValueText]) {
+    Value_Text_T digits;
+    StartValueText(&digits, text, sizeof text);
+    AppendValueNumber(&digits, number, 0, ' ');
+}
 
 void DisplayUnknown(int16_t valueNumber, const Unknown_Attr_T* value) {
     varprint("\n     Value %3d: (Unknown Attribute)", valueNumber);
@@ -27,8 +62,15 @@ void DisplayCaseIgnoreList(int16_t valueNumber, const CI_List_T* item) {
         return;
     }
     for (int number = 0; item != nullptr; item = item->next, ++number) {
-        varprint("\nVal %3d Itm %2d: ", valueNumber, number);
-        PrintLongString(15, 10, item->s);
+        char buffer[kLeadBytes];
+        Value_Text_T lead;
+        StartValueText(&lead, buffer, sizeof buffer);
+        AppendValueChars(&lead, "\nVal ");
+        AppendValueNumber(&lead, valueNumber, 3, ' ');
+        AppendValueChars(&lead, " Itm ");
+        AppendValueNumber(&lead, number, 2, ' ');
+        AppendValueChars(&lead, ": ");
+        PrintLongStringAfter(std::string_view(buffer, lead.used), 15, 10, item->s);
     }
 }
 
@@ -94,15 +136,17 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t 
         DisplayUnknown(valueNumber, static_cast<const Unknown_Attr_T*>(value));
         break;
     case SYN_DIST_NAME:
-        varprint("\n     Value %3d: %s", valueNumber, static_cast<const char*>(value));
+        PrintValueText(valueNumber, static_cast<const char*>(value));
         break;
     case SYN_CE_STRING:
     case SYN_CI_STRING:
     case SYN_PR_STRING:
-    case SYN_NU_STRING:
-        varprint("\n     Value %3d: ", valueNumber);
-        PrintLongString(15, 10, static_cast<const char*>(value));
+    case SYN_NU_STRING: {
+        char lead[kLeadBytes];
+        PrintLongStringAfter(ValueLead(lead, valueNumber, ": "), 15, 10,
+                             static_cast<const char*>(value));
         break;
+    }
     case SYN_CI_LIST:
         DisplayCaseIgnoreList(valueNumber, static_cast<const CI_List_T*>(value));
         break;
@@ -111,9 +155,7 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t 
                           valueNumber, attrName, attrFlags);
         break;
     case SYN_INTEGER:
-        std::snprintf(text, sizeof text, "%lu",
-                      static_cast<unsigned long>(
-                          static_cast<uint32_t>(*static_cast<const Integer_T*>(value))));
+        FormatUnsigned(static_cast<uint32_t>(*static_cast<const Integer_T*>(value)), text);
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     case SYN_OCTET_STRING:
@@ -156,9 +198,7 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t 
         ccode = DisplayStream(context, fullName, attrName);
         break;
     case SYN_COUNTER:
-        std::snprintf(
-            text, sizeof text, "%ld",
-            static_cast<long>(static_cast<int32_t>(*static_cast<const Counter_T*>(value))));
+        FormatSigned(static_cast<int32_t>(*static_cast<const Counter_T*>(value)), text);
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
     case SYN_BACK_LINK:
@@ -180,10 +220,12 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t 
         FormatInterval(*static_cast<const Interval_T*>(value), text);
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
-    default: // Class Name (20) and every ID the tool does not know: shown as text
-        varprint("\n     Value %3d:", valueNumber);
-        PrintLongString(15, 10, static_cast<const char*>(value));
+    default: { // Class Name (20) and every ID the tool does not know: shown as text
+        char lead[kLeadBytes];
+        PrintLongStringAfter(ValueLead(lead, valueNumber, ":"), 15, 10,
+                             static_cast<const char*>(value));
         break;
+    }
     }
     if (ccode != 0)
         PrintError(ccode);

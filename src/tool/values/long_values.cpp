@@ -20,36 +20,39 @@ void BuildMargin(int16_t leftMargin, char (&margin)[kMaxMargin + 1]) {
     margin[blanks] = '\0';
 }
 
-// Writes length characters of text in pieces that fit the report routine's buffer.
-void WriteTextPiece(const char* text, size_t length) {
-    constexpr size_t kPiece = 1000;
-    while (length > 0) {
-        size_t piece = length < kPiece ? length : kPiece;
-        varprint("%.*s", static_cast<int>(piece), text);
-        text += piece;
-        length -= piece;
-    }
+constexpr std::string_view kEmptyString = "[Empty string]";
+
+// The width of the text between the margins; below 1 when they leave no room.
+int TextWidth(int16_t leftMargin, int16_t rightMargin) {
+    return kLineColumns - leftMargin - rightMargin;
 }
 
 } // namespace
 
 int16_t PrintLongString(int16_t leftMargin, int16_t rightMargin, const char* source) {
-    int width = kLineColumns - leftMargin - rightMargin;
+    int width = TextWidth(leftMargin, rightMargin);
     if (width < 1)
         return -9;
     size_t length = source == nullptr ? 0 : std::strlen(source);
     if (length == 0) {
-        varprint("[Empty string]");
+        PrintText(kEmptyString);
         return -8;
     }
     size_t lineWidth = static_cast<size_t>(width);
     if (length <= lineWidth) {
-        WriteTextPiece(source, length);
+        PrintText(std::string_view(source, length));
         return 0;
     }
 
+    // Each wrapped line is "\n", the margin and the line's text, written at once when it fits
+    // the line buffer.
     char margin[kMaxMargin + 1];
     BuildMargin(leftMargin, margin);
+    size_t marginLength = std::strlen(margin);
+    char line[VARPRINT_BUFFER_BYTES];
+    line[0] = '\n';
+    std::memcpy(line + 1, margin, marginLength);
+    size_t lead = 1 + marginLength;
     size_t position = 0;
     while (position < length) {
         size_t remaining = length - position;
@@ -65,11 +68,34 @@ int16_t PrintLongString(int16_t leftMargin, int16_t rightMargin, const char* sou
                 }
             }
         }
-        varprint("\n%s", margin);
-        WriteTextPiece(source + position, lineLength);
+        if (lead + lineLength <= sizeof line) {
+            std::memcpy(line + lead, source + position, lineLength);
+            PrintText(std::string_view(line, lead + lineLength));
+        } else {
+            PrintText(std::string_view(line, lead));
+            PrintText(std::string_view(source + position, lineLength));
+        }
         position = next;
     }
     return 0;
+}
+
+int16_t PrintLongStringAfter(std::string_view lead, int16_t leftMargin, int16_t rightMargin,
+                             const char* source) {
+    int width = TextWidth(leftMargin, rightMargin);
+    size_t length = source == nullptr ? 0 : std::strlen(source);
+    if (width >= 1 && length <= static_cast<size_t>(width)) {
+        std::string_view text = length == 0 ? kEmptyString : std::string_view(source, length);
+        char line[2 * VARPRINT_BUFFER_BYTES];
+        if (lead.size() + text.size() <= sizeof line) {
+            std::memcpy(line, lead.data(), lead.size());
+            std::memcpy(line + lead.size(), text.data(), text.size());
+            PrintText(std::string_view(line, lead.size() + text.size()));
+            return length == 0 ? -8 : 0;
+        }
+    }
+    PrintText(lead);
+    return PrintLongString(leftMargin, rightMargin, source);
 }
 
 int16_t PrintLongOctet(int16_t leftMargin, uint32_t byteCount, const uint8_t* source) {

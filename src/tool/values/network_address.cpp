@@ -2,7 +2,6 @@
 
 #include "tool/values/value_text.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -20,8 +19,12 @@ struct Hex_Text_T {
 void BuildHexText(const Net_Address_T* netAddress, Hex_Text_T* hex) {
     uint32_t bytes =
         netAddress->addressLength < kMaxHexBytes ? netAddress->addressLength : kMaxHexBytes;
-    for (uint32_t i = 0; i < bytes; ++i)
-        std::snprintf(hex->digits + 2 * i, 3, "%02X", netAddress->address[i]);
+    // As "%02X" for each byte.
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    for (uint32_t i = 0; i < bytes; ++i) {
+        hex->digits[2 * i] = kHexDigits[netAddress->address[i] >> 4];
+        hex->digits[2 * i + 1] = kHexDigits[netAddress->address[i] & 0x0F];
+    }
     hex->length = 2 * static_cast<size_t>(bytes);
     hex->digits[hex->length] = '\0';
 }
@@ -31,16 +34,16 @@ void AppendHexPart(Value_Text_T* text, const Hex_Text_T* hex, size_t from, size_
     if (from >= hex->length)
         return;
     size_t end = to < hex->length ? to : hex->length;
-    AppendValueText(text, "%.*s", static_cast<int>(end - from), hex->digits + from);
+    AppendValueChars(text, std::string_view(hex->digits + from, end - from));
 }
 
 // Three groups of H separated by colons (IPX, SDLC, Token Ring/Ethernet).
 void AppendGroups(Value_Text_T* text, const Hex_Text_T* hex, size_t first, size_t second,
                   size_t third) {
     AppendHexPart(text, hex, 0, first);
-    AppendValueText(text, ":");
+    AppendValueChars(text, ":");
     AppendHexPart(text, hex, first, second);
-    AppendValueText(text, ":");
+    AppendValueChars(text, ":");
     AppendHexPart(text, hex, second, third);
 }
 
@@ -73,7 +76,7 @@ void AppendAppleTalk(Value_Text_T* text, const Net_Address_T* netAddress) {
     if (length >= 7) {
         uint32_t count = a[6];
         if (count > kMaxAppleTalkNode) {
-            AppendValueText(text, "ERROR: Address too long ");
+            AppendValueChars(text, "ERROR: Address too long ");
         } else {
             uint32_t present = length - 7;
             uint32_t shown = count < present ? count : present;
@@ -81,7 +84,7 @@ void AppendAppleTalk(Value_Text_T* text, const Net_Address_T* netAddress) {
                 AppendValueText(text, "%02X", a[7 + i]);
         }
     }
-    AppendValueText(text, " (AppleTalk)");
+    AppendValueChars(text, " (AppleTalk)");
 }
 
 } // namespace
@@ -93,7 +96,7 @@ int16_t FormatNetworkAddress(const Net_Address_T* netAddress, char* dest) {
     int16_t result = 0;
 
     if (netAddress->addressLength == 0) {
-        AppendValueText(&text, "[zero length address]");
+        AppendValueChars(&text, "[zero length address]");
         result = -8;
     } else {
         Hex_Text_T hex;
@@ -101,23 +104,23 @@ int16_t FormatNetworkAddress(const Net_Address_T* netAddress, char* dest) {
         switch (netAddress->addressType) {
         case NT_IPX:
             AppendGroups(&text, &hex, 8, 20, 24);
-            AppendValueText(&text, " (IPX)");
+            AppendValueChars(&text, " (IPX)");
             break;
         case NT_IP:
             AppendHexPart(&text, &hex, 0, 2);
             for (size_t from = 2; from < 8; from += 2) {
-                AppendValueText(&text, ".");
+                AppendValueChars(&text, ".");
                 AppendHexPart(&text, &hex, from, from + 2);
             }
-            AppendValueText(&text, " (IP in hex)");
+            AppendValueChars(&text, " (IP in hex)");
             break;
         case NT_SDLC:
             AppendGroups(&text, &hex, 4, 10, 20);
-            AppendValueText(&text, " (SDLC)");
+            AppendValueChars(&text, " (SDLC)");
             break;
         case NT_TOKENRING_ETHERNET:
             AppendGroups(&text, &hex, 4, 10, 20);
-            AppendValueText(&text, " (TokenRing/Ethernet)");
+            AppendValueChars(&text, " (TokenRing/Ethernet)");
             break;
         case NT_OSI:
             AppendValueText(&text, "%s (OSI)", hex.digits);

@@ -1,22 +1,32 @@
 #include "tool/values/attribute_forms.h"
 
 #include "tool/report/report_output.h"
+#include "tool/values/value_text.h"
 
 #include <cstring>
 
 namespace {
 // Field widths that a name too long for the line makes negative become 0: the value then
 // follows the name directly instead of being padded on its right.
-int FieldWidth(int columns, const char* attrName) {
+size_t FieldWidth(int columns, const char* attrName) {
     int width = columns - static_cast<int>(std::strlen(attrName));
-    return width > 0 ? width : 0;
+    return width > 0 ? static_cast<size_t>(width) : 0;
 }
 } // namespace
 
+// As varprint("%*s") or varprint("%*s [%02d]"), cut where varprint cuts.
 void PrintRightAligned(const char* text, int16_t valueNumber, const char* attrName,
                        uint32_t attrFlags) {
-    if (attrFlags & DS_SINGLE_VALUED_ATTR)
-        varprint("%*s", FieldWidth(54, attrName), text);
-    else
-        varprint("%*s [%02d]", FieldWidth(49, attrName), text, valueNumber);
+    char buffer[VARPRINT_BUFFER_BYTES];
+    Value_Text_T line;
+    StartValueText(&line, buffer, sizeof buffer);
+    if (attrFlags & DS_SINGLE_VALUED_ATTR) {
+        AppendValueRight(&line, text, FieldWidth(54, attrName));
+    } else {
+        AppendValueRight(&line, text, FieldWidth(49, attrName));
+        AppendValueChars(&line, " [");
+        AppendValueNumber(&line, valueNumber, 2, '0');
+        AppendValueChars(&line, "]");
+    }
+    PrintText(std::string_view(buffer, line.used));
 }

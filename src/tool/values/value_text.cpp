@@ -1,8 +1,8 @@
 #include "tool/values/value_text.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 void StartValueText(Value_Text_T* valueText, char* buffer, size_t size) {
     valueText->text = buffer;
@@ -28,23 +28,42 @@ void AppendValueText(Value_Text_T* valueText, const char* format, ...) {
 }
 
 namespace {
-// Characters of count that still fit before the terminator.
-size_t Room(const Value_Text_T* valueText, size_t count) {
-    size_t room = valueText->size - 1 - valueText->used;
-    return count < room ? count : room;
+// The sign (or nothing) and the digits, padded to width by fill in printf's places.
+void AppendSignedDigits(Value_Text_T* valueText, std::string_view sign, std::string_view digits,
+                        size_t width, char fill) {
+    size_t length = sign.size() + digits.size();
+    size_t padding = width > length ? width - length : 0;
+    if (fill == '0') {
+        AppendValueChars(valueText, sign);
+        AppendValueFill(valueText, '0', padding);
+    } else {
+        AppendValueFill(valueText, fill, padding);
+        AppendValueChars(valueText, sign);
+    }
+    AppendValueChars(valueText, digits);
 }
 } // namespace
 
-void AppendValueChars(Value_Text_T* valueText, std::string_view piece) {
-    size_t taken = Room(valueText, piece.size());
-    std::memcpy(valueText->text + valueText->used, piece.data(), taken);
-    valueText->used += taken;
-    valueText->text[valueText->used] = '\0';
+void AppendValueNumber(Value_Text_T* valueText, long number, size_t width, char fill) {
+    // The magnitude as unsigned, so that the smallest long has its digits too.
+    unsigned long magnitude =
+        number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+    char digits[24];
+    std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, magnitude);
+    AppendSignedDigits(valueText, number < 0 ? "-" : "",
+                       std::string_view(digits, static_cast<size_t>(end.ptr - digits)), width,
+                       fill);
 }
 
-void AppendValueFill(Value_Text_T* valueText, char fill, size_t count) {
-    size_t taken = Room(valueText, count);
-    std::memset(valueText->text + valueText->used, fill, taken);
-    valueText->used += taken;
-    valueText->text[valueText->used] = '\0';
+void AppendValueUnsigned(Value_Text_T* valueText, unsigned long number, size_t width, char fill) {
+    char digits[24];
+    std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    AppendSignedDigits(valueText, "",
+                       std::string_view(digits, static_cast<size_t>(end.ptr - digits)), width,
+                       fill);
+}
+
+void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t width) {
+    AppendValueFill(valueText, ' ', width > text.size() ? width - text.size() : 0);
+    AppendValueChars(valueText, text);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 typedef struct _Value_Text {
@@ -18,6 +19,31 @@ void StartValueText(Value_Text_T* valueText, char* buffer, size_t size);
 void AppendValueText(Value_Text_T* valueText, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Characters of count that still fit before the terminator.
+inline size_t ValueTextRoom(const Value_Text_T* valueText, size_t count) {
+    size_t room = valueText->size - 1 - valueText->used;
+    return count < room ? count : room;
+}
+
 // Appends piece as it is, or count copies of fill, as much as fits; no formatting on the way.
-void AppendValueChars(Value_Text_T* valueText, std::string_view piece);
-void AppendValueFill(Value_Text_T* valueText, char fill, size_t count);
+// Inline: these are the pieces of the report's most frequent lines.
+inline void AppendValueChars(Value_Text_T* valueText, std::string_view piece) {
+    size_t taken = ValueTextRoom(valueText, piece.size());
+    std::memcpy(valueText->text + valueText->used, piece.data(), taken);
+    valueText->used += taken;
+    valueText->text[valueText->used] = '\0';
+}
+inline void AppendValueFill(Value_Text_T* valueText, char fill, size_t count) {
+    size_t taken = ValueTextRoom(valueText, count);
+    std::memset(valueText->text + valueText->used, fill, taken);
+    valueText->used += taken;
+    valueText->text[valueText->used] = '\0';
+}
+
+// Appends number in decimal as printf's "%*ld" (fill ' ') or "%0*ld" (fill '0') with width: blanks
+// go before the sign, zeros after it. As much as fits.
+void AppendValueNumber(Value_Text_T* valueText, long number, size_t width, char fill);
+// The same for an unsigned number, as "%*lu" or "%0*lu".
+void AppendValueUnsigned(Value_Text_T* valueText, unsigned long number, size_t width, char fill);
+// Appends text right-aligned in a field of width, as printf's "%*s".
+void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t width);

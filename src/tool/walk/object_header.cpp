@@ -5,11 +5,11 @@
 #include "tool/attributes/schema_lookups.h"
 #include "tool/common/names.h"
 #include "tool/common/time_text.h"
-#include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
 #include "tool/server_reports/audit_status.h"
 #include "tool/server_reports/partition_report.h"
 #include "tool/server_reports/volume_report.h"
+#include "tool/values/report_pieces.h"
 
 namespace {
 const char kAsterisks[] = "***************************************"; // 39
@@ -18,6 +18,8 @@ const char kHyphens[] = "---------------------------------------";   // 39
 // Dots columns 10 to 69 once the first row has reached column 70.
 constexpr int DOTS_WRAP_COLUMN = 70;
 constexpr int DOTS_FIRST_COLUMN = 10;
+// The header's lines are written together between the reads that interrupt them.
+constexpr size_t HEADER_BYTES = 4096;
 
 void ShowProgress(void) {
     int column = ConsoleWhereX();
@@ -26,6 +28,13 @@ void ShowProgress(void) {
         ConsoleClearToEndOfRow();
     }
     ConsolePrintf(".");
+}
+
+// The piece of one varprint("<label>%s", text).
+void AddHeaderLine(Report_Pieces_T* header, std::string_view label, std::string_view text) {
+    NextReportPiece(header);
+    AppendValueChars(&header->text, label);
+    AppendValueChars(&header->text, text);
 }
 } // namespace
 
@@ -62,37 +71,47 @@ int16_t DisplayObject(DSContextHandle context, const char* fullName) {
     else
         FormatUnknownFlags(CLASS_FLAG_LETTERS, classLetters, sizeof classLetters);
 
-    varprint("\f\n%s", kAsterisks);
+    char buffer[HEADER_BYTES];
+    Report_Pieces_T header;
+    StartReportPieces(&header, buffer, sizeof buffer);
+    AppendValueChars(&header.text, "\f\n");
+    AppendValueChars(&header.text, kAsterisks);
     if ((objectInfo.objectFlags & DS_CONTAINER_ENTRY) != 0) {
-        varprint("\nCONTAINER OBJECT: %s", distinguishedName);
-        varprint("\n    subordinates: %lu",
-                 static_cast<unsigned long>(objectInfo.subordinateCount));
+        AddHeaderLine(&header, "\nCONTAINER OBJECT: ", distinguishedName);
+        NextReportPiece(&header);
+        AppendValueChars(&header.text, "\n    subordinates: ");
+        AppendValueUnsigned(&header.text, objectInfo.subordinateCount, 0, ' ');
+        WriteReportPieces(&header);
         ccode = static_cast<int16_t>(DisplayAuditStatus(context, fullName));
         ++totalContainer;
     } else {
-        varprint("\n     LEAF OBJECT: %s", distinguishedName);
+        AddHeaderLine(&header, "\n     LEAF OBJECT: ", distinguishedName);
         ++totalLeaf;
     }
 
     char cString[50];
     FormatTimeText(objectInfo.modificationTime, cString, sizeof cString);
-    varprint("\n   last modified: %s", cString);
-    varprint("\n       partition: %s", partitionRoot);
-    varprint("\n      base class: %s", objectInfo.baseClass);
+    AddHeaderLine(&header, "\n   last modified: ", cString);
+    AddHeaderLine(&header, "\n       partition: ", partitionRoot);
+    AddHeaderLine(&header, "\n      base class: ", objectInfo.baseClass);
 
     char objectLetters[OBJECT_FLAG_LETTERS + 1];
     FormatObjectFlags(objectInfo.objectFlags, objectLetters, sizeof objectLetters);
-    varprint("\n    object flags: %s", objectLetters);
-    varprint("\n     class flags: %s", classLetters);
+    AddHeaderLine(&header, "\n    object flags: ", objectLetters);
+    AddHeaderLine(&header, "\n     class flags: ", classLetters);
 
-    if ((objectInfo.objectFlags & DS_PARTITION_ROOT) != 0)
+    if ((objectInfo.objectFlags & DS_PARTITION_ROOT) != 0) {
+        WriteReportPieces(&header);
         ccode = static_cast<int16_t>(DisplayPartition(context, distinguishedName));
-    varprint("\n%s", kHyphens);
+    }
+    AddHeaderLine(&header, "\n", kHyphens);
 
     if (NamesEqualIgnoringCase(objectInfo.baseClass, "Volume")) {
-        varprint("\n       NON-DS VOLUME INFORMATION");
+        AddHeaderLine(&header, "\n       NON-DS VOLUME INFORMATION", "");
+        WriteReportPieces(&header);
         ccode = static_cast<int16_t>(DisplayVolume(context, distinguishedName));
-        varprint("\n%s", kHyphens);
+        AddHeaderLine(&header, "\n", kHyphens);
     }
+    WriteReportPieces(&header);
     return ccode;
 }

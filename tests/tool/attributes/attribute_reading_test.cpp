@@ -105,6 +105,25 @@ TEST_F(AttributeReading, ListsTheClassAttributesInNameOrder) {
     EXPECT_EQ(Screen(), "");
 }
 
+// The same class again, directly and after another one, is listed in the same order.
+TEST_F(AttributeReading, AClassReadAgainKeepsItsOrder) {
+    StartWith();
+    const std::vector<std::string> sorterNames = {"ab",         "AC",   "CN", "Object Class",
+                                                  "Tel Number", "TelA", "Z9", "_Z"};
+    const std::vector<std::string> personNames = {"CN", "Description", "Object Class"};
+    const std::pair<const char*, const char*> reads[] = {
+        {"CN=Sort", "Sorter"}, {"CN=Sort", "Sorter"}, {"CN=Pat", "Person"}, {"CN=Sort", "Sorter"}};
+    for (const auto& [object, className] : reads) {
+        size_t before = Report().size();
+        ASSERT_EQ(GetBuffer(context_, object, className), 0);
+        std::vector<std::string> names;
+        for (const std::string& line : AttributeLines(Report().substr(before)))
+            names.push_back(NameOf(line));
+        EXPECT_EQ(names, std::string(className) == "Sorter" ? sorterNames : personNames)
+            << className;
+    }
+}
+
 TEST_F(AttributeReading, NoValueEndsInColumn79OrIsLeftOut) {
     StartWith();
     showNoVal = 1;

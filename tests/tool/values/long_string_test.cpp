@@ -1,5 +1,6 @@
 // Wrapping of long texts between margins, as the value display uses it (margins 15 and 10).
 #include "support/named_case.h"
+#include "tool/report/report_output.h"
 #include "tool/values/long_values.h"
 #include "value_test_support.h"
 
@@ -77,6 +78,48 @@ TEST_F(LongStringLimitsTest, OneColumnBetweenMarginsWrapsEveryCharacter) {
     const std::string margin = Blanks(78);
     EXPECT_EQ(Report(), "\n" + margin + "a\n" + margin + "b\n" + margin + "c");
 }
+
+// A negative margin counts as none and widens the line past the line buffer of a wrapped line.
+TEST_F(LongStringLimitsTest, ALineWiderThanTheLineBufferWrapsWhole) {
+    ExactText text(std::string(1100, 'w'));
+    EXPECT_EQ(PrintLongString(-1000, 10, text.get()), 0);
+    EXPECT_EQ(Report(), "\n" + std::string(1070, 'w') + "\n" + std::string(30, 'w'));
+}
+
+struct LeadCase : NamedCase {
+    std::string lead;
+    int16_t leftMargin;
+    int16_t rightMargin;
+    std::string text;
+};
+
+class LongStringAfterLeadTest : public ValueOutputTest,
+                                public ::testing::WithParamInterface<LeadCase> {};
+
+// The lead and the text in one write give the report and the code of the two calls.
+TEST_P(LongStringAfterLeadTest, SameAsTheLeadThenTheText) {
+    const LeadCase& c = GetParam();
+    ExactText text(c.text);
+    int16_t together = PrintLongStringAfter(c.lead, c.leftMargin, c.rightMargin, text.get());
+    std::string written = Report();
+    PrintText(c.lead);
+    int16_t apart = PrintLongString(c.leftMargin, c.rightMargin, text.get());
+    EXPECT_EQ(together, apart);
+    EXPECT_EQ(written + written, Report());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leads, LongStringAfterLeadTest,
+    ::testing::Values(LeadCase{"Fits", "\n     Value   0: ", 15, 10, k55},
+                      LeadCase{"OneTooMany", "\n     Value   0: ", 15, 10, k55 + "b"},
+                      LeadCase{"Empty", "\n     Value   1:", 15, 10, ""},
+                      LeadCase{"NoRoom", "\nlead", 40, 40, "abc"},
+                      LeadCase{"NoRoomAndEmpty", "\nlead", 40, 40, ""},
+                      // A lead as long as varprint ever gives, and a text of a negative margin's
+                      // wide line.
+                      LeadCase{"LongestLead", std::string(1023, 'l'), 15, 10, k55},
+                      LeadCase{"WideLine", "\n", -1000, 10, std::string(1050, 'w')}),
+    CaseName());
 
 } // namespace
 } // namespace treescan::testing

@@ -1,0 +1,89 @@
+// The hand-made pieces of value texts: numbers, fills and right-aligned texts laid out exactly as
+// printf lays them out, and cut where the buffer ends.
+#include "support/named_case.h"
+#include "tool/values/value_text.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace treescan::testing {
+namespace {
+
+struct NumberCase : NamedCase {
+    long number;
+    size_t width;
+    char fill;
+};
+
+class ValueNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+// The text printf gives for the row, signed ("%*ld", "%0*ld") or read unsigned.
+std::string Printed(const NumberCase& c, bool readUnsigned) {
+    char text[64];
+    int width = static_cast<int>(c.width);
+    if (readUnsigned)
+        std::snprintf(text, sizeof text, c.fill == '0' ? "%0*lu" : "%*lu", width,
+                      static_cast<unsigned long>(c.number));
+    else
+        std::snprintf(text, sizeof text, c.fill == '0' ? "%0*ld" : "%*ld", width, c.number);
+    return text;
+}
+
+TEST_P(ValueNumberTest, LaidOutAsPrintf) {
+    const NumberCase& c = GetParam();
+    char buffer[64];
+    Value_Text_T text;
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueNumber(&text, c.number, c.width, c.fill);
+    EXPECT_EQ(std::string(buffer, text.used), Printed(c, false));
+
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueUnsigned(&text, static_cast<unsigned long>(c.number), c.width, c.fill);
+    EXPECT_EQ(std::string(buffer, text.used), Printed(c, true));
+    EXPECT_EQ(buffer[text.used], '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ValueNumberTest,
+    ::testing::Values(
+        NumberCase{"Zero", 0, 0, ' '}, NumberCase{"ZeroInTwoZeros", 0, 2, '0'},
+        NumberCase{"OneDigitPaddedWithBlanks", 7, 3, ' '},
+        NumberCase{"OneDigitPaddedWithZeros", 7, 2, '0'},
+        NumberCase{"WiderThanTheField", 12345, 3, ' '}, NumberCase{"ExactlyTheField", 123, 3, '0'},
+        // Blanks go before the sign, zeros after it.
+        NumberCase{"NegativeWithBlanks", -5, 3, ' '}, NumberCase{"NegativeWithZeros", -5, 3, '0'},
+        NumberCase{"NegativeFillingTheField", -42, 3, '0'},
+        NumberCase{"Smallest", LONG_MIN, 0, ' '}, NumberCase{"Largest", LONG_MAX, 25, '0'},
+        // Fields wider than the number's own room are padded all the same.
+        NumberCase{"WideWithZeros", 7, 40, '0'}, NumberCase{"WideNegativeWithZeros", -5, 40, '0'},
+        NumberCase{"WideNegativeWithBlanks", -5, 40, ' '}),
+    CaseName());
+
+TEST(ValueText, PiecesAreCutWhereTheBufferEnds) {
+    char buffer[6];
+    Value_Text_T text;
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueRight(&text, "ab", 4);
+    EXPECT_STREQ(buffer, "  ab");
+    AppendValueNumber(&text, -123, 0, ' ');
+    EXPECT_STREQ(buffer, "  ab-");
+    AppendValueFill(&text, 'x', 3);
+    AppendValueChars(&text, "more");
+    EXPECT_STREQ(buffer, "  ab-");
+    EXPECT_EQ(text.used, 5u);
+}
+
+TEST(ValueText, RightAlignedTextLongerThanTheFieldIsWholeAndUnpadded) {
+    char buffer[16];
+    Value_Text_T text;
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueRight(&text, "FALSE", 3);
+    AppendValueRight(&text, "", 0);
+    EXPECT_STREQ(buffer, "FALSE");
+}
+
+} // namespace
+} // namespace treescan::testing
