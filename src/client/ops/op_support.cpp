@@ -50,15 +50,6 @@ DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
     return RequestNames(*request, names) ? 0 : ERR_BAD_VERB;
 }
 
-std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
-    std::vector<std::string_view> names;
-    if (!FaultsInjected())
-        return names; // no fault can match, so the names are not needed
-    if (const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr)
-        RequestNames(*buf, names);
-    return names;
-}
-
 Object_Info_T InfoOf(const ObjectInfo& object) {
     Object_Info_T info{};
     info.objectFlags = object.flags;

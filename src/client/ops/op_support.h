@@ -105,8 +105,15 @@ bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names);
 DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names);
 
 // The names of a name request for fault matching: none when the pointer is no such request or
-// no faults are injected.
-std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw);
+// no faults are injected. Defined here, as without faults it is only that check.
+inline std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
+    std::vector<std::string_view> names;
+    if (!FaultsInjected())
+        return names; // no fault can match, so the names are not needed
+    if (const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr)
+        RequestNames(*buf, names);
+    return names;
+}
 
 // The object information the client reports for an object, its baseClass left empty.
 Object_Info_T InfoOf(const ObjectInfo& object);

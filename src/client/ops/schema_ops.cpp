@@ -103,8 +103,7 @@ std::optional<DSCCODE> ReadOneAttributeDef(Directory& directory, uint32_t infoTy
         return code;
     if (DSCCODE code = directory.AttributeDefinitions(attributes)) // as a portion's fill asks
         return code;
-    if (!ResetContentWith(out, BufferContent::AttrDefs, DS_ATTR_DEFS,
-                          State().attributeDefReplies.Of(attributes, position)))
+    if (!ReplaceContent(out, State().attributeDefReplies.Reply(attributes, position), 1))
         return ERR_INSUFFICIENT_BUFFER;
     return 0;
 }
@@ -153,7 +152,7 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
             if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
                 return code;
         } else if (state.infoType == DS_ATTR_DEFS) {
-            put = writer->PutRaw(State().attributeDefReplies.Of(attributes, def));
+            put = writer->PutRaw(State().attributeDefReplies.Entry(attributes, def));
         } else {
             put = writer->PutText(attributes[def].name);
         }
