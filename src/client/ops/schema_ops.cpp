@@ -124,11 +124,10 @@ DSCCODE PutClassDef(Directory& directory, ByteWriter& writer, const ClassDef& de
         put = PutClassItems(writer, def, def);
         return 0;
     }
-    // Kept between calls: assigning an expansion reuses the storage of the last one.
-    static ClassDef expanded;
+    const ClassDef* expanded = nullptr;
     if (DSCCODE code = directory.ExpandClass(def, expanded))
         return code;
-    put = PutClassItems(writer, def, expanded);
+    put = PutClassItems(writer, def, *expanded);
     return 0;
 }
 
