@@ -195,9 +195,10 @@ DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t
 }
 
 // The checks of OpenResult for a class definition result, except that the caller's pointers
-// are checked after the buffer.
-DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, bool outputsGiven,
-                      OpenedResult& result) {
+// are checked after the buffer. Always inlined, as a class's items are taken one call each.
+[[gnu::always_inline]] inline DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context,
+                                                    Buf_T* buf, bool outputsGiven,
+                                                    OpenedResult& result) {
     if (DSCCODE code = OpenResult(op, context, true, buf, {BufferContent::ClassDefs}, result))
         return code;
     return outputsGiven ? 0 : ERR_NULL_POINTER;
