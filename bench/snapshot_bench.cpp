@@ -188,49 +188,6 @@ void ReadValuesRate(benchmark::State& state) {
 }
 BENCHMARK(ReadValuesRate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The nine calls the report makes to learn one attribute's syntax, over the names a user's
-// class allows: two buffers, a request of one name, the definition read and taken apart, the
-// buffers freed. The counter is the time of one SDK call, the least of what the report's
-// 80 or so calls per attribute line cost.
-void DefinitionLookupRate(benchmark::State& state) {
-    const GeneratedTree& tree = TreeOf(10000);
-    DSContextHandle context = StartWithContext(state, tree);
-    if (context == 0)
-        return;
-    static const char* const kNames[] = {
-        "Surname",         "Given Name",   "Title",           "CN",          "Telephone Number",
-        "Network Address", "Object Class", "Security Equals", "Description", "Login Grace Limit"};
-    constexpr int kCallsPerLookup = 9;
-    int64_t calls = 0;
-    for (auto _ : state) {
-        for (const char* name : kNames) {
-            Buf_T* request = nullptr;
-            Buf_T* result = nullptr;
-            DSAllocBuf(DEFAULT_MESSAGE_LEN, &request);
-            DSAllocBuf(DEFAULT_MESSAGE_LEN, &result);
-            DSInitBuf(context, DSV_READ_ATTR_DEF, request);
-            DSPutAttrName(context, request, name);
-            int32_t iteration = NO_MORE_ITERATIONS;
-            if (DSReadAttrDef(context, DS_ATTR_DEFS, 0, request, &iteration, result) != 0)
-                return state.SkipWithError("DSReadAttrDef failed");
-            uint32_t count = 0;
-            DSGetAttrCount(context, result, &count);
-            char definedName[MAX_SCHEMA_NAME_CHARS + 1];
-            Attr_Info_T info;
-            DSGetAttrDef(context, result, definedName, &info);
-            benchmark::DoNotOptimize(info.attrSyntaxID);
-            DSFreeBuf(result);
-            DSFreeBuf(request);
-            calls += kCallsPerLookup;
-        }
-    }
-    DSFreeContext(context);
-    state.SetItemsProcessed(calls);
-    state.counters["ns per call"] = benchmark::Counter(
-        static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(DefinitionLookupRate);
-
 } // namespace
 
 BENCHMARK_MAIN();

@@ -93,18 +93,13 @@ bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
     return true;
 }
 
-bool ResetContentWith(Buf_T& buf, BufferContent content, uint32_t detail,
-                      std::span<const uint8_t> entry) {
-    if (buf.capacity < kHeaderBytes || entry.size() > buf.capacity - kHeaderBytes)
+bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count) {
+    if (contents.size() > buf.capacity)
         return false;
-    size_t size = kHeaderBytes + entry.size();
-    if (buf.bytes.capacity() < size)
+    if (buf.bytes.capacity() < contents.size())
         buf.bytes = TakeStorage(buf);
-    buf.bytes.resize(size);
-    StoreHeader(buf.bytes.data(), content, detail);
-    StoreU32(buf.bytes.data() + kCountOffset, 1);
-    std::copy(entry.begin(), entry.end(), buf.bytes.begin() + kHeaderBytes);
-    buf.cursor.Rewind(1);
+    buf.bytes.assign(contents.begin(), contents.end());
+    buf.cursor.Rewind(count);
     return true;
 }
 

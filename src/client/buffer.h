@@ -246,11 +246,10 @@ bool AppendTextEntry(Buf_T& buf, std::string_view text);
 // count of 0 do, in buf's own storage; false, leaving buf as it was, when the header does not fit.
 bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail);
 
-// Replaces what buf holds with a header and the one entry whose bytes are given, as StartContent,
-// a raw put of the bytes and FinishContent with a count of 1 do, in buf's own storage; false,
-// leaving buf as it was, when the header and the entry do not fit.
-bool ResetContentWith(Buf_T& buf, BufferContent content, uint32_t detail,
-                      std::span<const uint8_t> entry);
+// Replaces what buf holds with contents encoded before, a header and count entries, and rewinds
+// the Get operations, as StartContent, raw puts of the entries and FinishContent do, in buf's own
+// storage; false, leaving buf as it was, when they do not fit.
+bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count);
 
 // Empties a buffer that is freed, as a new one is, but keeps the storage of its bytes (when of
 // moderate size) for the caller that obtains it next: callers free and obtain buffers all the

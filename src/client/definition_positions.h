@@ -4,7 +4,10 @@
 // holds; only names that were found are kept.
 #pragma once
 
+#include "client/directory/directory_types.h"
+
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -38,7 +41,14 @@ class DefinitionPositions {
         bool kept = false;
     };
 
-    static size_t SlotOf(std::string_view name);
+    // Defined here, as every read of a definition by name looks one up.
+    static size_t SlotOf(std::string_view name) {
+        // The length and the first and last words of the name as spelled.
+        uint64_t first = name.size() < 8 ? ShortNameWord(name) : NameWordAt(name, 0);
+        uint64_t last = name.size() < 8 ? 0 : NameWordAt(name, name.size() - 8);
+        uint64_t hash = (first ^ std::rotl(last, 23) ^ name.size()) * 0x9e3779b97f4a7c15u;
+        return static_cast<size_t>(hash >> 32) % kSlots;
+    }
 
     std::array<Slot, kSlots> slots_;
 };

@@ -77,8 +77,9 @@ class Directory {
     virtual DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) = 0;
     virtual DSCCODE FindClass(std::string_view name, const ClassDef*& definition) = 0;
     // A class with everything inherited: own items first, then those of the super classes,
-    // depth first, each class once, each name once per list.
-    virtual DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) = 0;
+    // depth first, each class once, each name once per list. The expansion is the directory's:
+    // it holds until the next call.
+    virtual DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) = 0;
 
     // ---- Objects -----------------------------------------------------------------------------
 

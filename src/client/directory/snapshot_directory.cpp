@@ -59,17 +59,18 @@ DSCCODE SnapshotDirectory::FindClass(std::string_view name, const ClassDef*& def
 }
 
 // The schema never changes once loaded, so each class is expanded once.
-DSCCODE SnapshotDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
+DSCCODE SnapshotDirectory::ExpandClass(const ClassDef& definition, const ClassDef*& expanded) {
     const std::vector<ClassDef>& classes = model_.schema.classes;
     if (&definition < classes.data() || &definition >= classes.data() + classes.size()) {
-        expanded = model_.schema.Expanded(definition);
+        otherExpanded_ = model_.schema.Expanded(definition);
+        expanded = &otherExpanded_;
         return 0;
     }
     expanded_.resize(classes.size());
     std::optional<ClassDef>& cached = expanded_[static_cast<size_t>(&definition - classes.data())];
     if (!cached)
         cached = model_.schema.Expanded(definition);
-    expanded = *cached;
+    expanded = &*cached;
     return 0;
 }
 

@@ -27,7 +27,7 @@ class SnapshotDirectory final : public Directory {
     DSCCODE ClassDefinitions(std::span<const ClassDef>& definitions) override;
     DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) override;
     DSCCODE FindClass(std::string_view name, const ClassDef*& definition) override;
-    DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) override;
+    DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) override;
 
     DSCCODE Resolve(std::string_view name, ObjectId& object) override;
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
@@ -53,6 +53,7 @@ class SnapshotDirectory final : public Directory {
     ObjectId attributesOf_ = kNoObject;
     std::optional<ValueIndex> index_;               // made on the first subtree search
     std::vector<std::optional<ClassDef>> expanded_; // per class position, on first expansion
+    ClassDef otherExpanded_;                        // the last expansion of another class
     std::optional<std::unordered_map<std::string, ObjectId>> serverAtAddress_; // on first use
 };
 

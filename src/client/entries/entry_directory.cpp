@@ -166,16 +166,26 @@ DSCCODE EntryDirectory::FindClass(std::string_view name, const ClassDef*& defini
     return 0;
 }
 
-DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, ClassDef& expanded) {
-    expanded = Expansion(definition);
+DSCCODE EntryDirectory::ExpandClass(const ClassDef& definition, const ClassDef*& expanded) {
+    const ClassDef& held = Expansion(definition);
+    expanded = &held;
     auto read = records_.find(lastRead_);
     if (read == records_.end() || read->second->classes.empty() ||
-        !NamesEqual(read->second->classes.front(), definition.name))
+        !NamesEqual(read->second->classes.front(), definition.name) || read->second->extras.empty())
         return 0;
-    for (const std::string& extra : read->second->extras) {
-        if (!Contains(expanded.mandatory, extra) && !Contains(expanded.optional, extra))
-            expanded.optional.push_back(extra);
+    // The same class with the same extras comes for object after object: the last one made is
+    // kept, unless made from another class's expansion, which the next call replaces.
+    const std::vector<std::string>& extras = read->second->extras;
+    if (&held != extendedFrom_ || extras != extendedBy_) {
+        extended_ = held;
+        for (const std::string& extra : extras) {
+            if (!Contains(extended_.mandatory, extra) && !Contains(extended_.optional, extra))
+                extended_.optional.push_back(extra);
+        }
+        extendedFrom_ = &held == &other_ ? nullptr : &held;
+        extendedBy_ = extras;
     }
+    expanded = &extended_;
     return 0;
 }
 

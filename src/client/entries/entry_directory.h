@@ -55,7 +55,7 @@ class EntryDirectory final : public Directory {
     DSCCODE ClassDefinitions(std::span<const ClassDef>& definitions) override;
     DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) override;
     DSCCODE FindClass(std::string_view name, const ClassDef*& definition) override;
-    DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) override;
+    DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) override;
 
     DSCCODE Resolve(std::string_view name, ObjectId& object) override;
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
@@ -176,6 +176,11 @@ class EntryDirectory final : public Directory {
     std::vector<ObjectId> contexts_;
     std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
     ClassDef other_;                                  // the last expansion of another class
+    // The last expansion of the base class of the entry read last with the entry's extras, the
+    // expansion it was made from (null when another class's) and the extras.
+    ClassDef extended_;
+    const ClassDef* extendedFrom_ = nullptr;
+    std::vector<std::string> extendedBy_;
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
     // The full name of every record held: the ids Resolve finds without converting the name.
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;

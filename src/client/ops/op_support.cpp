@@ -1,10 +1,6 @@
 #include "client/ops/op_support.h"
 
 #include "client/handle_registry.h"
-#include "client/ops/op_call.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace treescan::client {
 
@@ -27,24 +23,6 @@ DSCCODE ResolveExisting(Directory& directory, std::string_view name, ObjectId& o
     if (DSCCODE code = directory.Resolve(name, object))
         return code;
     return object == kNoObject ? ERR_NO_SUCH_ENTRY : 0;
-}
-
-DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
-    if (text.size() >= size)
-        return ERR_DN_TOO_LONG;
-    std::memcpy(out, text.data(), text.size());
-    out[text.size()] = '\0';
-    return 0;
-}
-
-DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
-                   std::initializer_list<BufferContent> kinds, OpenedResult& result) {
-    if (DSCCODE code = OpCall(op).InContext(context).Pointers(outputsGiven).Check())
-        return code;
-    if (DSCCODE code = OpenBuffer(raw, kinds, result.buf, result.header))
-        return code;
-    result.cursor = result.buf->cursor;
-    return 0;
 }
 
 bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
@@ -70,15 +48,6 @@ DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
     if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
         return code;
     return RequestNames(*request, names) ? 0 : ERR_BAD_VERB;
-}
-
-std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
-    std::vector<std::string_view> names;
-    if (!FaultsInjected())
-        return names; // no fault can match, so the names are not needed
-    if (const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr)
-        RequestNames(*buf, names);
-    return names;
 }
 
 Object_Info_T InfoOf(const ObjectInfo& object) {

@@ -6,9 +6,11 @@
 #include "client/client_state.h"
 #include "client/directory/directory.h"
 #include "client/handle_registry.h"
+#include "client/ops/op_call.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -30,8 +32,14 @@ DSCCODE ResolveName(std::string_view name, ObjectId& object);
 DSCCODE ResolveExisting(Directory& directory, std::string_view name, ObjectId& object);
 
 // Copies text and its terminator into out, which holds size bytes; ERR_DN_TOO_LONG, writing
-// nothing, when it does not fit.
-DSCCODE CopyOut(std::string_view text, char* out, size_t size);
+// nothing, when it does not fit. Defined here, as every Get operation copies a name out.
+inline DSCCODE CopyOut(std::string_view text, char* out, size_t size) {
+    if (text.size() >= size)
+        return ERR_DN_TOO_LONG;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return 0;
+}
 
 // The live output buffer behind a caller's pointer: ERR_NULL_POINTER or ERR_INVALID_HANDLE.
 // Defined here, as is OpenBuffer, since nearly every operation opens a buffer.
@@ -74,8 +82,19 @@ struct OpenedResult {
 
 // What every Get operation checks first: the fault, the context and the caller's pointers
 // (OpCall), then the result buffer behind raw, which must hold one of the kinds of content.
-DSCCODE OpenResult(std::string_view op, DSContextHandle context, bool outputsGiven, Buf_T* raw,
-                   std::initializer_list<BufferContent> kinds, OpenedResult& result);
+// Always inlined, as the Get operations are the most frequent calls: where it is called the
+// kinds are known, and the call and the copy of the result are spared.
+[[gnu::always_inline]] inline DSCCODE OpenResult(std::string_view op, DSContextHandle context,
+                                                 bool outputsGiven, Buf_T* raw,
+                                                 std::initializer_list<BufferContent> kinds,
+                                                 OpenedResult& result) {
+    if (DSCCODE code = OpCall(op).InContext(context).Pointers(outputsGiven).Check())
+        return code;
+    if (DSCCODE code = OpenBuffer(raw, kinds, result.buf, result.header))
+        return code;
+    result.cursor = result.buf->cursor;
+    return 0;
+}
 
 // The names of a name request, in the order put in, in place of what names held (its storage
 // is reused); false, with names empty, when the bytes are not one.
@@ -86,8 +105,15 @@ bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names);
 DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names);
 
 // The names of a name request for fault matching: none when the pointer is no such request or
-// no faults are injected.
-std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw);
+// no faults are injected. Defined here, as without faults it is only that check.
+inline std::vector<std::string_view> RequestNamesForFaults(const Buf_T* raw) {
+    std::vector<std::string_view> names;
+    if (!FaultsInjected())
+        return names; // no fault can match, so the names are not needed
+    if (const Buf_T* buf = raw ? Buffers().Find(raw) : nullptr)
+        RequestNames(*buf, names);
+    return names;
+}
 
 // The object information the client reports for an object, its baseClass left empty.
 Object_Info_T InfoOf(const ObjectInfo& object);

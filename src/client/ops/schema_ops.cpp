@@ -103,8 +103,7 @@ std::optional<DSCCODE> ReadOneAttributeDef(Directory& directory, uint32_t infoTy
         return code;
     if (DSCCODE code = directory.AttributeDefinitions(attributes)) // as a portion's fill asks
         return code;
-    if (!ResetContentWith(out, BufferContent::AttrDefs, DS_ATTR_DEFS,
-                          State().attributeDefReplies.Of(attributes, position)))
+    if (!ReplaceContent(out, State().attributeDefReplies.Reply(attributes, position), 1))
         return ERR_INSUFFICIENT_BUFFER;
     return 0;
 }
@@ -125,11 +124,10 @@ DSCCODE PutClassDef(Directory& directory, ByteWriter& writer, const ClassDef& de
         put = PutClassItems(writer, def, def);
         return 0;
     }
-    // Kept between calls: assigning an expansion reuses the storage of the last one.
-    static ClassDef expanded;
+    const ClassDef* expanded = nullptr;
     if (DSCCODE code = directory.ExpandClass(def, expanded))
         return code;
-    put = PutClassItems(writer, def, expanded);
+    put = PutClassItems(writer, def, *expanded);
     return 0;
 }
 
@@ -153,7 +151,7 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
             if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
                 return code;
         } else if (state.infoType == DS_ATTR_DEFS) {
-            put = writer->PutRaw(State().attributeDefReplies.Of(attributes, def));
+            put = writer->PutRaw(State().attributeDefReplies.Entry(attributes, def));
         } else {
             put = writer->PutText(attributes[def].name);
         }
@@ -197,9 +195,10 @@ DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t
 }
 
 // The checks of OpenResult for a class definition result, except that the caller's pointers
-// are checked after the buffer.
-DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context, Buf_T* buf, bool outputsGiven,
-                      OpenedResult& result) {
+// are checked after the buffer. Always inlined, as a class's items are taken one call each.
+[[gnu::always_inline]] inline DSCCODE OpenClassDefs(std::string_view op, DSContextHandle context,
+                                                    Buf_T* buf, bool outputsGiven,
+                                                    OpenedResult& result) {
     if (DSCCODE code = OpenResult(op, context, true, buf, {BufferContent::ClassDefs}, result))
         return code;
     return outputsGiven ? 0 : ERR_NULL_POINTER;

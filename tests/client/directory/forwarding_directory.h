@@ -42,7 +42,7 @@ class ForwardingDirectory : public client::Directory {
     DSCCODE FindClass(std::string_view name, const ClassDef*& definition) override {
         return Forward("FindClass", [&] { return served_->FindClass(name, definition); });
     }
-    DSCCODE ExpandClass(const ClassDef& definition, ClassDef& expanded) override {
+    DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) override {
         return Forward("ExpandClass", [&] { return served_->ExpandClass(definition, expanded); });
     }
     DSCCODE Resolve(std::string_view name, ObjectId& object) override {

@@ -350,20 +350,53 @@ TEST_F(EntryDirectoryTest, ClassesAreTheStructuralClassItsSupersThenTheAuxiliari
     // its structural class; another class's does not.
     const client::ClassDef* base = nullptr;
     ASSERT_EQ(directory_->FindClass("bigDevice", base), 0);
-    client::ClassDef expanded;
+    const client::ClassDef* expanded = nullptr;
     ASSERT_EQ(directory_->ExpandClass(*base, expanded), 0);
-    EXPECT_THAT(expanded.optional,
+    EXPECT_THAT(expanded->optional,
                 ElementsAre("jpegPhoto", "description", "seeAlso", "gidNumber", "cn;lang-de"));
     const client::ClassDef* device = nullptr;
     ASSERT_EQ(directory_->FindClass("device", device), 0);
     ASSERT_EQ(directory_->ExpandClass(*device, expanded), 0);
-    EXPECT_THAT(expanded.optional, ElementsAre("description", "seeAlso"));
+    EXPECT_THAT(expanded->optional, ElementsAre("description", "seeAlso"));
 
     const client::AttributeDef* option = nullptr;
     ASSERT_EQ(directory_->FindAttribute("CN;LANG-DE", option), 0);
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(option->name, "cn;lang-de");
     EXPECT_EQ(option->syntax, 3u);
+}
+
+TEST_F(EntryDirectoryTest, TheBaseClassExpansionFollowsTheEntryReadLast) {
+    // Three entries of one class: with an extra, with none, with another extra; the first
+    // read again after the others.
+    std::vector<Entry> entries = SmallTree();
+    for (const char* cn : {"x", "y", "z"}) {
+        Entry entry = Device(std::string("cn=") + cn + ",dc=t", cn);
+        entry.attributes[0].values = {"bigDevice"};
+        entries.push_back(entry);
+    }
+    entries[entries.size() - 3].attributes.push_back({"gidNumber", {"7"}});
+    entries[entries.size() - 1].attributes.push_back({"cn;lang-de", {"iks"}});
+    Open(entries);
+    const client::ClassDef* base = nullptr;
+    ASSERT_EQ(directory_->FindClass("bigDevice", base), 0);
+    auto optionalAfterReading = [&](const char* name) {
+        std::span<const Attribute> attributes;
+        EXPECT_EQ(directory_->Attributes(Resolved(name), attributes), 0);
+        const client::ClassDef* expanded = nullptr;
+        EXPECT_EQ(directory_->ExpandClass(*base, expanded), 0);
+        return expanded->optional;
+    };
+    EXPECT_THAT(optionalAfterReading("cn=x.dc=t"),
+                ElementsAre("jpegPhoto", "description", "seeAlso", "gidNumber"));
+    EXPECT_THAT(optionalAfterReading("cn=x.dc=t"),
+                ElementsAre("jpegPhoto", "description", "seeAlso", "gidNumber"));
+    EXPECT_THAT(optionalAfterReading("cn=y.dc=t"),
+                ElementsAre("jpegPhoto", "description", "seeAlso"));
+    EXPECT_THAT(optionalAfterReading("cn=z.dc=t"),
+                ElementsAre("jpegPhoto", "description", "seeAlso", "cn;lang-de"));
+    EXPECT_THAT(optionalAfterReading("cn=x.dc=t"),
+                ElementsAre("jpegPhoto", "description", "seeAlso", "gidNumber"));
 }
 
 // Values a result buffer cannot hold, and values that do not parse by their syntax.
