@@ -8,6 +8,10 @@
 #include "client/value_entries.h"
 #include "client/value_layout.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 using namespace treescan::client;
 
 namespace {
@@ -59,10 +63,19 @@ DSCCODE FillRead(Directory& directory, ReadIteration& state, Buf_T& out, bool& d
 constexpr std::initializer_list<BufferContent> kValueResults = {BufferContent::ObjectRead,
                                                                 BufferContent::SearchResult};
 
+// The value decoded last and the bytes it came from. DSComputeAttrValSize and DSGetAttrVal
+// take each value one after the other, so the second finds it here; decoding depends on the
+// bytes alone, so equal bytes give the kept value.
+struct DecodedValue {
+    std::vector<uint8_t> encoded;
+    std::optional<Value> value;
+};
+
 // The value at the cursor of a read or search result, checked against the syntax passed, after
-// the checks of OpenResult. The cursor is left as it was.
+// the checks of OpenResult; valid until the next value is peeked. The cursor is left as it was.
 DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven, Buf_T* buf,
-                  uint32_t syntaxID, OpenedResult& result, Value& value, ByteReader& reader) {
+                  uint32_t syntaxID, OpenedResult& result, const Value*& value,
+                  ByteReader& reader) {
     if (DSCCODE code = OpenResult(op, context, outputGiven, buf, kValueResults, result))
         return code;
     const ResultCursor& cursor = result.cursor;
@@ -74,11 +87,17 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
     auto encoded = reader.Bytes();
     if (!encoded)
         return ERR_BUFFER_EMPTY;
-    ByteReader valueReader(*encoded);
-    auto decoded = DecodeValue(valueReader);
-    if (!decoded || !valueReader.AtEnd())
-        return ERR_BUFFER_EMPTY;
-    value = std::move(*decoded);
+    static DecodedValue kept;
+    if (!kept.value || !std::ranges::equal(kept.encoded, *encoded)) {
+        ByteReader valueReader(*encoded);
+        auto decoded = DecodeValue(valueReader);
+        if (!decoded || !valueReader.AtEnd())
+            return ERR_BUFFER_EMPTY;
+        kept.value.reset(); // so that a failure to keep the bytes leaves no stale value
+        kept.encoded.assign(encoded->begin(), encoded->end());
+        kept.value = std::move(decoded);
+    }
+    value = &*kept.value;
     return 0;
 }
 
@@ -166,12 +185,12 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
                              uint32_t* attrValSize) {
     return Guarded([&]() -> DSCCODE {
         OpenedResult result;
-        Value value;
+        const Value* value = nullptr;
         ByteReader reader({});
         if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
                                      syntaxID, result, value, reader))
             return code;
-        auto size = ValueBlockSize(syntaxID, value);
+        auto size = ValueBlockSize(syntaxID, *value);
         if (!size || *size > UINT32_MAX)
             return ERR_BAD_SYNTAX;
         *attrValSize = static_cast<uint32_t>(*size);
@@ -182,12 +201,12 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
 DSCCODE DSGetAttrVal(DSContextHandle context, Buf_T* buf, uint32_t syntaxID, void* attrVal) {
     return Guarded([&]() -> DSCCODE {
         OpenedResult result;
-        Value value;
+        const Value* value = nullptr;
         ByteReader reader({});
         if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID,
                                      result, value, reader))
             return code;
-        if (!WriteValueBlock(syntaxID, value, attrVal))
+        if (!WriteValueBlock(syntaxID, *value, attrVal))
             return ERR_BAD_SYNTAX;
         --result.cursor.valuesLeft;
         result.Commit(reader);

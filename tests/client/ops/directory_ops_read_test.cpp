@@ -114,6 +114,31 @@ TEST_F(DirOpsReadTest, ErrorCodes) {
     EXPECT_EQ(DSGetObjectCount(context, out, &count), ERR_BAD_VERB);
 }
 
+TEST_F(DirOpsReadTest, ValuesOfTwoResultsTakenInTurnEachComeOutAsTheirOwn) {
+    Start(kPeople);
+    Buf_T* first = NewBuf();
+    Buf_T* second = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 0, NameRequest({"CN"}), &iter, first), 0);
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 0, NameRequest({"Surname"}), &iter, second), 0);
+    char name[MAX_SCHEMA_NAME_CHARS + 1];
+    uint32_t values = 0, syntax = 0;
+    ASSERT_EQ(DSGetAttrName(context, first, name, &values, &syntax), 0);
+    ASSERT_EQ(DSGetAttrName(context, second, name, &values, &syntax), 0);
+    // Each measure and take is of the buffer's own value, whichever value was seen last.
+    uint32_t firstSize = 0, secondSize = 0;
+    ASSERT_EQ(DSComputeAttrValSize(context, first, syntax, &firstSize), 0);
+    ASSERT_EQ(DSComputeAttrValSize(context, second, syntax, &secondSize), 0);
+    EXPECT_EQ(firstSize, sizeof "Amy");
+    EXPECT_EQ(secondSize, sizeof "Smith");
+    char value[MAX_DN_CHARS + 1];
+    ASSERT_EQ(DSGetAttrVal(context, first, syntax, value), 0);
+    EXPECT_STREQ(value, "Amy");
+    EXPECT_EQ(DSGetAttrVal(context, first, syntax, value), ERR_BUFFER_EMPTY);
+    ASSERT_EQ(DSGetAttrVal(context, second, syntax, value), 0);
+    EXPECT_STREQ(value, "Smith");
+}
+
 TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
     std::string yaml = "objects:\n  - name: CN=Many\n    class: [User]\n"
                        "    attributes:\n      Surname: S\n      Description:\n";
