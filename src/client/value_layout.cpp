@@ -351,4 +351,12 @@ bool WriteValueBlock(uint32_t syntax, const Value& value, void* block) {
     return LayOut(write, syntax, value);
 }
 
+size_t TextBlockSize(std::string_view text) {
+    return text.size() + 1;
+}
+
+void WriteTextBlock(std::string_view text, void* block) {
+    BlockBuilder(static_cast<uint8_t*>(block)).Text(text);
+}
+
 } // namespace treescan::client

@@ -63,6 +63,12 @@ DSCCODE FillRead(Directory& directory, ReadIteration& state, Buf_T& out, bool& d
 constexpr std::initializer_list<BufferContent> kValueResults = {BufferContent::ObjectRead,
                                                                 BufferContent::SearchResult};
 
+// A value at the cursor: of a text syntax, its text read in place; otherwise decoded.
+struct PeekedValue {
+    std::optional<std::string_view> text;
+    const Value* decoded = nullptr;
+};
+
 // The value decoded last and the bytes it came from. DSComputeAttrValSize and DSGetAttrVal
 // take each value one after the other, so the second finds it here; decoding depends on the
 // bytes alone, so equal bytes give the kept value.
@@ -74,8 +80,7 @@ struct DecodedValue {
 // The value at the cursor of a read or search result, checked against the syntax passed, after
 // the checks of OpenResult; valid until the next value is peeked. The cursor is left as it was.
 DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven, Buf_T* buf,
-                  uint32_t syntaxID, OpenedResult& result, const Value*& value,
-                  ByteReader& reader) {
+                  uint32_t syntaxID, OpenedResult& result, PeekedValue& value, ByteReader& reader) {
     if (DSCCODE code = OpenResult(op, context, outputGiven, buf, kValueResults, result))
         return code;
     const ResultCursor& cursor = result.cursor;
@@ -87,6 +92,11 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
     auto encoded = reader.Bytes();
     if (!encoded)
         return ERR_BUFFER_EMPTY;
+    if (IsTextSyntax(syntaxID)) {
+        value.text = EncodedText(*encoded);
+        if (value.text)
+            return 0;
+    }
     static DecodedValue kept;
     if (!kept.value || !std::ranges::equal(kept.encoded, *encoded)) {
         ByteReader valueReader(*encoded);
@@ -97,7 +107,7 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
         kept.encoded.assign(encoded->begin(), encoded->end());
         kept.value = std::move(decoded);
     }
-    value = &*kept.value;
+    value.decoded = &*kept.value;
     return 0;
 }
 
@@ -185,12 +195,13 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
                              uint32_t* attrValSize) {
     return Guarded([&]() -> DSCCODE {
         OpenedResult result;
-        const Value* value = nullptr;
+        PeekedValue value;
         ByteReader reader({});
         if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
                                      syntaxID, result, value, reader))
             return code;
-        auto size = ValueBlockSize(syntaxID, *value);
+        auto size =
+            value.text ? TextBlockSize(*value.text) : ValueBlockSize(syntaxID, *value.decoded);
         if (!size || *size > UINT32_MAX)
             return ERR_BAD_SYNTAX;
         *attrValSize = static_cast<uint32_t>(*size);
@@ -201,12 +212,14 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
 DSCCODE DSGetAttrVal(DSContextHandle context, Buf_T* buf, uint32_t syntaxID, void* attrVal) {
     return Guarded([&]() -> DSCCODE {
         OpenedResult result;
-        const Value* value = nullptr;
+        PeekedValue value;
         ByteReader reader({});
         if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID,
                                      result, value, reader))
             return code;
-        if (!WriteValueBlock(syntaxID, *value, attrVal))
+        if (value.text)
+            WriteTextBlock(*value.text, attrVal);
+        else if (!WriteValueBlock(syntaxID, *value.decoded, attrVal))
             return ERR_BAD_SYNTAX;
         --result.cursor.valuesLeft;
         result.Commit(reader);
