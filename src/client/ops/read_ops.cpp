@@ -8,9 +8,8 @@
 #include "client/value_entries.h"
 #include "client/value_layout.h"
 
-#include <algorithm>
 #include <optional>
-#include <vector>
+#include <string_view>
 
 using namespace treescan::client;
 
@@ -66,19 +65,11 @@ constexpr std::initializer_list<BufferContent> kValueResults = {BufferContent::O
 // A value at the cursor: of a text syntax, its text read in place; otherwise decoded.
 struct PeekedValue {
     std::optional<std::string_view> text;
-    const Value* decoded = nullptr;
-};
-
-// The value decoded last and the bytes it came from. DSComputeAttrValSize and DSGetAttrVal
-// take each value one after the other, so the second finds it here; decoding depends on the
-// bytes alone, so equal bytes give the kept value.
-struct DecodedValue {
-    std::vector<uint8_t> encoded;
-    std::optional<Value> value;
+    std::optional<Value> decoded;
 };
 
 // The value at the cursor of a read or search result, checked against the syntax passed, after
-// the checks of OpenResult; valid until the next value is peeked. The cursor is left as it was.
+// the checks of OpenResult. The cursor is left as it was.
 DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven, Buf_T* buf,
                   uint32_t syntaxID, OpenedResult& result, PeekedValue& value, ByteReader& reader) {
     if (DSCCODE code = OpenResult(op, context, outputGiven, buf, kValueResults, result))
@@ -97,17 +88,10 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
         if (value.text)
             return 0;
     }
-    static DecodedValue kept;
-    if (!kept.value || !std::ranges::equal(kept.encoded, *encoded)) {
-        ByteReader valueReader(*encoded);
-        auto decoded = DecodeValue(valueReader);
-        if (!decoded || !valueReader.AtEnd())
-            return ERR_BUFFER_EMPTY;
-        kept.value.reset(); // so that a failure to keep the bytes leaves no stale value
-        kept.encoded.assign(encoded->begin(), encoded->end());
-        kept.value = std::move(decoded);
-    }
-    value.decoded = &*kept.value;
+    ByteReader valueReader(*encoded);
+    value.decoded = DecodeValue(valueReader);
+    if (!value.decoded || !valueReader.AtEnd())
+        return ERR_BUFFER_EMPTY;
     return 0;
 }
 
