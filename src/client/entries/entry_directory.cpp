@@ -276,7 +276,7 @@ std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string
 }
 
 DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
-    // At most one attribute for each the entry holds, and the classes.
+    // Room for the classes and for one attribute per attribute of the entry, the most it takes.
     record.attributes.reserve(entry.attributes.size() + 1);
     Attribute& classes = record.attributes.emplace_back(
         Attribute{std::string(ldap::kObjectClassName), SYN_CLASS_NAME, {}});

@@ -1,5 +1,7 @@
 // Reading attributes: selection, order, portions of many values and the error codes.
 #include "client/ops/directory_ops_fixture.h"
+#include "client/ops/served_model.h"
+#include "client/snapshot/stored_values.h"
 
 #include <string>
 #include <vector>
@@ -137,6 +139,37 @@ TEST_F(DirOpsReadTest, ValuesOfTwoResultsTakenInTurnEachComeOutAsTheirOwn) {
     EXPECT_EQ(DSGetAttrVal(context, first, syntax, value), ERR_BUFFER_EMPTY);
     ASSERT_EQ(DSGetAttrVal(context, second, syntax, value), 0);
     EXPECT_STREQ(value, "Smith");
+}
+
+TEST_F(DirOpsReadTest, AReadCutShortLeavesTheObjectReadBeforeWhole) {
+    Start(R"(
+objects:
+  - name: O=Acme
+    class: [Organization]
+    children:
+      - {name: CN=Amy, class: [User], attributes: {Surname: Smith}}
+      - {name: CN=Bob, class: [User], attributes: {Surname: Jones}}
+)");
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), 0);
+    // Bob's surname claims two values but stores one, so reading it fails part way.
+    client::SnapshotModel& model = client::ServedModel();
+    const client::AttributeDef* surname = model.schema.FindAttribute("Surname");
+    ASSERT_NE(surname, nullptr);
+    std::vector<uint8_t> broken;
+    size_t begin = client::BeginAttribute(
+        static_cast<uint32_t>(surname - model.schema.attributes.data()), broken);
+    client::StoreValue(surname->syntax, client::TextValue{"Jones"}, false, broken);
+    client::EndAttribute(begin, 2, broken);
+    model.objects[model.Resolve("CN=Bob.O=Acme")].attributes = broken;
+    EXPECT_EQ(DSRead(context, "CN=Bob.O=Acme", 1, 1, nullptr, &iter, out), ERR_SYSTEM_ERROR);
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), 0);
+    auto taken = TakeTexts(out);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].values, (std::vector<std::string>{"User"}));
+    EXPECT_EQ(taken[1].name, "Surname");
+    EXPECT_EQ(taken[1].values, (std::vector<std::string>{"Smith"}));
 }
 
 TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
