@@ -146,6 +146,38 @@ void ListObjectsRate(benchmark::State& state) {
 }
 BENCHMARK(ListObjectsRate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Takes every value out of a read result, each measured and laid out as a caller does; the
+// number taken, or -1 after reporting the failure.
+int64_t TakeValues(benchmark::State& state, DSContextHandle context, Buf_T* buffer) {
+    char attrName[MAX_DN_BYTES];
+    static std::vector<unsigned char> value;
+    int64_t taken = 0;
+    uint32_t attrCount = 0;
+    DSGetAttrCount(context, buffer, &attrCount);
+    for (uint32_t a = 0; a < attrCount; ++a) {
+        uint32_t valueCount = 0;
+        uint32_t syntax = 0;
+        if (DSGetAttrName(context, buffer, attrName, &valueCount, &syntax) != 0) {
+            state.SkipWithError("DSGetAttrName failed");
+            return -1;
+        }
+        for (uint32_t v = 0; v < valueCount; ++v) {
+            uint32_t size = 0;
+            if (DSComputeAttrValSize(context, buffer, syntax, &size) != 0) {
+                state.SkipWithError("DSComputeAttrValSize failed");
+                return -1;
+            }
+            value.resize(size);
+            if (DSGetAttrVal(context, buffer, syntax, value.data()) != 0) {
+                state.SkipWithError("DSGetAttrVal failed");
+                return -1;
+            }
+            ++taken;
+        }
+    }
+    return taken;
+}
+
 void ReadValuesRate(benchmark::State& state) {
     const GeneratedTree& tree = TreeOf(static_cast<int>(state.range(0)));
     DSContextHandle context = StartWithContext(state, tree);
@@ -153,8 +185,6 @@ void ReadValuesRate(benchmark::State& state) {
     if (context == 0 || DSAllocBuf(DEFAULT_MESSAGE_LEN, &buffer) != 0)
         return state.SkipWithError("no context or buffer");
     int64_t values = 0;
-    char attrName[MAX_DN_BYTES];
-    std::vector<unsigned char> value;
     for (auto _ : state) {
         for (const std::string& user : tree.users) {
             int32_t iteration = NO_MORE_ITERATIONS;
@@ -162,23 +192,10 @@ void ReadValuesRate(benchmark::State& state) {
                 if (DSRead(context, user.c_str(), DS_ATTRIBUTE_VALUES, 1, nullptr, &iteration,
                            buffer) != 0)
                     return state.SkipWithError("DSRead failed");
-                uint32_t attrCount = 0;
-                DSGetAttrCount(context, buffer, &attrCount);
-                for (uint32_t a = 0; a < attrCount; ++a) {
-                    uint32_t valueCount = 0;
-                    uint32_t syntax = 0;
-                    if (DSGetAttrName(context, buffer, attrName, &valueCount, &syntax) != 0)
-                        return state.SkipWithError("DSGetAttrName failed");
-                    for (uint32_t v = 0; v < valueCount; ++v) {
-                        uint32_t size = 0;
-                        if (DSComputeAttrValSize(context, buffer, syntax, &size) != 0)
-                            return state.SkipWithError("DSComputeAttrValSize failed");
-                        value.resize(size);
-                        if (DSGetAttrVal(context, buffer, syntax, value.data()) != 0)
-                            return state.SkipWithError("DSGetAttrVal failed");
-                        ++values;
-                    }
-                }
+                int64_t taken = TakeValues(state, context, buffer);
+                if (taken < 0)
+                    return;
+                values += taken;
             } while (iteration != NO_MORE_ITERATIONS);
         }
     }
@@ -187,6 +204,53 @@ void ReadValuesRate(benchmark::State& state) {
     state.SetItemsProcessed(values);
 }
 BENCHMARK(ReadValuesRate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reads as a report does: one attribute a read, each name of a list put in a request of its
+// own, for every user; most of the names are of attributes a user does not hold.
+void ReadNamedRate(benchmark::State& state) {
+    static const char* const kNames[] = {
+        "Description",      "EMail Address",   "Facsimile Telephone Number",
+        "Full Name",        "Given Name",      "Group Membership",
+        "Home Directory",   "Last Login Time", "Login Grace Limit",
+        "Login Script",     "Network Address", "Postal Address",
+        "Security Equals",  "See Also",        "Surname",
+        "Telephone Number", "Title",
+    };
+    const GeneratedTree& tree = TreeOf(static_cast<int>(state.range(0)));
+    DSContextHandle context = StartWithContext(state, tree);
+    Buf_T* request = nullptr;
+    Buf_T* buffer = nullptr;
+    if (context == 0 || DSAllocBuf(DEFAULT_MESSAGE_LEN, &request) != 0 ||
+        DSAllocBuf(DEFAULT_MESSAGE_LEN, &buffer) != 0)
+        return state.SkipWithError("no context or buffers");
+    int64_t reads = 0;
+    for (auto _ : state) {
+        for (const std::string& user : tree.users) {
+            for (const char* name : kNames) {
+                if (DSInitBuf(context, DSV_READ, request) != 0 ||
+                    DSPutAttrName(context, request, name) != 0)
+                    return state.SkipWithError("the request was not made");
+                int32_t iteration = NO_MORE_ITERATIONS;
+                do {
+                    DSCCODE code = DSRead(context, user.c_str(), DS_ATTRIBUTE_VALUES, 0, request,
+                                          &iteration, buffer);
+                    ++reads;
+                    if (code == ERR_NO_SUCH_ATTRIBUTE)
+                        break;
+                    if (code != 0)
+                        return state.SkipWithError("DSRead failed");
+                    if (TakeValues(state, context, buffer) < 0)
+                        return;
+                } while (iteration != NO_MORE_ITERATIONS);
+            }
+        }
+    }
+    DSFreeBuf(request);
+    DSFreeBuf(buffer);
+    DSFreeContext(context);
+    state.SetItemsProcessed(reads);
+}
+BENCHMARK(ReadNamedRate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

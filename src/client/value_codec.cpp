@@ -174,4 +174,15 @@ std::optional<Value> DecodeValue(ByteReader& reader) {
     return value;
 }
 
+std::optional<std::string_view> EncodedText(std::span<const uint8_t> encoded) {
+    ByteReader reader(encoded);
+    auto index = reader.U32();
+    if (!index || *index != Value(std::in_place_type<TextValue>).index())
+        return std::nullopt;
+    auto text = reader.Text();
+    if (!text || !reader.AtEnd())
+        return std::nullopt;
+    return text;
+}
+
 } // namespace treescan::client

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace treescan::client {
@@ -50,5 +52,9 @@ void EncodeValue(uint32_t syntax, const Value& value, std::vector<uint8_t>& enco
 
 // The value encoded at the reader's position, or none when the bytes are not a value.
 std::optional<Value> DecodeValue(ByteReader& reader);
+
+// The text of a TextValue whose encoding the bytes are, read in place; none when they are the
+// encoding of anything else (or of nothing).
+std::optional<std::string_view> EncodedText(std::span<const uint8_t> encoded);
 
 } // namespace treescan::client

@@ -19,9 +19,12 @@ void SelectAttributes(std::span<const Attribute> attributes, bool all,
     }
     for (std::string_view name : names) {
         for (size_t i = 0; i < attributes.size(); ++i) {
-            if (NamesEqual(attributes[i].name, name) && holdsValues(i) &&
-                std::find(selection.begin(), selection.end(), i) == selection.end())
-                selection.push_back(i);
+            // Most names differ in length, so the length is compared before the letters.
+            if (attributes[i].name.size() != name.size() || !holdsValues(i) ||
+                !NamesEqual(attributes[i].name, name) ||
+                std::find(selection.begin(), selection.end(), i) != selection.end())
+                continue;
+            selection.push_back(i);
         }
     }
 }

@@ -345,10 +345,18 @@ std::optional<size_t> ValueBlockSize(uint32_t syntax, const Value& value) {
 }
 
 bool WriteValueBlock(uint32_t syntax, const Value& value, void* block) {
-    if (!ValueBlockSize(syntax, value))
-        return false;
+    // Every layout checks the value's shape before it places anything, so a value of the wrong
+    // shape writes nothing.
     BlockBuilder write(static_cast<uint8_t*>(block));
     return LayOut(write, syntax, value);
+}
+
+size_t TextBlockSize(std::string_view text) {
+    return text.size() + 1;
+}
+
+void WriteTextBlock(std::string_view text, void* block) {
+    BlockBuilder(static_cast<uint8_t*>(block)).Text(text);
 }
 
 } // namespace treescan::client

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace treescan::client {
 
@@ -18,5 +19,10 @@ std::optional<size_t> ValueBlockSize(uint32_t syntax, const Value& value);
 // Writes the value into block, which holds ValueBlockSize bytes; false (nothing written) when
 // the value does not have the shape of the syntax.
 bool WriteValueBlock(uint32_t syntax, const Value& value, void* block);
+
+// The same for a value of a text syntax known by its text alone: the text and its terminator,
+// as a TextValue is laid out.
+size_t TextBlockSize(std::string_view text);
+void WriteTextBlock(std::string_view text, void* block);
 
 } // namespace treescan::client

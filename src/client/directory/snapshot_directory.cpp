@@ -104,6 +104,9 @@ DSCCODE SnapshotDirectory::Info(ObjectId object, ObjectInfo& info) {
 
 DSCCODE SnapshotDirectory::Attributes(ObjectId object, std::span<const Attribute>& attributes) {
     if (attributesOf_ != object) {
+        // Loading goes over the attributes held: while it runs they are no object's, so that a
+        // load cut short by an exception leaves none served as those of the object before.
+        attributesOf_ = kNoObject;
         model_.LoadAttributes(object, attributes_);
         attributesOf_ = object;
     }

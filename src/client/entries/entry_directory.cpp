@@ -286,10 +286,13 @@ std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string
 }
 
 DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
-    Attribute classes{std::string(ldap::kObjectClassName), SYN_CLASS_NAME, {}};
+    // Room for the classes and for one attribute per attribute of the entry, the most it takes.
+    record.attributes.reserve(entry.attributes.size() + 1);
+    Attribute& classes = record.attributes.emplace_back(
+        Attribute{std::string(ldap::kObjectClassName), SYN_CLASS_NAME, {}});
+    classes.values.reserve(record.classes.size());
     for (const std::string& name : record.classes)
         classes.values.push_back(TextValue{name});
-    record.attributes.push_back(std::move(classes));
     for (const ldap::Attribute& held : entry.attributes) {
         std::string_view description = held.description;
         std::string_view base = description.substr(0, description.find(';'));

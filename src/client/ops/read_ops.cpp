@@ -8,6 +8,9 @@
 #include "client/value_entries.h"
 #include "client/value_layout.h"
 
+#include <optional>
+#include <string_view>
+
 using namespace treescan::client;
 
 namespace {
@@ -59,10 +62,16 @@ DSCCODE FillRead(Directory& directory, ReadIteration& state, Buf_T& out, bool& d
 constexpr std::initializer_list<BufferContent> kValueResults = {BufferContent::ObjectRead,
                                                                 BufferContent::SearchResult};
 
+// A value at the cursor: of a text syntax, its text read in place; otherwise decoded.
+struct PeekedValue {
+    std::optional<std::string_view> text;
+    std::optional<Value> decoded;
+};
+
 // The value at the cursor of a read or search result, checked against the syntax passed, after
 // the checks of OpenResult. The cursor is left as it was.
 DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven, Buf_T* buf,
-                  uint32_t syntaxID, OpenedResult& result, Value& value, ByteReader& reader) {
+                  uint32_t syntaxID, OpenedResult& result, PeekedValue& value, ByteReader& reader) {
     if (DSCCODE code = OpenResult(op, context, outputGiven, buf, kValueResults, result))
         return code;
     const ResultCursor& cursor = result.cursor;
@@ -74,11 +83,15 @@ DSCCODE PeekValue(std::string_view op, DSContextHandle context, bool outputGiven
     auto encoded = reader.Bytes();
     if (!encoded)
         return ERR_BUFFER_EMPTY;
+    if (IsTextSyntax(syntaxID)) {
+        value.text = EncodedText(*encoded);
+        if (value.text)
+            return 0;
+    }
     ByteReader valueReader(*encoded);
-    auto decoded = DecodeValue(valueReader);
-    if (!decoded || !valueReader.AtEnd())
+    value.decoded = DecodeValue(valueReader);
+    if (!value.decoded || !valueReader.AtEnd())
         return ERR_BUFFER_EMPTY;
-    value = std::move(*decoded);
     return 0;
 }
 
@@ -166,12 +179,13 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
                              uint32_t* attrValSize) {
     return Guarded([&]() -> DSCCODE {
         OpenedResult result;
-        Value value;
+        PeekedValue value;
         ByteReader reader({});
         if (DSCCODE code = PeekValue("DSComputeAttrValSize", context, attrValSize != nullptr, buf,
                                      syntaxID, result, value, reader))
             return code;
-        auto size = ValueBlockSize(syntaxID, value);
+        auto size =
+            value.text ? TextBlockSize(*value.text) : ValueBlockSize(syntaxID, *value.decoded);
         if (!size || *size > UINT32_MAX)
             return ERR_BAD_SYNTAX;
         *attrValSize = static_cast<uint32_t>(*size);
@@ -182,12 +196,14 @@ DSCCODE DSComputeAttrValSize(DSContextHandle context, Buf_T* buf, uint32_t synta
 DSCCODE DSGetAttrVal(DSContextHandle context, Buf_T* buf, uint32_t syntaxID, void* attrVal) {
     return Guarded([&]() -> DSCCODE {
         OpenedResult result;
-        Value value;
+        PeekedValue value;
         ByteReader reader({});
         if (DSCCODE code = PeekValue("DSGetAttrVal", context, attrVal != nullptr, buf, syntaxID,
                                      result, value, reader))
             return code;
-        if (!WriteValueBlock(syntaxID, value, attrVal))
+        if (value.text)
+            WriteTextBlock(*value.text, attrVal);
+        else if (!WriteValueBlock(syntaxID, *value.decoded, attrVal))
             return ERR_BAD_SYNTAX;
         --result.cursor.valuesLeft;
         result.Commit(reader);

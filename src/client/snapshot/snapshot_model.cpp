@@ -11,20 +11,26 @@ namespace {
 
 constexpr std::string_view kObjectClass = "Object Class";
 
-Attribute ObjectClassOf(const SnapshotModel& model, size_t index) {
+// Each loads an attribute in place of what attribute held, reusing its storage.
+void LoadObjectClass(const SnapshotModel& model, size_t index, Attribute& attribute) {
     const AttributeDef* def = model.schema.FindAttribute(kObjectClass);
-    Attribute attribute{
-        def ? def->name : std::string(kObjectClass), def ? def->syntax : SYN_CLASS_NAME, {}};
+    attribute.name.assign(def ? std::string_view(def->name) : kObjectClass);
+    attribute.syntax = def ? def->syntax : SYN_CLASS_NAME;
     std::span<const std::string> classes = model.Classes(index);
-    attribute.values.reserve(classes.size());
-    for (const std::string& name : classes)
-        attribute.values.push_back(TextValue{name});
-    return attribute;
+    attribute.values.resize(classes.size());
+    for (size_t i = 0; i < classes.size(); ++i) {
+        if (auto* held = std::get_if<TextValue>(&attribute.values[i]))
+            held->text.assign(classes[i]);
+        else
+            attribute.values[i] = TextValue{classes[i]};
+    }
 }
 
-Attribute Loaded(const SnapshotModel& model, const StoredAttribute& stored) {
+void LoadStored(const SnapshotModel& model, const StoredAttribute& stored, Attribute& attribute) {
     const AttributeDef& def = model.schema.attributes[stored.definition];
-    return {def.name, def.syntax, LoadValues(model, def.syntax, stored)};
+    attribute.name.assign(def.name);
+    attribute.syntax = def.syntax;
+    LoadValues(model, def.syntax, stored, attribute.values);
 }
 
 } // namespace
@@ -68,22 +74,34 @@ std::span<const std::string> SnapshotModel::Classes(size_t index) const {
 }
 
 void SnapshotModel::LoadAttributes(size_t index, std::vector<Attribute>& attributes) const {
-    attributes.clear();
-    attributes.push_back(ObjectClassOf(*this, index));
+    size_t loaded = 0;
+    // The attributes held before are loaded over, so that their storage serves again.
+    auto next = [&]() -> Attribute& {
+        if (loaded == attributes.size())
+            attributes.emplace_back();
+        return attributes[loaded++];
+    };
+    LoadObjectClass(*this, index, next());
     std::span<const uint8_t> stored = objects[index].attributes;
     StoredAttribute attribute;
     while (NextAttribute(stored, attribute))
-        attributes.push_back(Loaded(*this, attribute));
+        LoadStored(*this, attribute, next());
+    attributes.resize(loaded);
 }
 
 std::optional<Attribute> SnapshotModel::FindAttribute(size_t index, std::string_view name) const {
-    if (NamesEqual(name, kObjectClass))
-        return ObjectClassOf(*this, index);
+    Attribute found;
+    if (NamesEqual(name, kObjectClass)) {
+        LoadObjectClass(*this, index, found);
+        return found;
+    }
     std::span<const uint8_t> stored = objects[index].attributes;
     StoredAttribute attribute;
     while (NextAttribute(stored, attribute)) {
-        if (NamesEqual(schema.attributes[attribute.definition].name, name))
-            return Loaded(*this, attribute);
+        if (NamesEqual(schema.attributes[attribute.definition].name, name)) {
+            LoadStored(*this, attribute, found);
+            return found;
+        }
     }
     return std::nullopt;
 }

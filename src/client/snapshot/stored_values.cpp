@@ -85,22 +85,24 @@ class Reader {
                 return length;
         }
     }
-    std::string Text() {
+    // Each reads into what out held, reusing its storage.
+    void Text(std::string& out) {
         std::span<const uint8_t> text = Take(Length());
-        return {reinterpret_cast<const char*>(text.data()), text.size()};
+        out.assign(reinterpret_cast<const char*>(text.data()), text.size());
     }
-    Bytes Octets() {
+    void Octets(Bytes& out) {
         std::span<const uint8_t> bytes = Take(Length());
-        return {bytes.begin(), bytes.end()};
+        out.assign(bytes.begin(), bytes.end());
     }
-    std::string Name(bool objectName) {
-        return objectName ? std::string(model_.objects[Number()].fullName) : Text();
+    void Name(bool objectName, std::string& out) {
+        if (objectName)
+            out.assign(model_.objects[Number()].fullName);
+        else
+            Text(out);
     }
-    NetAddressValue NetAddress() {
-        NetAddressValue address;
-        address.type = Number();
-        address.bytes = Octets();
-        return address;
+    void NetAddress(NetAddressValue& out) {
+        out.type = Number();
+        Octets(out.bytes);
     }
 
   private:
@@ -183,75 +185,76 @@ size_t Store(Writer& out, uint32_t syntax, const Value& value, bool objectName) 
         value);
 }
 
-template <typename T> Value LoadAs(Reader& in, uint32_t syntax) {
-    T v;
+// Loads a value of kind T into out, reusing what out held when it is one already.
+template <typename T> void LoadAs(Reader& in, uint32_t syntax, Value& out) {
+    T* held = std::get_if<T>(&out);
+    T& v = held ? *held : out.emplace<T>();
     if constexpr (std::is_same_v<T, UnknownValue>) {
-        v.attribute = in.Text();
+        in.Text(v.attribute);
         v.syntax = in.Number();
-        v.bytes = in.Octets();
+        in.Octets(v.bytes);
     } else if constexpr (std::is_same_v<T, TextValue>) {
-        v.text = in.Name(syntax == SYN_DIST_NAME);
+        in.Name(syntax == SYN_DIST_NAME, v.text);
     } else if constexpr (std::is_same_v<T, TextListValue>) {
         v.items.resize(in.Length());
         for (std::string& item : v.items)
-            item = in.Text();
+            in.Text(item);
     } else if constexpr (std::is_same_v<T, NumberValue>) {
         v.number = in.Number();
     } else if constexpr (std::is_same_v<T, OctetsValue>) {
-        v.bytes = in.Octets();
+        in.Octets(v.bytes);
     } else if constexpr (std::is_same_v<T, FaxValue>) {
-        v.number = in.Text();
+        in.Text(v.number);
         v.bits = in.Number();
         v.bitData.assign((v.bits + 7) / 8, 0);
     } else if constexpr (std::is_same_v<T, NetAddressValue>) {
-        v = in.NetAddress();
+        in.NetAddress(v);
     } else if constexpr (std::is_same_v<T, OctetListValue>) {
         v.items.resize(in.Length());
         for (Bytes& item : v.items)
-            item = in.Octets();
+            in.Octets(item);
     } else if constexpr (std::is_same_v<T, EmailValue>) {
         v.type = in.Number();
-        v.address = in.Text();
+        in.Text(v.address);
     } else if constexpr (std::is_same_v<T, PathValue>) {
         v.nameSpace = in.Number();
-        v.volume = in.Text();
-        v.path = in.Text();
+        in.Text(v.volume);
+        in.Text(v.path);
     } else if constexpr (std::is_same_v<T, ReplicaPointerValue>) {
         v.type = static_cast<int32_t>(in.Number());
         v.number = static_cast<int32_t>(in.Number());
         v.addresses.resize(in.Length());
         for (NetAddressValue& address : v.addresses)
-            address = in.NetAddress();
-        v.server = in.Name(true);
+            in.NetAddress(address);
+        in.Name(true, v.server);
     } else if constexpr (std::is_same_v<T, AclValue>) {
-        v.protectedAttr = in.Text();
+        in.Text(v.protectedAttr);
         v.privileges = in.Number();
-        v.subject = in.Name(in.Kind() != 0);
+        in.Name(in.Kind() != 0, v.subject);
     } else if constexpr (std::is_same_v<T, TimestampValue>) {
         v.seconds = in.Number();
         v.event = in.Number();
     } else if constexpr (std::is_same_v<T, BackLinkValue>) {
         v.remoteId = in.Number();
-        v.object = in.Name(true);
+        in.Name(true, v.object);
     } else if constexpr (std::is_same_v<T, TypedNameValue>) {
         v.level = in.Number();
         v.interval = in.Number();
-        v.object = in.Name(true);
+        in.Name(true, v.object);
     } else if constexpr (std::is_same_v<T, HoldValue>) {
         v.amount = in.Number();
-        v.object = in.Name(true);
+        in.Name(true, v.object);
     }
-    return v;
 }
 
 // Loaders by the variant's alternative, in its order.
 template <size_t... I>
-Value LoadKind(Reader& in, uint32_t syntax, size_t kind, std::index_sequence<I...>) {
-    using Loader = Value (*)(Reader&, uint32_t);
+void LoadKind(Reader& in, uint32_t syntax, size_t kind, Value& out, std::index_sequence<I...>) {
+    using Loader = void (*)(Reader&, uint32_t, Value&);
     static constexpr Loader kLoaders[] = {&LoadAs<std::variant_alternative_t<I, Value>>...};
     if (kind >= sizeof...(I))
         throw std::logic_error("stored value of no kind");
-    return kLoaders[kind](in, syntax);
+    kLoaders[kind](in, syntax, out);
 }
 
 } // namespace
@@ -307,15 +310,13 @@ bool NextAttribute(std::span<const uint8_t>& stored, StoredAttribute& attribute)
     return true;
 }
 
-std::vector<Value> LoadValues(const SnapshotModel& model, uint32_t syntax,
-                              const StoredAttribute& attribute) {
+void LoadValues(const SnapshotModel& model, uint32_t syntax, const StoredAttribute& attribute,
+                std::vector<Value>& values) {
     Reader in(model, attribute.values);
-    std::vector<Value> values;
-    values.reserve(attribute.count);
-    for (uint32_t i = 0; i < attribute.count; ++i)
-        values.push_back(LoadKind(in, syntax, in.Kind(),
-                                  std::make_index_sequence<std::variant_size_v<Value>>{}));
-    return values;
+    values.resize(attribute.count);
+    for (Value& value : values)
+        LoadKind(in, syntax, in.Kind(), value,
+                 std::make_index_sequence<std::variant_size_v<Value>>{});
 }
 
 } // namespace treescan::client

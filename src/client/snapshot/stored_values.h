@@ -40,8 +40,9 @@ void EndAttribute(size_t begin, uint32_t count, std::vector<uint8_t>& out);
 // Takes the first attribute off the front of stored; false when none is left.
 bool NextAttribute(std::span<const uint8_t>& stored, StoredAttribute& attribute);
 
-// The attribute's values as the directory hands them out.
-std::vector<Value> LoadValues(const SnapshotModel& model, uint32_t syntax,
-                              const StoredAttribute& attribute);
+// The attribute's values as the directory hands them out, in place of what values held (its
+// storage and that of its values are reused).
+void LoadValues(const SnapshotModel& model, uint32_t syntax, const StoredAttribute& attribute,
+                std::vector<Value>& values);
 
 } // namespace treescan::client

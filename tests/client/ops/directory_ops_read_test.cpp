@@ -1,5 +1,7 @@
 // Reading attributes: selection, order, portions of many values and the error codes.
 #include "client/ops/directory_ops_fixture.h"
+#include "client/ops/served_model.h"
+#include "client/snapshot/stored_values.h"
 
 #include <string>
 #include <vector>
@@ -112,6 +114,62 @@ TEST_F(DirOpsReadTest, ErrorCodes) {
     EXPECT_EQ(DSGetAttrName(context, out, name, &values, &syntax), ERR_BAD_VERB);
     uint32_t count = 0;
     EXPECT_EQ(DSGetObjectCount(context, out, &count), ERR_BAD_VERB);
+}
+
+TEST_F(DirOpsReadTest, ValuesOfTwoResultsTakenInTurnEachComeOutAsTheirOwn) {
+    Start(kPeople);
+    Buf_T* first = NewBuf();
+    Buf_T* second = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 0, NameRequest({"CN"}), &iter, first), 0);
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 0, NameRequest({"Surname"}), &iter, second), 0);
+    char name[MAX_SCHEMA_NAME_CHARS + 1];
+    uint32_t values = 0, syntax = 0;
+    ASSERT_EQ(DSGetAttrName(context, first, name, &values, &syntax), 0);
+    ASSERT_EQ(DSGetAttrName(context, second, name, &values, &syntax), 0);
+    // Each measure and take is of the buffer's own value, whichever value was seen last.
+    uint32_t firstSize = 0, secondSize = 0;
+    ASSERT_EQ(DSComputeAttrValSize(context, first, syntax, &firstSize), 0);
+    ASSERT_EQ(DSComputeAttrValSize(context, second, syntax, &secondSize), 0);
+    EXPECT_EQ(firstSize, sizeof "Amy");
+    EXPECT_EQ(secondSize, sizeof "Smith");
+    char value[MAX_DN_CHARS + 1];
+    ASSERT_EQ(DSGetAttrVal(context, first, syntax, value), 0);
+    EXPECT_STREQ(value, "Amy");
+    EXPECT_EQ(DSGetAttrVal(context, first, syntax, value), ERR_BUFFER_EMPTY);
+    ASSERT_EQ(DSGetAttrVal(context, second, syntax, value), 0);
+    EXPECT_STREQ(value, "Smith");
+}
+
+TEST_F(DirOpsReadTest, AReadCutShortLeavesTheObjectReadBeforeWhole) {
+    Start(R"(
+objects:
+  - name: O=Acme
+    class: [Organization]
+    children:
+      - {name: CN=Amy, class: [User], attributes: {Surname: Smith}}
+      - {name: CN=Bob, class: [User], attributes: {Surname: Jones}}
+)");
+    Buf_T* out = NewBuf();
+    int32_t iter = NO_MORE_ITERATIONS;
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), 0);
+    // Bob's surname claims two values but stores one, so reading it fails part way.
+    client::SnapshotModel& model = client::ServedModel();
+    const client::AttributeDef* surname = model.schema.FindAttribute("Surname");
+    ASSERT_NE(surname, nullptr);
+    std::vector<uint8_t> broken;
+    size_t begin = client::BeginAttribute(
+        static_cast<uint32_t>(surname - model.schema.attributes.data()), broken);
+    client::StoreValue(surname->syntax, client::TextValue{"Jones"}, false, broken);
+    client::EndAttribute(begin, 2, broken);
+    model.objects[model.Resolve("CN=Bob.O=Acme")].attributes = broken;
+    EXPECT_EQ(DSRead(context, "CN=Bob.O=Acme", 1, 1, nullptr, &iter, out), ERR_SYSTEM_ERROR);
+    ASSERT_EQ(DSRead(context, "CN=Amy.O=Acme", 1, 1, nullptr, &iter, out), 0);
+    auto taken = TakeTexts(out);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].values, (std::vector<std::string>{"User"}));
+    EXPECT_EQ(taken[1].name, "Surname");
+    EXPECT_EQ(taken[1].values, (std::vector<std::string>{"Smith"}));
 }
 
 TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {

@@ -86,5 +86,49 @@ TEST_P(LongTexts, ReadBackAsGivenBesideTheirNeighbours) {
 INSTANTIATE_TEST_SUITE_P(Values, LongTexts, ::testing::ValuesIn(kLongTexts),
                          treescan::testing::CaseName());
 
+// Loading into the attributes of another object reuses their storage: what comes out is the
+// new object's alone, whatever the old one held at each place.
+TEST(LoadedAttributes, LoadedOverAnotherObjectsAreTheirOwn) {
+    SnapshotModel model;
+    std::string error;
+    ASSERT_TRUE(LoadSnapshot(R"(
+objects:
+  - name: CN=Ann
+    class: [User, Person]
+    attributes:
+      Surname: [a surname longer than the short text room, Jones, Brown]
+      Public Key: {hex: "01 02"}
+      Security Equals: CN=Bob
+  - name: CN=Bob
+    class: [User]
+    attributes: {Login Grace Limit: 6, Surname: Bob}
+)",
+                             "reuse.yaml", model, error))
+        << error;
+    std::vector<Attribute> attributes;
+    model.LoadAttributes(model.Resolve("CN=Ann"), attributes);
+    ASSERT_EQ(attributes.size(), 4u);
+    model.LoadAttributes(model.Resolve("CN=Bob"), attributes);
+    ASSERT_EQ(attributes.size(), 3u);
+    EXPECT_EQ(attributes[0].name, "Object Class");
+    ASSERT_EQ(attributes[0].values.size(), 1u);
+    EXPECT_EQ(std::get<TextValue>(attributes[0].values[0]).text, "User");
+    EXPECT_EQ(attributes[1].name, "Login Grace Limit");
+    EXPECT_EQ(attributes[1].syntax, SYN_INTEGER);
+    ASSERT_EQ(attributes[1].values.size(), 1u);
+    EXPECT_EQ(std::get<NumberValue>(attributes[1].values[0]).number, 6u);
+    EXPECT_EQ(attributes[2].name, "Surname");
+    ASSERT_EQ(attributes[2].values.size(), 1u);
+    EXPECT_EQ(std::get<TextValue>(attributes[2].values[0]).text, "Bob");
+    model.LoadAttributes(model.Resolve("CN=Ann"), attributes);
+    ASSERT_EQ(attributes.size(), 4u);
+    EXPECT_EQ(attributes[0].values.size(), 2u);
+    EXPECT_EQ(std::get<TextValue>(attributes[1].values.at(0)).text,
+              "a surname longer than the short text room");
+    EXPECT_EQ(attributes[1].values.size(), 3u);
+    EXPECT_EQ(std::get<OctetsValue>(attributes[2].values.at(0)).bytes, (Bytes{0x01, 0x02}));
+    EXPECT_EQ(std::get<TextValue>(attributes[3].values.at(0)).text, "CN=Bob");
+}
+
 } // namespace
 } // namespace treescan::client
