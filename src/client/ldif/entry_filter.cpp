@@ -215,8 +215,7 @@ std::optional<std::string> EntryFilter::Normalized(Rule rule, std::string_view v
     case Rule::Numeric:
         return Without(value, " ");
     case Rule::Dn: {
-        ldap::DnParts parts;
-        std::optional<std::string> dn = ldap::NormalDn(value, parts);
+        std::optional<std::string> dn = ldap::NormalDn(value);
         if (!dn)
             return std::nullopt;
         return Lower(*dn);
