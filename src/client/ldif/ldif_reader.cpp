@@ -72,7 +72,7 @@ class LdifReader::Indexer {
     // An attribute description that was checked, with what its type is.
     struct KnownDescription {
         std::string text;
-        size_t typeSize = 0; // of the type before the options
+        size_t typeSize = 0;         // of the type before the options
         bool classType = false;      // objectClass
         bool definitionType = false; // attributeTypes or objectClasses
     };
