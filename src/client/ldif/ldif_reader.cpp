@@ -214,6 +214,7 @@ class LdifReader::Indexer {
             if (::access(path->c_str(), R_OK) != 0)
                 return Fail(parts.valueOffset, "cannot read " + *path + ": " + std::strerror(errno),
                             error);
+            reader_.urlValues_ = true;
         }
         const bool classType = known ? known->classType : NamesEqual(type, "objectClass");
         const bool definitionType =

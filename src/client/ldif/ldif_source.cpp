@@ -60,6 +60,10 @@ class SearchCursor : public entries::EntryCursor {
         : source_(source), reader_(reader), filter_(std::move(filter)), pending_(std::move(start)),
           subtree_(subtree) {
         std::reverse(pending_.begin(), pending_.end());
+        // A filter no entry can match needs no entry read, unless a read could fail (a file://
+        // value), as it then must.
+        if (filter_.MatchesNothing() && !reader_.HoldsUrlValues())
+            pending_.clear();
     }
 
     DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
