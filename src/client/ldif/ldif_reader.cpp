@@ -421,18 +421,9 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
         if (!wanted(BaseType(text.substr(0, text.find(':')))))
             continue;
         const AttributeLine parts = SplitAttributeLine(text);
-        // The lines of one description mostly follow each other: the slot filled last first.
-        size_t slot = used;
-        if (used > 0 && NamesEqual(out.attributes[used - 1].description, parts.description)) {
-            slot = used - 1;
-        } else {
-            for (size_t i = 0; i + 1 < used; ++i) {
-                if (NamesEqual(out.attributes[i].description, parts.description)) {
-                    slot = i;
-                    break;
-                }
-            }
-        }
+        size_t slot = 0;
+        while (slot < used && !NamesEqual(out.attributes[slot].description, parts.description))
+            ++slot;
         if (slot == used) {
             if (used == out.attributes.size())
                 out.attributes.emplace_back();

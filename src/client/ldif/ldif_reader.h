@@ -117,6 +117,7 @@ class LdifReader {
     // ReadEntry's work with wanted any callable that takes a type.
     template <typename Wanted>
     bool ReadLines(size_t entry, const Wanted& wanted, ldap::Entry& out, std::string& error) const;
+
     LdifReader(std::string path, MappedFile file)
         : path_(std::move(path)), file_(std::move(file)) {}
     // Links parents and children once every entry is known.
