@@ -81,7 +81,8 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
         error = source->Name() + ": cannot read the naming contexts (" + std::to_string(code) + ")";
         return nullptr;
     }
-    if (DSCCODE code = source->Schema(texts)) {
+    const ldap::LdapSchema* mapped = source->MappedSchema();
+    if (DSCCODE code = mapped ? 0 : source->Schema(texts)) {
         error = source->Name() + ": cannot read the schema (" + std::to_string(code) + ")";
         return nullptr;
     }
@@ -92,11 +93,10 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
     }
     std::unique_ptr<EntryDirectory> directory(
         new EntryDirectory(std::move(source), std::move(*names)));
-    directory->schema_ = ldap::MapSchema(texts).schema;
+    directory->schema_ = mapped ? mapped->schema : ldap::MapSchema(texts).schema;
     directory->Intern("", ""); // the root
     for (const std::string& context : contexts) {
-        ldap::DnParts parts;
-        std::optional<std::string> normal = ldap::NormalDn(context, parts);
+        std::optional<std::string> normal = ldap::NormalDn(context);
         ObjectId id = directory->Intern(context, normal.value_or(context));
         directory->known_[id].context = true;
         directory->contexts_.push_back(id);

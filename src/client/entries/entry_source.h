@@ -42,6 +42,9 @@ class EntrySource {
     virtual DSCCODE NamingContexts(std::vector<std::string>& contexts) = 0;
     // The schema definitions, read once.
     virtual DSCCODE Schema(ldap::SubschemaTexts& texts) = 0;
+    // Those definitions mapped, when the source has mapped them for itself (an export): the
+    // directory copies them rather than mapping the texts again. Null when it has not.
+    virtual const ldap::LdapSchema* MappedSchema() const { return nullptr; }
     // The entry at dn; ERR_NO_SUCH_ENTRY when there is none.
     virtual DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) = 0;
     // The entries right below dn (never the root: its children are the naming contexts). Parts

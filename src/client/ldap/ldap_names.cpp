@@ -6,6 +6,8 @@
 
 #include <ldap.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace treescan::client::ldap {
@@ -153,11 +155,19 @@ bool SameRdn(const Rdn& a, const Rdn& b) {
     return true;
 }
 
-// A value byte that a DN may hold as it is and ldap_dn2str writes as it is: printable ASCII
-// other than the characters that separate or escape (a blank only inside the value).
+// The value bytes that a DN may hold as they are and ldap_dn2str writes as they are: printable
+// ASCII other than the characters that separate or escape (a blank only inside the value).
+constexpr std::array<bool, 256> kPlainValueChars = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x21; c < 0x7F; ++c)
+        plain[c] = true;
+    for (char c : std::string_view("\\\"#+,;<>="))
+        plain[static_cast<unsigned char>(c)] = false;
+    return plain;
+}();
+
 bool IsPlainValueChar(char c) {
-    return c > 0x20 && c < 0x7F && c != '\\' && c != '"' && c != '#' && c != '+' && c != ',' &&
-           c != ';' && c != '<' && c != '>' && c != '=';
+    return kPlainValueChars[static_cast<unsigned char>(c)];
 }
 
 // Calls visit(type, value) for each RDN of a DN that is its own normal form (ldap_dn2str's):
@@ -211,14 +221,17 @@ size_t PlainRdns(std::string_view dn) {
 
 // The full-name text of RDNs of a plain DN: its "," become ".", the "." of its values "\.".
 void AppendPlainFullName(std::string& out, std::string_view rdns) {
+    const size_t start = out.size();
+    out.resize(start + rdns.size() + std::count(rdns.begin(), rdns.end(), '.'));
+    char* at = out.data() + start;
     for (char c : rdns) {
         if (c == ',') {
-            out += '.';
-        } else {
-            if (c == '.')
-                out += '\\';
-            out += c;
+            *at++ = '.';
+            continue;
         }
+        if (c == '.')
+            *at++ = '\\';
+        *at++ = c;
     }
 }
 
@@ -315,9 +328,15 @@ std::optional<std::string> NormalDn(std::string_view dn, DnParts& parts) {
     return FormatDn(parts);
 }
 
-std::optional<std::string> DnKey(std::string_view dn) {
+std::optional<std::string> NormalDn(std::string_view dn) {
+    if (PlainRdns(dn) != 0)
+        return std::string(dn);
     DnParts parts;
-    std::optional<std::string> text = NormalDn(dn, parts);
+    return NormalDn(dn, parts);
+}
+
+std::optional<std::string> DnKey(std::string_view dn) {
+    std::optional<std::string> text = NormalDn(dn);
     if (!text)
         return std::nullopt;
     return FoldName(*text);

@@ -50,6 +50,8 @@ std::optional<DnParts> ParseFullName(std::string_view fullName);
 // The parts of dn (into parts) and the RFC 4514 text FormatDn gives of them: ldap_dn2str's
 // form; none when dn does not parse or format.
 std::optional<std::string> NormalDn(std::string_view dn, DnParts& parts);
+// The same form alone, without the parts of a DN that is already in it.
+std::optional<std::string> NormalDn(std::string_view dn);
 // The key two spellings of one DN share: ldap_dn2str's form, ASCII case folded (escapes and
 // blanks around separators normalised); none when dn does not parse.
 std::optional<std::string> DnKey(std::string_view dn);

@@ -5,6 +5,7 @@
 #include "client/ldap/ldap_values.h"
 #include "client/ldif/ldif_syntax.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -215,8 +216,7 @@ std::optional<std::string> EntryFilter::Normalized(Rule rule, std::string_view v
     case Rule::Numeric:
         return Without(value, " ");
     case Rule::Dn: {
-        ldap::DnParts parts;
-        std::optional<std::string> dn = ldap::NormalDn(value, parts);
+        std::optional<std::string> dn = ldap::NormalDn(value);
         if (!dn)
             return std::nullopt;
         return Lower(*dn);
@@ -327,6 +327,21 @@ EntryFilter::Truth EntryFilter::Evaluate(const Node& node, const ldap::Entry& en
     }
     }
     return Truth::Undefined;
+}
+
+bool EntryFilter::AlwaysUndefined(const Node& node) {
+    switch (node.kind) {
+    case FilterNode::Kind::Equals:
+        return !node.known || !node.assertion;
+    case FilterNode::Kind::Present:
+        return !node.known;
+    case FilterNode::Kind::Not:
+    case FilterNode::Kind::And:
+    case FilterNode::Kind::Or:
+        // Undefined operands make Undefined whatever the operator; any other may decide.
+        return std::all_of(node.operands.begin(), node.operands.end(), AlwaysUndefined);
+    }
+    return false;
 }
 
 bool EntryFilter::Matches(const ldap::Entry& entry) const {

@@ -29,6 +29,10 @@ class EntryFilter {
                            const ldap::NameMapper& names, EntryFilter& out);
 
     bool Matches(const ldap::Entry& entry) const;
+    // Whether the filter is Undefined for every entry, whatever it holds (it decides only on
+    // attribute types the schema does not know and values their rules cannot read), so that no
+    // entry matches.
+    bool MatchesNothing() const { return AlwaysUndefined(root_); }
     // Whether the filter reads attributes of type (a description without options).
     bool Reads(std::string_view type) const;
 
@@ -62,6 +66,7 @@ class EntryFilter {
     DSCCODE PrepareNode(const FilterNode& filter, const ldap::LdapSchema& schema,
                         const ldap::NameMapper& names, Node& node);
     Truth Evaluate(const Node& node, const ldap::Entry& entry) const;
+    static bool AlwaysUndefined(const Node& node);
     Truth Equals(const Node& node, const ldap::Entry& entry) const;
     // Whether the entry's attribute description is the node's type with its options.
     static bool Describes(const Node& node, std::string_view description);

@@ -22,8 +22,7 @@ char Fold(char c) {
 // The normalised form of dn (ldap_dn2str's) and where its parent's DN starts in it (npos for
 // a DN of one RDN); none when dn is not a DN.
 std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
-    ldap::DnParts parts;
-    std::optional<std::string> normalized = ldap::NormalDn(dn, parts);
+    std::optional<std::string> normalized = ldap::NormalDn(dn);
     if (!normalized)
         return std::nullopt;
     // ldap_dn2str escapes every "," inside a value, so the first unescaped one ends the RDN.
@@ -70,6 +69,14 @@ std::string LdifReader::Message(Position at, std::string_view what) const {
 
 // The one pass over the file: records, their DNs and attribute lines, checked as they come.
 class LdifReader::Indexer {
+    // An attribute description that was checked, with what its type is.
+    struct KnownDescription {
+        std::string text;
+        size_t typeSize = 0;         // of the type before the options
+        bool classType = false;      // objectClass
+        bool definitionType = false; // attributeTypes or objectClasses
+    };
+
   public:
     Indexer(LdifReader& reader, const LdifOptions& options)
         : reader_(reader), options_(options), scanner_(reader.file_.Bytes()) {}
@@ -88,11 +95,13 @@ class LdifReader::Indexer {
                 return Fail(0,
                             "a continuation line (starting with a space) at the start of a record",
                             error);
+            const KnownDescription* known = inRecord_ ? KnownAtPlace(text) : nullptr;
             SyntaxFault fault;
-            std::optional<AttributeLine> parts = ParseAttributeLine(text, fault);
+            std::optional<AttributeLine> parts =
+                known ? SplitAttributeLine(text) : ParseAttributeLine(text, fault);
             if (!parts)
                 return Fail(fault.offset, fault.message, error);
-            if (!(inRecord_ ? AddLine(*parts, error) : StartRecord(*parts, error)))
+            if (!(inRecord_ ? AddLine(*parts, known, error) : StartRecord(*parts, error)))
                 return false;
         }
         return EndRecord(error);
@@ -161,14 +170,28 @@ class LdifReader::Indexer {
         return true;
     }
 
-    bool AddLine(const AttributeLine& parts, std::string& error) {
-        std::string_view type = BaseType(parts.description);
-        if (NamesEqual(type, "changetype") || NamesEqual(type, "control"))
+    // The description of the line at this place of the record before when line starts with the
+    // same one: it was checked there.
+    const KnownDescription* KnownAtPlace(std::string_view line) const {
+        if (linesInRecord_ >= knownDescriptions_.size())
+            return nullptr;
+        const KnownDescription& known = knownDescriptions_[linesInRecord_];
+        const std::string& text = known.text;
+        return line.size() > text.size() && line[text.size()] == ':' && line.starts_with(text)
+                   ? &known
+                   : nullptr;
+    }
+
+    // known: the same description met at this place before, when it was.
+    bool AddLine(const AttributeLine& parts, const KnownDescription* known, std::string& error) {
+        const std::string_view type =
+            known ? parts.description.substr(0, known->typeSize) : BaseType(parts.description);
+        if (!known && (NamesEqual(type, "changetype") || NamesEqual(type, "control")))
             return Fail(0,
                         "change records are not supported (\"" + std::string(type) +
                             ":\"); the file must hold entries only",
                         error);
-        if (NamesEqual(type, "dn"))
+        if (!known && NamesEqual(type, "dn"))
             return Fail(0, "\"dn:\" inside a record; records are separated by an empty line",
                         error);
         std::string_view value = parts.value;
@@ -191,12 +214,19 @@ class LdifReader::Indexer {
             if (::access(path->c_str(), R_OK) != 0)
                 return Fail(parts.valueOffset, "cannot read " + *path + ": " + std::strerror(errno),
                             error);
+            reader_.urlValues_ = true;
         }
-        const bool classLine = NamesEqual(type, "objectClass") && parts.form != ValueForm::Url;
+        const bool classType = known ? known->classType : NamesEqual(type, "objectClass");
+        const bool definitionType =
+            known ? known->definitionType
+                  : NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses");
+        if (!known)
+            KnowAtPlace(parts.description, type.size(), classType, definitionType);
+        const bool classLine = classType && parts.form != ValueForm::Url;
         NoteUses(type, classLine ? value : std::string_view(), classLine, parts.valueOffset);
         if (classLine && (NamesEqual(value, "subschema") || NamesEqual(value, "subentry")))
             subschemaClass_ = true;
-        if (NamesEqual(type, "attributeTypes") || NamesEqual(type, "objectClasses"))
+        if (definitionType)
             definitions_ = true;
         EntryIndex& entry = reader_.entries_.back();
         if (entry.bodyBegin == entry.bodyEnd) {
@@ -225,6 +255,18 @@ class LdifReader::Indexer {
     }
 
     using UseMap = std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>;
+
+    // Keeps the checked description of the current line for the next record's line at its place.
+    void KnowAtPlace(std::string_view description, size_t typeSize, bool classType,
+                     bool definitionType) {
+        if (linesInRecord_ >= knownDescriptions_.size())
+            knownDescriptions_.resize(linesInRecord_ + 1);
+        KnownDescription& known = knownDescriptions_[linesInRecord_];
+        known.text.assign(description);
+        known.typeSize = typeSize;
+        known.classType = classType;
+        known.definitionType = definitionType;
+    }
 
     // Records the first uses of the current line's type and, on an objectClass line, class.
     // Records of an export mostly repeat the lines of the record before, so a line equal to
@@ -278,6 +320,9 @@ class LdifReader::Indexer {
         std::string cls; // the value of an objectClass line
     };
     std::vector<SeenLine> previousLines_; // the lines noted at each place of a record
+    // The descriptions last checked at each place of a record: records mostly repeat the
+    // descriptions of the record before, which then need no second check.
+    std::vector<KnownDescription> knownDescriptions_;
     size_t linesInRecord_ = 0;
     bool subschemaClass_ = false;
     bool definitions_ = false;
@@ -348,12 +393,18 @@ std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view p
 }
 
 bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) const {
-    return ReadEntry(
+    return ReadLines(
         index, [](std::string_view) { return true; }, out, error);
 }
 
 bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
                            ldap::Entry& out, std::string& error) const {
+    return ReadLines(index, wanted, out, error);
+}
+
+template <typename Wanted>
+bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
+                           std::string& error) const {
     const EntryIndex& entry = entries_[index];
     // The entry read before into out lends its storage: attributes are filled slot by slot,
     // values string by string, and what is left over is cut at the end.

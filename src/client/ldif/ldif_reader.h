@@ -72,6 +72,8 @@ class LdifReader {
     // The first entry of class subschema or subentry that holds attributeTypes or
     // objectClasses; none when there is none.
     std::optional<size_t> SubschemaEntry() const { return subschema_; }
+    // Whether some value is a file:// URL, which a read of its entry may fail to read.
+    bool HoldsUrlValues() const { return urlValues_; }
 
     // Every attribute type (an attribute description without its options) and object class
     // (an objectClass value) that the entries use, each once (ASCII case ignored), at its first
@@ -112,6 +114,10 @@ class LdifReader {
     };
     class Indexer;
 
+    // ReadEntry's work with wanted any callable that takes a type.
+    template <typename Wanted>
+    bool ReadLines(size_t entry, const Wanted& wanted, ldap::Entry& out, std::string& error) const;
+
     LdifReader(std::string path, MappedFile file)
         : path_(std::move(path)), file_(std::move(file)) {}
     // Links parents and children once every entry is known.
@@ -130,6 +136,7 @@ class LdifReader {
     std::vector<size_t> children_;
     std::vector<size_t> tops_;
     std::optional<size_t> subschema_;
+    bool urlValues_ = false;
     std::vector<FirstUse> firstUses_;
     // The names in firstUses_, per kind, with the entry of their first use.
     std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedTypes_;

@@ -60,6 +60,10 @@ class SearchCursor : public entries::EntryCursor {
         : source_(source), reader_(reader), filter_(std::move(filter)), pending_(std::move(start)),
           subtree_(subtree) {
         std::reverse(pending_.begin(), pending_.end());
+        // A filter no entry can match needs no entry read, unless a read could fail (a file://
+        // value), as it then must.
+        if (filter_.MatchesNothing() && !reader_.HoldsUrlValues())
+            pending_.clear();
     }
 
     DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
@@ -139,7 +143,12 @@ LdifSource::LdifSource(std::string path, LdifReader reader, ldap::SubschemaTexts
                        ldap::NameMapper names, std::vector<size_t> tops)
     : path_(std::move(path)), reader_(std::move(reader)), texts_(std::move(texts)),
       schema_(ldap::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
-      tops_(std::move(tops)) {}
+      tops_(std::move(tops)) {
+    const std::vector<FirstUse>& uses = reader_.FirstUses();
+    keepsAll_ = std::all_of(uses.begin(), uses.end(), [&](const FirstUse& use) {
+        return use.kind != FirstUse::Kind::AttributeType || view_.Keeps(use.name);
+    });
+}
 
 DSCCODE LdifSource::NamingContexts(std::vector<std::string>& contexts) {
     contexts = names_.Contexts();
@@ -161,10 +170,18 @@ DSCCODE LdifSource::ReadEntry(const std::string& dn, ldap::Entry& entry) {
 DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
                          ldap::Entry& out) const {
     std::string error;
-    const std::function<bool(std::string_view)> kept = [&](std::string_view type) {
-        return wanted != nullptr ? (*wanted)(type) : view_.Keeps(type);
-    };
-    if (!reader_.ReadEntry(entry, kept, out, error))
+    bool read = false;
+    if (wanted != nullptr) {
+        read = reader_.ReadEntry(entry, *wanted, out, error);
+    } else if (keepsAll_) {
+        read = reader_.ReadEntry(entry, out, error);
+    } else {
+        const std::function<bool(std::string_view)> kept = [this](std::string_view type) {
+            return view_.Keeps(type);
+        };
+        read = reader_.ReadEntry(entry, kept, out, error);
+    }
+    if (!read)
         return kUnreadableValue;
     std::span<const size_t> children = reader_.Children(entry);
     const bool hasChildren = std::any_of(children.begin(), children.end(), [&](size_t child) {

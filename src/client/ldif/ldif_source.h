@@ -42,6 +42,7 @@ class LdifSource : public entries::EntrySource {
     bool CheapRereads() const override { return true; }
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
     DSCCODE Schema(ldap::SubschemaTexts& texts) override;
+    const ldap::LdapSchema* MappedSchema() const override { return &schema_; }
     DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) override;
     DSCCODE ListChildren(const std::string& dn,
                          std::unique_ptr<entries::EntryCursor>& cursor) override;
@@ -68,6 +69,9 @@ class LdifSource : public entries::EntrySource {
     ldap::SubschemaTexts texts_;
     ldap::LdapSchema schema_; // for searches and the server's view
     ServerView view_;
+    // Whether the view keeps every attribute type the entries use, so that a read need not
+    // ask it line by line.
+    bool keepsAll_ = false;
     ldap::NameMapper names_;   // for DN values in filters
     std::vector<size_t> tops_; // the naming contexts' entries
 };

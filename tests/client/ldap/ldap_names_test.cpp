@@ -274,6 +274,7 @@ TEST_P(LibldapReading, GivesThePartsAndNormalFormLibldapGives) {
     std::optional<DnParts> parts = ParseDn(dn);
     DnParts normalParts;
     std::optional<std::string> normal = NormalDn(dn, normalParts);
+    EXPECT_EQ(NormalDn(dn), normal); // the form alone is the same
     ASSERT_EQ(parts.has_value(), parses);
     if (!parses) {
         EXPECT_FALSE(normal);

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace treescan::testing {
@@ -242,6 +243,28 @@ TEST(LdifSource, SearchScopesAndBases) {
     EXPECT_EQ(source->Search("o=elsewhere", DS_SEARCH_SUBTREE, any, cursor), ERR_NO_SUCH_ENTRY);
     EXPECT_EQ(source->Search("", DS_SEARCH_SUBTREE, Present("c n"), cursor),
               ERR_INVALID_FILTER_SYNTAX);
+}
+
+// A filter that no entry can match needs no entry read; but when an entry holds a file:// value
+// the search reads the filter's attributes as ever, and fails when the file went away.
+TEST(LdifSource, SearchThatCannotMatchStillReadsUrlValues) {
+    LdifFiles files;
+    const std::string classFile = files.Write("class.txt", "person");
+    const std::string path = files.Write(
+        "urls.ldif", "dn: dc=example,dc=com\nobjectClass: domain\ndc: example\n\n"
+                     "dn: cn=a,dc=example,dc=com\nobjectClass: person\nobjectClass:< file://" +
+                         classFile + "\ncn: a\nsn: a\n");
+    std::unique_ptr<LdifSource> source = Opened(path, nullptr, LdifOptions{true});
+    const FilterNode none = Equals("Object Class", std::string("File Server"), SYN_CLASS_NAME);
+    std::unique_ptr<EntryCursor> cursor;
+    ASSERT_EQ(source->Search("", DS_SEARCH_SUBTREE, none, cursor), 0);
+    EXPECT_THAT(Drain(*cursor), IsEmpty());
+
+    std::filesystem::remove(classFile);
+    ASSERT_EQ(source->Search("", DS_SEARCH_SUBTREE, none, cursor), 0);
+    std::vector<client::ldap::Entry> page;
+    bool done = false;
+    EXPECT_EQ(cursor->Next(page, done), client::ldif::kUnreadableValue);
 }
 
 // The subschema entry gives the schema and is no entry of the tree.
