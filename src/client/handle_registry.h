@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace treescan::client {
@@ -35,9 +36,13 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
     // The live object behind a handle, or null. The handle's address alone says which slot it
     // would be, so a lookup neither searches nor reads memory that is not the registry's.
     T* Find(const T* handle) const {
-        Slot slot = SlotOf(handle);
-        return slot.chunk && slot.chunk->live[slot.index] ? &slot.chunk->objects[slot.index]
-                                                          : nullptr;
+        auto address = reinterpret_cast<uintptr_t>(handle);
+        for (const std::unique_ptr<Chunk>& chunk : chunks_) {
+            std::optional<size_t> index = IndexIn(*chunk, address);
+            if (index)
+                return chunk->live[*index] ? &chunk->objects[*index] : nullptr;
+        }
+        return nullptr;
     }
     // Frees the object behind a handle; false when none is live. The object itself is kept for
     // the next Add, as callers free and obtain objects all the time: it is no longer live, and
@@ -67,14 +72,21 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
         size_t index = 0;
     };
 
+    // The index of the object of chunk that starts exactly at address, if any.
+    static std::optional<size_t> IndexIn(const Chunk& chunk, uintptr_t address) {
+        auto first = reinterpret_cast<uintptr_t>(chunk.objects.data());
+        uintptr_t offset = address - first; // wraps to a huge value below the chunk
+        if (offset < sizeof(chunk.objects) && offset % sizeof(T) == 0)
+            return offset / sizeof(T);
+        return std::nullopt;
+    }
+
     // The slot whose object starts exactly at handle, if any.
     Slot SlotOf(const T* handle) const {
         auto address = reinterpret_cast<uintptr_t>(handle);
         for (const std::unique_ptr<Chunk>& chunk : chunks_) {
-            auto first = reinterpret_cast<uintptr_t>(chunk->objects.data());
-            uintptr_t offset = address - first; // wraps to a huge value below the chunk
-            if (offset < sizeof(chunk->objects) && offset % sizeof(T) == 0)
-                return {chunk.get(), offset / sizeof(T)};
+            if (std::optional<size_t> index = IndexIn(*chunk, address))
+                return {chunk.get(), *index};
         }
         return {};
     }

@@ -19,8 +19,8 @@ class OpCall {
     // The keys of a call are kept only when the snapshot injects faults: without one no call is
     // matched, and the call makes no record of them. The record is on the heap so that the
     // checks of a call without one stay in registers.
-    explicit OpCall(std::string_view op) {
-        if (FaultsInjected()) [[unlikely]] {
+    explicit OpCall(std::string_view op) : state_(State()) {
+        if (!state_.faults.empty()) [[unlikely]] {
             fault_ = std::make_unique<FaultCall>();
             fault_->op = op;
         }
@@ -89,7 +89,7 @@ class OpCall {
                 return *fault;
         }
         if (inContext_) {
-            context_ = FindContext(contextHandle_);
+            context_ = FindContext(state_, contextHandle_);
             if (!context_)
                 return ERR_BAD_CONTEXT;
         }
@@ -103,6 +103,7 @@ class OpCall {
     const FileServer& server() const { return *server_; }
 
   private:
+    ClientState& state_;               // looked up once, as each lookup checks that it was made
     std::unique_ptr<FaultCall> fault_; // only while faults are injected
     DSContextHandle contextHandle_ = 0;
     bool inContext_ = false;
