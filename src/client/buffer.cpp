@@ -1,7 +1,6 @@
 #include "client/buffer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace treescan::client {
