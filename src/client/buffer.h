@@ -10,6 +10,7 @@
 
 #include "platform/client_sdk.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -237,14 +238,66 @@ std::optional<ByteWriter> StartContent(Buf_T& buf, BufferContent content, uint32
 // of what buf held becomes its spare for the next StartContent.
 void FinishContent(Buf_T& buf, ByteWriter& writer, uint32_t count);
 
+// Storage of a buffer's bytes kept for its next contents: at most this much.
+constexpr size_t kKeptCapacity = 64 * 1024;
+
+// Writes a header with a count of 0 at the start of bytes, which hold at least the header.
+inline void StoreHeader(uint8_t* bytes, BufferContent content, uint32_t detail) {
+    StoreU32(bytes, static_cast<uint32_t>(content));
+    StoreU32(bytes + 4, detail);
+    StoreU32(bytes + kCountOffset, 0);
+}
+
+// Gives buf's bytes, empty, the storage of its spare, or new storage when it has none.
+void RenewStorage(Buf_T& buf);
+
+// Empties storage, keeping it unless it is too big to keep.
+inline void EmptyKeeping(std::vector<uint8_t>& storage) {
+    if (storage.capacity() > kKeptCapacity) [[unlikely]]
+        storage = std::vector<uint8_t>(); // given back to the heap
+    else
+        storage.clear();
+}
+
+// The operations below are defined here, as a request is prepared and a buffer obtained and
+// freed over and over, a few words each time.
+
 // Appends a text entry (a name put into a request) to what buf holds, in its own storage, counts
 // it in the header and rewinds the Get operations, as a writer over the bytes and FinishContent
 // would; false, leaving buf as it was, when buf holds no header or the entry does not fit.
-bool AppendTextEntry(Buf_T& buf, std::string_view text);
+inline bool AppendTextEntry(Buf_T& buf, std::string_view text) {
+    std::vector<uint8_t>& bytes = buf.bytes;
+    size_t more = 4 + text.size();
+    if (bytes.size() < kHeaderBytes || text.size() > UINT32_MAX || more > buf.capacity ||
+        bytes.size() > buf.capacity - more)
+        return false;
+    // Room first, so that the inserts below cannot fail halfway. They put the entry in rather
+    // than resize and write over it, which would clear the bytes first.
+    if (bytes.capacity() - bytes.size() < more) [[unlikely]]
+        bytes.reserve(std::max(2 * bytes.capacity(), bytes.size() + more));
+    uint8_t length[4];
+    StoreU32(length, static_cast<uint32_t>(text.size()));
+    bytes.insert(bytes.end(), length, length + 4);
+    auto first = reinterpret_cast<const uint8_t*>(text.data());
+    bytes.insert(bytes.end(), first, first + text.size());
+    uint32_t count = LoadU32(bytes.data() + kCountOffset) + 1;
+    StoreU32(bytes.data() + kCountOffset, count);
+    buf.cursor.Rewind(count);
+    return true;
+}
 
 // Replaces what buf holds with a header and no entries, as StartContent and FinishContent with a
 // count of 0 do, in buf's own storage; false, leaving buf as it was, when the header does not fit.
-bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail);
+inline bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
+    if (buf.capacity < kHeaderBytes)
+        return false;
+    if (buf.bytes.capacity() < kHeaderBytes) [[unlikely]]
+        RenewStorage(buf);
+    buf.bytes.resize(kHeaderBytes);
+    StoreHeader(buf.bytes.data(), content, detail);
+    buf.cursor.Rewind(0);
+    return true;
+}
 
 // Replaces what buf holds with contents encoded before, a header and count entries, and rewinds
 // the Get operations, as StartContent, raw puts of the entries and FinishContent do, in buf's own
@@ -254,6 +307,11 @@ bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t coun
 // Empties a buffer that is freed, as a new one is, but keeps the storage of its bytes (when of
 // moderate size) for the caller that obtains it next: callers free and obtain buffers all the
 // time, and a buffer's first request would otherwise go to the heap.
-void ClearForReuse(Buf_T& buf);
+inline void ClearForReuse(Buf_T& buf) {
+    buf.capacity = 0;
+    EmptyKeeping(buf.bytes);
+    EmptyKeeping(buf.spare);
+    buf.cursor.Rewind(0);
+}
 
 } // namespace treescan::client

@@ -77,8 +77,7 @@ DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName);
 void StartClient(std::unique_ptr<Directory> directory);
 
 // The context of a handle, or null.
-inline Context* FindContext(DSContextHandle handle) {
-    ClientState& state = State();
+inline Context* FindContext(ClientState& state, DSContextHandle handle) {
     if (state.lastContextFound && state.lastContext == handle)
         return state.lastContextFound;
     auto found = state.contexts.find(handle);

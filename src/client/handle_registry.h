@@ -8,9 +8,11 @@
 #include "client/filter.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace treescan::client {
@@ -30,14 +32,18 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
         Slot slot = free_.back();
         free_.pop_back();
         slot.chunk->live[slot.index] = true;
-        return &slot.chunk->objects[slot.index];
+        return &slot.chunk->cells[slot.index].object;
     }
     // The live object behind a handle, or null. The handle's address alone says which slot it
     // would be, so a lookup neither searches nor reads memory that is not the registry's.
     T* Find(const T* handle) const {
-        Slot slot = SlotOf(handle);
-        return slot.chunk && slot.chunk->live[slot.index] ? &slot.chunk->objects[slot.index]
-                                                          : nullptr;
+        auto address = reinterpret_cast<uintptr_t>(handle);
+        for (const std::unique_ptr<Chunk>& chunk : chunks_) {
+            std::optional<size_t> index = IndexIn(*chunk, address);
+            if (index)
+                return chunk->live[*index] ? &chunk->cells[*index].object : nullptr;
+        }
+        return nullptr;
     }
     // Frees the object behind a handle; false when none is live. The object itself is kept for
     // the next Add, as callers free and obtain objects all the time: it is no longer live, and
@@ -47,7 +53,7 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
         Slot slot = SlotOf(handle);
         if (!slot.chunk || !slot.chunk->live[slot.index])
             return false;
-        Clear(slot.chunk->objects[slot.index]); // what it held goes now, as if it were freed
+        Clear(slot.chunk->cells[slot.index].object); // what it held goes now, as if it were freed
         slot.chunk->live[slot.index] = false;
         free_.push_back(slot);
         return true;
@@ -58,8 +64,13 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
     // nearly always one chunk to look in.
     static constexpr size_t kChunkObjects = 32;
 
+    // An object in a cell whose size is a power of two, so that finding the index of a handle
+    // takes a mask and a shift.
+    struct alignas(std::bit_ceil(sizeof(T))) Cell {
+        T object;
+    };
     struct Chunk {
-        std::array<T, kChunkObjects> objects;
+        std::array<Cell, kChunkObjects> cells;
         std::array<bool, kChunkObjects> live{};
     };
     struct Slot {
@@ -67,14 +78,21 @@ template <typename T, void (*Clear)(T&) = ClearToNew<T>> class HandleRegistry {
         size_t index = 0;
     };
 
+    // The index of the object of chunk that starts exactly at address, if any.
+    static std::optional<size_t> IndexIn(const Chunk& chunk, uintptr_t address) {
+        auto first = reinterpret_cast<uintptr_t>(&chunk.cells[0].object);
+        uintptr_t offset = address - first; // wraps to a huge value below the chunk
+        if (offset < sizeof(chunk.cells) && offset % sizeof(Cell) == 0)
+            return offset / sizeof(Cell);
+        return std::nullopt;
+    }
+
     // The slot whose object starts exactly at handle, if any.
     Slot SlotOf(const T* handle) const {
         auto address = reinterpret_cast<uintptr_t>(handle);
         for (const std::unique_ptr<Chunk>& chunk : chunks_) {
-            auto first = reinterpret_cast<uintptr_t>(chunk->objects.data());
-            uintptr_t offset = address - first; // wraps to a huge value below the chunk
-            if (offset < sizeof(chunk->objects) && offset % sizeof(T) == 0)
-                return {chunk.get(), offset / sizeof(T)};
+            if (std::optional<size_t> index = IndexIn(*chunk, address))
+                return {chunk.get(), *index};
         }
         return {};
     }

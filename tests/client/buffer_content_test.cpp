@@ -74,6 +74,58 @@ TEST(BufferContentTest, AFreedBufferHoldsNothingForItsNextOwner) {
     EXPECT_EQ(FirstText(buf), "three");
 }
 
+struct AppendCase : NamedCase {
+    uint32_t capacity;
+    size_t fitting; // how many of the names fit
+};
+
+// Every name is "name" and its length word: 8 bytes after the 12 of the header.
+constexpr size_t kNames = 1000;
+const AppendCase kAppends[] = {
+    {{"exact_fit"}, 12 + 3 * 8, 3},
+    {{"one_byte_short"}, 12 + 3 * 8 - 1, 2},
+    {{"past_the_storage_first_reserved"}, 12 + kNames * 8, kNames},
+};
+
+class AppendTextEntryTest : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendTextEntryTest, PutsNamesUntilOneDoesNotFitAndKeepsThemAll) {
+    Buf_T buf;
+    buf.capacity = GetParam().capacity;
+    ASSERT_TRUE(ResetContent(buf, BufferContent::NameRequest, DSV_READ));
+    size_t fitting = GetParam().fitting;
+    for (size_t i = 0; i < fitting; ++i)
+        ASSERT_TRUE(AppendTextEntry(buf, "name")) << i;
+    const std::vector<uint8_t> full = buf.bytes;
+    EXPECT_FALSE(AppendTextEntry(buf, "name"));
+    EXPECT_EQ(buf.bytes, full) << "a name that does not fit leaves the bytes as they were";
+    auto header = ReadHeader(buf);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->content, BufferContent::NameRequest);
+    EXPECT_EQ(header->detail, DSV_READ);
+    EXPECT_EQ(header->count, fitting);
+    EXPECT_EQ(buf.cursor.entriesLeft, fitting);
+    ByteReader reader(buf.bytes, kHeaderBytes);
+    for (size_t i = 0; i < fitting; ++i)
+        ASSERT_EQ(reader.Text(), "name") << i;
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Capacities, AppendTextEntryTest, ValuesIn(kAppends), CaseName());
+
+TEST(BufferContentTest, NamesGoOnlyIntoARequestWhoseHeaderFits) {
+    Buf_T buf;
+    buf.capacity = 64;
+    EXPECT_FALSE(AppendTextEntry(buf, "name")) << "a new buffer holds no header";
+    buf.capacity = kHeaderBytes - 1;
+    EXPECT_FALSE(ResetContent(buf, BufferContent::NameRequest, DSV_READ));
+    EXPECT_FALSE(ReadHeader(buf));
+    buf.capacity = kHeaderBytes;
+    ASSERT_TRUE(ResetContent(buf, BufferContent::NameRequest, DSV_READ));
+    EXPECT_FALSE(AppendTextEntry(buf, "")) << "not even an empty name fits beside the header";
+    EXPECT_EQ(ReadHeader(buf)->count, 0u);
+}
+
 struct TextListCase : NamedCase {
     size_t limit;
     bool fits;

@@ -50,6 +50,12 @@ const RefusedCase kRefused[] = {
          live.push_back(registry.Add());
          return reinterpret_cast<const Buf_T*>(reinterpret_cast<const char*>(live.back()) + 1);
      }},
+    {{"just_after_a_live_object"},
+     [](BufferRegistry& registry, std::vector<Buf_T*>& live) -> const Buf_T* {
+         live.push_back(registry.Add());
+         return reinterpret_cast<const Buf_T*>(reinterpret_cast<uintptr_t>(live.back()) +
+                                               sizeof(Buf_T));
+     }},
     {{"just_before_the_first_object"},
      [](BufferRegistry& registry, std::vector<Buf_T*>& live) -> const Buf_T* {
          live.push_back(registry.Add());

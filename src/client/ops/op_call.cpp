@@ -7,8 +7,8 @@ namespace treescan::client {
 OpCall& OpCall::OverConnection(NetConnHandle connection) {
     overConnection_ = true;
     lookup_ = ServerOfConnection(connection, server_);
-    if (server_)
-        fault_.server = server_->name;
+    if (server_ && fault_)
+        fault_->server = server_->name;
     return *this;
 }
 

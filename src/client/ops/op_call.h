@@ -7,7 +7,7 @@
 
 #include "client/client_state.h"
 
-#include <optional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,45 +16,58 @@ namespace treescan::client {
 
 class OpCall {
   public:
-    explicit OpCall(std::string_view op) { fault_.op = op; }
+    // The keys of a call are kept only when the snapshot injects faults: without one no call is
+    // matched, and the call makes no record of them. The record is on the heap so that the
+    // checks of a call without one stay in registers.
+    explicit OpCall(std::string_view op) : state_(State()) {
+        if (!state_.faults.empty()) [[unlikely]] {
+            fault_ = std::make_unique<FaultCall>();
+            fault_->op = op;
+        }
+    }
 
     // Fault keys; a null name is a key the call does not carry. A caller's text is measured
     // only when some fault could match it.
     OpCall& Object(const char* name) {
-        if (name && FaultsInjected())
-            fault_.object = name;
+        if (name && fault_)
+            fault_->object = name;
         return *this;
     }
     OpCall& Object(std::string_view name) {
-        fault_.object = name;
+        if (fault_)
+            fault_->object = name;
         return *this;
     }
     OpCall& Server(const char* name) {
-        if (name && FaultsInjected())
-            fault_.server = name;
+        if (name && fault_)
+            fault_->server = name;
         return *this;
     }
     OpCall& Server(std::string_view name) {
-        fault_.server = name;
+        if (fault_)
+            fault_->server = name;
         return *this;
     }
     OpCall& Attribute(const char* name) {
-        if (name && FaultsInjected())
-            fault_.attributes.push_back(name);
+        if (name && fault_)
+            fault_->attributes.push_back(name);
         return *this;
     }
     OpCall& Attributes(std::vector<std::string_view> names) {
-        fault_.attributes = std::move(names);
+        if (fault_)
+            fault_->attributes = std::move(names);
         return *this;
     }
     OpCall& ClassName(std::string_view name) {
-        fault_.className = name;
+        if (fault_)
+            fault_->className = name;
         return *this;
     }
 
     // The context the call runs in: ERR_BAD_CONTEXT unless it exists.
     OpCall& InContext(DSContextHandle context) {
         contextHandle_ = context;
+        inContext_ = true;
         return *this;
     }
     // The connection the call goes over: its server is the fault's server key, and a handle
@@ -71,12 +84,12 @@ class OpCall {
     DSCCODE Check() {
         if (lookup_)
             return lookup_;
-        if (FaultsInjected()) {
-            if (auto fault = InjectedFault(fault_))
+        if (fault_) [[unlikely]] {
+            if (auto fault = InjectedFault(*fault_))
                 return *fault;
         }
-        if (contextHandle_) {
-            context_ = FindContext(*contextHandle_);
+        if (inContext_) {
+            context_ = FindContext(state_, contextHandle_);
             if (!context_)
                 return ERR_BAD_CONTEXT;
         }
@@ -90,8 +103,10 @@ class OpCall {
     const FileServer& server() const { return *server_; }
 
   private:
-    FaultCall fault_;
-    std::optional<DSContextHandle> contextHandle_;
+    ClientState& state_;               // looked up once, as each lookup checks that it was made
+    std::unique_ptr<FaultCall> fault_; // only while faults are injected
+    DSContextHandle contextHandle_ = 0;
+    bool inContext_ = false;
     bool overConnection_ = false;
     bool pointersGiven_ = true;
     DSCCODE lookup_ = 0; // a failure of the directory while finding the connection's server

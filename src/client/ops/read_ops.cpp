@@ -132,11 +132,16 @@ DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, u
 // definition result.
 DSCCODE DSGetAttrCount(DSContextHandle context, Buf_T* buf, uint32_t* attrCount) {
     return Guarded([&]() -> DSCCODE {
-        OpenedResult result;
-        if (DSCCODE code = OpenResult("DSGetAttrCount", context, attrCount != nullptr, buf,
-                                      {BufferContent::ObjectRead, BufferContent::AttrDefs}, result))
+        // The checks of OpenResult, with no cursor to take: the count is the header's.
+        if (DSCCODE code =
+                OpCall("DSGetAttrCount").InContext(context).Pointers(attrCount != nullptr).Check())
             return code;
-        *attrCount = result.header.count;
+        Buf_T* result = nullptr;
+        BufferHeader header;
+        if (DSCCODE code = OpenBuffer(buf, {BufferContent::ObjectRead, BufferContent::AttrDefs},
+                                      result, header))
+            return code;
+        *attrCount = header.count;
         return 0;
     });
 }
