@@ -317,7 +317,9 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
 void EntryDirectory::BuildExtras(Record& record) {
     // The extras follow from the classes and the attributes' names alone: the key holds them.
     key_.clear();
-    ldap::AppendKeyPart(key_, std::to_string(record.classes.size()));
+    char count[24];
+    ldap::AppendKeyPart(
+        key_, {count, std::to_chars(count, count + sizeof count, record.classes.size()).ptr});
     for (const std::string& name : record.classes)
         ldap::AppendKeyPart(key_, name);
     for (const Attribute& attribute : record.attributes)
@@ -410,6 +412,7 @@ void EntryDirectory::Hold(ObjectId id, std::unique_ptr<Record> record) {
     std::unique_ptr<Record>& held = records_[id];
     if (held)
         Release(id, *held);
+    loaded_ = nullptr;
     idOfName_[record->fullName] = id;
     held = std::move(record);
 }
@@ -455,6 +458,8 @@ void EntryDirectory::KeepRecent(ObjectId object) {
 }
 
 void EntryDirectory::Evict() {
+    if (!released_.empty())
+        loaded_ = nullptr;
     for (ObjectId id : released_) {
         if (pins_.contains(id))
             continue;
@@ -467,6 +472,11 @@ void EntryDirectory::Evict() {
 }
 
 DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
+    // The tool asks for the attributes of one object many times in a row.
+    if (loaded_ && object == loadedId_) {
+        record = loaded_;
+        return 0;
+    }
     if (object >= known_.size())
         return ERR_NO_SUCH_ENTRY;
     if (object == 0) {
@@ -504,6 +514,8 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
             return ERR_NO_SUCH_ENTRY;
     }
     record = found->second.get();
+    loadedId_ = object;
+    loaded_ = record;
     return 0;
 }
 

@@ -197,6 +197,9 @@ class EntryDirectory final : public Directory {
     std::unordered_map<ObjectId, uint32_t> pins_;
     std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
     ObjectId lastRead_ = kNoObject;
+    // The record Load found last, until a record is held or dropped.
+    ObjectId loadedId_ = kNoObject;
+    const Record* loaded_ = nullptr;
     ActiveSearch search_;
     size_t searches_ = 0;
 };

@@ -291,6 +291,28 @@ TEST_F(EntryDirectoryTest, EntriesOfContainersTheWalkLeftAreReadAgainWhenAsked) 
     EXPECT_EQ(calls_.reads, reads + 1);
 }
 
+TEST_F(EntryDirectoryTest, AttributesReadAgainAfterTheirRecordWasDroppedAreTheEntrysOwn) {
+    Open(SmallTree());
+    std::vector<ObjectId> units = List(List(0).front());
+    ObjectId leaf = List(units[0]).back();
+    auto cnOf = [&](ObjectId object) {
+        std::span<const Attribute> attributes;
+        EXPECT_EQ(directory_->Attributes(object, attributes), 0);
+        for (const Attribute& attribute : attributes) {
+            if (attribute.name == "cn")
+                return std::get<client::TextValue>(attribute.values.at(0)).text;
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ(cnOf(leaf), "a");
+    EXPECT_EQ(cnOf(leaf), "a");
+    List(units[1]); // the walk leaves ou=A: its leaves are dropped
+    int reads = calls_.reads;
+    EXPECT_EQ(cnOf(leaf), "a");
+    EXPECT_EQ(calls_.reads, reads + 1);
+    EXPECT_EQ(cnOf(units[1]), "none"); // another object right after
+}
+
 TEST_F(EntryDirectoryTest, ContainersOfEarlierPagesAreKeptUnlessTheSourceRereadsCheaply) {
     for (bool cheap : {false, true}) {
         SCOPED_TRACE(cheap ? "cheap rereads" : "a server");
