@@ -15,6 +15,10 @@ namespace {
 // How many entries read by themselves (not by a listing) are kept.
 constexpr size_t kRecentReads = 8;
 
+// How many dropped records are kept for the storage of the records built next: about two
+// pages of a listing, which a walk drops and builds at a time.
+constexpr size_t kSpareRecords = 512;
+
 // Operational attributes the listing asks for to fill the object information; they are not
 // served as attributes.
 constexpr std::string_view kInfoAttributes[] = {"numSubordinates", "hasSubordinates",
@@ -286,13 +290,24 @@ std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string
 }
 
 DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
-    // Room for the classes and for one attribute per attribute of the entry, the most it takes.
-    record.attributes.reserve(entry.attributes.size() + 1);
-    Attribute& classes = record.attributes.emplace_back(
-        Attribute{std::string(ldap::kObjectClassName), SYN_CLASS_NAME, {}});
-    classes.values.reserve(record.classes.size());
-    for (const std::string& name : record.classes)
-        classes.values.push_back(TextValue{name});
+    // The attributes are filled slot by slot, so that those of a dropped record serve again.
+    std::vector<Attribute>& attributes = record.attributes;
+    size_t used = 0;
+    auto next = [&]() -> Attribute& {
+        if (used == attributes.size())
+            attributes.emplace_back();
+        return attributes[used++];
+    };
+    Attribute& classes = next();
+    classes.name.assign(ldap::kObjectClassName);
+    classes.syntax = SYN_CLASS_NAME;
+    classes.values.resize(record.classes.size());
+    for (size_t i = 0; i < record.classes.size(); ++i) {
+        if (auto* text = std::get_if<TextValue>(&classes.values[i]))
+            text->text.assign(record.classes[i]);
+        else
+            classes.values[i] = TextValue{record.classes[i]};
+    }
     for (const ldap::Attribute& held : entry.attributes) {
         std::string_view description = held.description;
         std::string_view base = description.substr(0, description.find(';'));
@@ -305,12 +320,13 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         // An attribute the schema does not define (an LDIF export read with DS_LDIF_UNKNOWN)
         // is served as unknown (syntax 0) values.
         uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
-        Attribute attribute = ldap::DecodeAttribute(name, syntax, held.values, &names_);
+        Attribute& attribute = next();
+        ldap::DecodeAttribute(name, syntax, held.values, &names_, attribute);
         if (attribute.syntax != syntax)
             attribute = Unparsed(std::move(attribute), held.values);
         CutOversize(attribute, encoded_);
-        record.attributes.push_back(std::move(attribute));
     }
+    attributes.resize(used);
     return 0;
 }
 
@@ -361,7 +377,7 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
     id = Intern(entry.dn, names.normal);
     if (named != 0)
         return named;
-    auto record = std::make_unique<Record>();
+    std::unique_ptr<Record> record = NewRecord();
     record->rdn = std::move(names.rdn);
     record->fullName = std::move(names.fullName);
     record->partition = names.context < contexts_.size() ? contexts_[names.context] : kNoObject;
@@ -406,6 +422,18 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
         record->flags |= DS_PARTITION_ROOT;
     Hold(id, std::move(record));
     return 0;
+}
+
+std::unique_ptr<EntryDirectory::Record> EntryDirectory::NewRecord() {
+    if (spare_.empty())
+        return std::make_unique<Record>();
+    std::unique_ptr<Record> record = std::move(spare_.back());
+    spare_.pop_back();
+    // Only the storage of the attributes is lent; everything else starts afresh.
+    std::vector<Attribute> attributes = std::move(record->attributes);
+    *record = Record{};
+    record->attributes = std::move(attributes);
+    return record;
 }
 
 void EntryDirectory::Hold(ObjectId id, std::unique_ptr<Record> record) {
@@ -465,6 +493,8 @@ void EntryDirectory::Evict() {
             continue;
         if (auto found = records_.find(id); found != records_.end()) {
             Release(id, *found->second);
+            if (spare_.size() < kSpareRecords)
+                spare_.push_back(std::move(found->second));
             records_.erase(found);
         }
     }

@@ -130,6 +130,8 @@ class EntryDirectory final : public Directory {
     DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
     DSCCODE Load(ObjectId object, const Record*& record);
+    // An empty record, with the storage of a dropped one when there is one.
+    std::unique_ptr<Record> NewRecord();
     // Holds the record of id, in place of the one held before.
     void Hold(ObjectId id, std::unique_ptr<Record> record);
     // Forgets the name of the held record of id before it is dropped.
@@ -182,6 +184,7 @@ class EntryDirectory final : public Directory {
     const ClassDef* extendedFrom_ = nullptr;
     std::vector<std::string> extendedBy_;
     std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
+    std::vector<std::unique_ptr<Record>> spare_; // dropped records whose storage serves again
     // The full name of every record held: the ids Resolve finds without converting the name.
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
     std::vector<Listing> path_; // outermost first

@@ -37,11 +37,20 @@ bool IsDigitAt(std::string_view text, size_t pos) {
     return pos < text.size() && text[pos] >= '0' && text[pos] <= '9';
 }
 
-std::optional<Value> DecodeText(std::string_view bytes) {
+// Sets value to the text, into the string it holds when it holds one.
+void PutText(Value& value, std::string_view text) {
+    if (auto* held = std::get_if<TextValue>(&value))
+        held->text.assign(text);
+    else
+        value = TextValue{std::string(text)};
+}
+
+bool DecodeText(std::string_view bytes, Value& value) {
     // Values are handed on as C strings; a NUL would cut them short.
     if (bytes.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    return TextValue{std::string(bytes)};
+        return false;
+    PutText(value, bytes);
+    return true;
 }
 
 std::optional<Value> DecodeName(std::string_view bytes, const NameMapper* names) {
@@ -224,51 +233,75 @@ std::optional<uint32_t> ParseGeneralizedTime(std::string_view text) {
     return static_cast<uint32_t>(seconds);
 }
 
-std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* names) {
+bool DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* names, Value& value) {
+    std::optional<Value> decoded;
     switch (syntax) {
-    case SYN_DIST_NAME:
-        return DecodeName(bytes, names);
     case SYN_CE_STRING:
     case SYN_CI_STRING:
     case SYN_PR_STRING:
     case SYN_NU_STRING:
     case SYN_TEL_NUMBER:
     case SYN_CLASS_NAME:
-        return DecodeText(bytes);
+        return DecodeText(bytes, value);
+    case SYN_DIST_NAME:
+        decoded = DecodeName(bytes, names);
+        break;
     case SYN_BOOLEAN:
-        return DecodeBoolean(bytes);
+        decoded = DecodeBoolean(bytes);
+        break;
     case SYN_INTEGER:
-        return DecodeInteger(bytes);
+        decoded = DecodeInteger(bytes);
+        break;
     case SYN_TIME:
-        return DecodeTime(bytes);
+        decoded = DecodeTime(bytes);
+        break;
     case SYN_PO_ADDRESS:
-        return DecodePostalAddress(bytes);
+        decoded = DecodePostalAddress(bytes);
+        break;
     case SYN_FAX_NUMBER:
-        return DecodeFax(bytes);
+        decoded = DecodeFax(bytes);
+        break;
     case SYN_OCTET_STRING:
-        return DecodeOctets(bytes);
+        decoded = DecodeOctets(bytes);
+        break;
     default:
-        return std::nullopt;
+        break;
     }
+    if (!decoded)
+        return false;
+    value = std::move(*decoded);
+    return true;
+}
+
+std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* names) {
+    Value value;
+    if (!DecodeValue(syntax, bytes, names, value))
+        return std::nullopt;
+    return value;
+}
+
+void DecodeAttribute(std::string_view name, uint32_t syntax, std::span<const std::string> values,
+                     const NameMapper* names, client::Attribute& out) {
+    out.name.assign(name);
+    out.syntax = syntax;
+    out.values.resize(values.size());
+    size_t decoded = 0;
+    while (decoded < values.size() &&
+           DecodeValue(syntax, values[decoded], names, out.values[decoded]))
+        ++decoded;
+    if (decoded == values.size())
+        return;
+    out.syntax = SYN_UNKNOWN;
+    out.values.clear();
+    for (const std::string& bytes : values)
+        out.values.push_back(
+            UnknownValue{std::string(name), syntax, Bytes(bytes.begin(), bytes.end())});
 }
 
 client::Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
                                   std::span<const std::string> values, const NameMapper* names) {
-    Attribute attribute{std::string(name), syntax, {}};
-    attribute.values.reserve(values.size());
-    for (const std::string& bytes : values) {
-        std::optional<Value> value = DecodeValue(syntax, bytes, names);
-        if (!value)
-            break;
-        attribute.values.push_back(std::move(*value));
-    }
-    if (attribute.values.size() == values.size())
-        return attribute;
-    attribute.syntax = SYN_UNKNOWN;
-    attribute.values.clear();
-    for (const std::string& bytes : values)
-        attribute.values.push_back(
-            UnknownValue{std::string(name), syntax, Bytes(bytes.begin(), bytes.end())});
+    Attribute attribute;
+    DecodeAttribute(name, syntax, values, names, attribute);
     return attribute;
 }
 

@@ -30,10 +30,16 @@ std::optional<uint32_t> ParseGeneralizedTime(std::string_view text);
 // names when names is given (none when the DN lies under no naming context) and stay DN text
 // otherwise.
 std::optional<Value> DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* names);
+// The same into value, whose storage serves again when it holds a text; false when bytes do not
+// parse (value then holds anything).
+bool DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* names, Value& value);
 
 // The attribute with every value decoded; syntax 0 with UnknownValue values, carrying the
 // syntax the schema gave, when one of them does not parse.
 client::Attribute DecodeAttribute(std::string_view name, uint32_t syntax,
                                   std::span<const std::string> values, const NameMapper* names);
+// The same into out, whose storage (name, values, texts) serves again.
+void DecodeAttribute(std::string_view name, uint32_t syntax, std::span<const std::string> values,
+                     const NameMapper* names, client::Attribute& out);
 
 } // namespace treescan::client::ldap

@@ -388,6 +388,51 @@ TEST_F(EntryDirectoryTest, ClassesAreTheStructuralClassItsSupersThenTheAuxiliari
     EXPECT_EQ(option->syntax, 3u);
 }
 
+TEST_F(EntryDirectoryTest, EntriesBuiltAfterRicherOnesWereDroppedHoldOnlyTheirOwn) {
+    // ou=A's devices hold more classes, attributes and values than ou=B's, which are built
+    // once A's are dropped.
+    std::vector<Entry> entries = SmallTree();
+    for (Entry& entry : entries) {
+        if (entry.dn.find(",ou=A,") == std::string::npos)
+            continue;
+        entry.attributes[0].values = {"grouped", "bigDevice", "alias"};
+        entry.attributes.push_back({"gidNumber", {"7", "8"}});
+        entry.attributes.push_back({"description", {"one", "two", "three"}});
+        entry.attributes.push_back({"cn;lang-de", {"iks"}});
+        entry.attributes.push_back({"seeAlso", {"cn=b0,ou=B,dc=t"}});
+        entry.attributes.push_back({"modifyTimestamp", {"20240102030405Z"}});
+    }
+    Open(entries);
+    std::vector<ObjectId> units = List(List(0).front());
+    ObjectId rich = List(units[0]).front();
+    ObjectInfo info;
+    ASSERT_EQ(directory_->Info(rich, info), 0);
+    EXPECT_EQ(info.flags & DS_ALIAS_ENTRY, DS_ALIAS_ENTRY);
+    std::vector<ObjectId> plain = List(units[1]);
+    for (ObjectId leaf : plain) {
+        SCOPED_TRACE(FullName(leaf));
+        ASSERT_EQ(directory_->Info(leaf, info), 0);
+        EXPECT_THAT(std::vector<std::string>(info.classes.begin(), info.classes.end()),
+                    ElementsAre("device", "top"));
+        EXPECT_EQ(info.flags, 0u);
+        EXPECT_EQ(info.modified, 0);
+        std::span<const Attribute> attributes;
+        ASSERT_EQ(directory_->Attributes(leaf, attributes), 0);
+        ASSERT_EQ(attributes.size(), 2u);
+        EXPECT_EQ(attributes[0].name, "Object Class");
+        ASSERT_EQ(attributes[0].values.size(), 2u);
+        EXPECT_EQ(std::get<client::TextValue>(attributes[0].values[1]).text, "top");
+        EXPECT_EQ(attributes[1].name, "cn");
+        ASSERT_EQ(attributes[1].values.size(), 1u);
+        EXPECT_EQ(std::get<client::TextValue>(attributes[1].values[0]).text, "b");
+        const client::ClassDef* device = nullptr;
+        ASSERT_EQ(directory_->FindClass("device", device), 0);
+        const client::ClassDef* expanded = nullptr;
+        ASSERT_EQ(directory_->ExpandClass(*device, expanded), 0);
+        EXPECT_THAT(expanded->optional, ElementsAre("description", "seeAlso"));
+    }
+}
+
 TEST_F(EntryDirectoryTest, TheBaseClassExpansionFollowsTheEntryReadLast) {
     // Three entries of one class: with an extra, with none, with another extra; the first
     // read again after the others.

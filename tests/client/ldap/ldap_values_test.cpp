@@ -124,6 +124,16 @@ TEST_P(DecodeValueTable, DecodesBySyntax) {
     EXPECT_EQ(value ? Describe(*value) : "none", row.expected);
 }
 
+TEST_P(DecodeValueTable, DecodesTheSameIntoAValueThatHeldAnother) {
+    const DecodeCase& row = GetParam();
+    for (const Value& before : {Value{}, Value{client::TextValue{"a longer text held before"}},
+                                Value{client::NumberValue{7}}}) {
+        Value value = before;
+        const bool decoded = DecodeValue(row.syntax, row.bytes, nullptr, value);
+        EXPECT_EQ(decoded ? Describe(value) : "none", row.expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, DecodeValueTable, ValuesIn(kDecodes), CaseName());
 
 TEST(DecodeValueNames, DnValuesBecomeFullNamesUnderTheNamingContexts) {
@@ -155,6 +165,24 @@ TEST(DecodeAttribute, ServesEveryValueAsUnknownWhenOneDoesNotParse) {
     EXPECT_EQ(Describe(attribute.values[0]), "unknown:shadowFlag/8/31");
     EXPECT_EQ(Describe(attribute.values[1]), "unknown:shadowFlag/8/3939393939393939393939");
     EXPECT_EQ(Describe(attribute.values[2]), "unknown:shadowFlag/8/32");
+}
+
+TEST(DecodeAttribute, IntoOneThatHeldOthersHoldsOnlyTheNewValues) {
+    std::vector<std::string> before{"1", "99999999999", "2"};
+    std::vector<std::string> texts{"x", "y"};
+    std::vector<std::string> numbers{"5"};
+    client::Attribute attribute;
+    DecodeAttribute("shadowFlag", SYN_INTEGER, before, nullptr, attribute);
+    DecodeAttribute("cn", SYN_CI_STRING, texts, nullptr, attribute);
+    EXPECT_EQ(attribute.name, "cn");
+    EXPECT_EQ(attribute.syntax, SYN_CI_STRING);
+    ASSERT_EQ(attribute.values.size(), 2u);
+    EXPECT_EQ(Describe(attribute.values[0]), "text:x");
+    EXPECT_EQ(Describe(attribute.values[1]), "text:y");
+    DecodeAttribute("uidNumber", SYN_INTEGER, numbers, nullptr, attribute);
+    EXPECT_EQ(attribute.syntax, SYN_INTEGER);
+    ASSERT_EQ(attribute.values.size(), 1u);
+    EXPECT_EQ(Describe(attribute.values[0]), "number:5");
 }
 
 } // namespace
