@@ -231,6 +231,16 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
     const std::vector<std::string>* classes = ValuesOf(entry, "objectClass");
     const std::vector<std::string>* named = ValuesOf(entry, "structuralObjectClass");
     const std::string* structural = named && !named->empty() ? &named->front() : nullptr;
+    const std::span<const std::string> values =
+        classes ? std::span<const std::string>(*classes) : std::span<const std::string>();
+    // Siblings mostly name the same classes: then the classes of the entry before serve.
+    ClassesMade& last = lastClasses_;
+    if (last.made && last.named == (structural != nullptr) &&
+        (!structural || *structural == last.structural) &&
+        std::equal(values.begin(), values.end(), last.values.begin(), last.values.end())) {
+        record.classes = last.classes;
+        return;
+    }
     // The classes follow from these values alone: the key holds them.
     key_.assign(structural ? "+" : "-");
     if (structural)
@@ -240,6 +250,11 @@ void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
             ldap::AppendKeyPart(key_, value);
     }
     record.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
+    last.made = true;
+    last.named = structural != nullptr;
+    last.structural.assign(structural ? std::string_view(*structural) : std::string_view());
+    last.values.assign(values.begin(), values.end());
+    last.classes = record.classes;
 }
 
 std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string>* classes,
@@ -331,6 +346,18 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
 }
 
 void EntryDirectory::BuildExtras(Record& record) {
+    // Siblings mostly hold the same classes and attributes: then the extras of the record
+    // before serve.
+    ExtrasMade& last = lastExtras_;
+    auto sameName = [](const Attribute& attribute, const std::string& name) {
+        return attribute.name == name;
+    };
+    if (last.made && record.classes == last.classes &&
+        std::equal(record.attributes.begin(), record.attributes.end(), last.names.begin(),
+                   last.names.end(), sameName)) {
+        record.extras = last.extras;
+        return;
+    }
     // The extras follow from the classes and the attributes' names alone: the key holds them.
     key_.clear();
     char count[24];
@@ -341,6 +368,12 @@ void EntryDirectory::BuildExtras(Record& record) {
     for (const Attribute& attribute : record.attributes)
         ldap::AppendKeyPart(key_, attribute.name);
     record.extras = extrasOf_.Get(key_, [&] { return ExtrasOf(record); });
+    last.made = true;
+    last.classes = record.classes;
+    last.names.resize(record.attributes.size());
+    for (size_t i = 0; i < record.attributes.size(); ++i)
+        last.names[i].assign(record.attributes[i].name);
+    last.extras = record.extras;
 }
 
 std::vector<std::string> EntryDirectory::ExtrasOf(const Record& record) {

@@ -194,7 +194,22 @@ class EntryDirectory final : public Directory {
     static constexpr size_t kKeptLists = 64;
     ldap::KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
     ldap::KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
-    std::string key_;              // the key being looked up in those
+    std::string key_; // the key being looked up in those
+    // The classes made last and the values they follow from.
+    struct ClassesMade {
+        bool made = false;
+        bool named = false; // a structural class named
+        std::string structural;
+        std::vector<std::string> values;
+        std::vector<std::string> classes;
+    } lastClasses_;
+    // The extras made last and the classes and attribute names they follow from.
+    struct ExtrasMade {
+        bool made = false;
+        std::vector<std::string> classes;
+        std::vector<std::string> names;
+        std::vector<std::string> extras;
+    } lastExtras_;
     std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
     std::deque<ObjectId> recent_;  // the last objects read by themselves
     std::unordered_map<ObjectId, uint32_t> pins_;

@@ -433,6 +433,33 @@ TEST_F(EntryDirectoryTest, EntriesBuiltAfterRicherOnesWereDroppedHoldOnlyTheirOw
     }
 }
 
+TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherHaveTheClassesOfTheirOwnValues) {
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(Unit("ou=C,dc=t", "C", true));
+    auto sibling = [&](const std::string& cn, std::vector<std::string> classes) -> Entry& {
+        Entry& entry = entries.emplace_back(Device("cn=" + cn + ",ou=C,dc=t", cn));
+        entry.attributes[0].values = std::move(classes);
+        return entry;
+    };
+    sibling("p1", {"device"});
+    sibling("p2", {"device"}).attributes.push_back({"structuralObjectClass", {"bigDevice"}});
+    sibling("p3", {"device", "grouped"}).attributes.push_back({"gidNumber", {"7"}});
+    sibling("p4", {"device", "grouped"});
+    sibling("p5", {"device"});
+    Open(entries);
+    std::vector<std::vector<std::string>> classes;
+    for (ObjectId child : List(Resolved("ou=C.dc=t"))) {
+        ObjectInfo info;
+        EXPECT_EQ(directory_->Info(child, info), 0);
+        classes.emplace_back(info.classes.begin(), info.classes.end());
+    }
+    using Classes = std::vector<std::string>;
+    EXPECT_THAT(classes,
+                ElementsAre(Classes{"device", "top"}, Classes{"bigDevice", "device", "top"},
+                            Classes{"device", "top", "grouped"},
+                            Classes{"device", "top", "grouped"}, Classes{"device", "top"}));
+}
+
 TEST_F(EntryDirectoryTest, TheBaseClassExpansionFollowsTheEntryReadLast) {
     // Three entries of one class: with an extra, with none, with another extra; the first
     // read again after the others.
