@@ -540,6 +540,10 @@ DSCCODE EntryDirectory::Load(ObjectId object, const Record*& record) {
         record = loaded_;
         return 0;
     }
+    return Fetch(object, record);
+}
+
+DSCCODE EntryDirectory::Fetch(ObjectId object, const Record*& record) {
     if (object >= known_.size())
         return ERR_NO_SUCH_ENTRY;
     if (object == 0) {

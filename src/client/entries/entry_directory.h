@@ -130,6 +130,8 @@ class EntryDirectory final : public Directory {
     DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
     DSCCODE Load(ObjectId object, const Record*& record);
+    // Load's work for an object other than the one found last.
+    DSCCODE Fetch(ObjectId object, const Record*& record);
     // An empty record, with the storage of a dropped one when there is one.
     std::unique_ptr<Record> NewRecord();
     // Holds the record of id, in place of the one held before.
