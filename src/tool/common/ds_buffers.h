@@ -23,7 +23,8 @@ typedef int16_t (*TakeValue_T)(const char* attrName, uint32_t valueIndex, uint32
 
 // Hands every value of every attribute in buf to take: DSGetAttrCount, then per attribute
 // DSGetAttrName and per value DSComputeAttrValSize and DSGetAttrVal into zeroed memory of the
-// value's size, given back after take. The first nonzero code ends the walk and is returned.
+// value's size (on the stack for most values, taken from the heap for larger ones), given back
+// after take. The first nonzero code ends the walk and is returned.
 // With caller set, a failure other than take's prints
 // "\n<caller>: Error returned from <call>. (<code>)"; take prints its own.
 int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller, TakeValue_T take,
