@@ -93,9 +93,9 @@ void PrintPlaceholder(std::string_view attrName, std::string_view text) {
 // varprint's buffer, so its cuts never apply.
 constexpr size_t ATTRIBUTE_LINE_BYTES =
     1 + 2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 + MAX_SCHEMA_NAME_CHARS + PLACEHOLDER_FIELD;
-static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
-              MAX_SCHEMA_NAME_CHARS < PLACEHOLDER_FIELD);
 constexpr std::string_view NO_VALUE = "[No value]";
+static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
+              MAX_SCHEMA_NAME_CHARS + NO_VALUE.size() < PLACEHOLDER_FIELD);
 
 // As varprint("\n(%02u %s)  %s", syntax, flags, name), followed with noValue by
 // varprint("%*s", PLACEHOLDER_FIELD - strlen(name), "[No value]"): put straight into line after
@@ -124,10 +124,10 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
     std::memcpy(at, name.data(), name.size());
     at += name.size();
     if (noValue) {
-        size_t field = PLACEHOLDER_FIELD - name.size();
-        size_t padding = field > NO_VALUE.size() ? field - NO_VALUE.size() : 0;
-        std::memset(at, ' ', padding);
-        at += padding;
+        // No name reaches the text's place: the blanks are set at one fixed length after the
+        // name, and the text at its place over their end.
+        std::memset(at, ' ', PLACEHOLDER_FIELD - NO_VALUE.size());
+        at += PLACEHOLDER_FIELD - NO_VALUE.size() - name.size();
         std::memcpy(at, NO_VALUE.data(), NO_VALUE.size());
         at += NO_VALUE.size();
     }

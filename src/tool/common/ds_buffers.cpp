@@ -6,32 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-int16_t AllocBufPair(const char* caller, const char* firstName, Buf_T** first,
-                     const char* secondName, Buf_T** second, int* failed) {
-    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, first);
-    if (ccode != 0) {
-        if (caller != nullptr)
-            ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, firstName, ccode);
-        if (failed != nullptr)
-            *failed = 1;
-        return ccode;
-    }
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, second);
-    if (ccode != 0) {
-        if (caller != nullptr)
-            ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, secondName, ccode);
-        DSFreeBuf(*first);
-        *first = nullptr;
-        if (failed != nullptr)
-            *failed = 2;
-        return ccode;
-    }
-    return 0;
-}
-
-void FreeBufPair(Buf_T* first, Buf_T* second) {
-    DSFreeBuf(second);
-    DSFreeBuf(first);
+void PrintBufAllocError(const char* caller, const char* name, int16_t ccode) {
+    if (caller != nullptr)
+        ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, name, ccode);
 }
 
 namespace {
