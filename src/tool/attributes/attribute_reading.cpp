@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 char* propBuf = nullptr;
@@ -87,24 +88,25 @@ void PrintPlaceholder(std::string_view attrName, std::string_view text) {
     PrintText(std::string_view(buffer, line.used));
 }
 
-// The attribute line with its "[No value]": "\n(", the syntax's digits, a blank, the flags,
-// ")  ", the name and the placeholder's field. Far shorter than varprint's buffer, so its cuts
-// never apply.
+// The attribute line with its "[No value]": room for the report file's "\r", "\n(", the syntax's
+// digits, a blank, the flags, ")  ", the name and the placeholder's field. Far shorter than
+// varprint's buffer, so its cuts never apply.
 constexpr size_t ATTRIBUTE_LINE_BYTES =
-    2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 + MAX_SCHEMA_NAME_CHARS + PLACEHOLDER_FIELD;
-static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
-              MAX_SCHEMA_NAME_CHARS < PLACEHOLDER_FIELD);
+    1 + 2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 + MAX_SCHEMA_NAME_CHARS + PLACEHOLDER_FIELD;
 constexpr std::string_view NO_VALUE = "[No value]";
+static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
+              MAX_SCHEMA_NAME_CHARS + NO_VALUE.size() < PLACEHOLDER_FIELD);
 
 // As varprint("\n(%02u %s)  %s", syntax, flags, name), followed with noValue by
-// varprint("%*s", PLACEHOLDER_FIELD - strlen(name), "[No value]"): put straight into line, the
-// most frequent text of the report. Returns its length.
-size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax, std::string_view flags,
-                        std::string_view name, bool noValue) {
-    // Never longer: the flags are formatted for their letters, names copied for the schema's.
-    flags = flags.substr(0, ATTRIBUTE_FLAG_LETTERS);
+// varprint("%*s", PLACEHOLDER_FIELD - strlen(name), "[No value]"): put straight into line after
+// its first byte, the room PrintLineWithRoom takes; the most frequent text of the report.
+// Returns the length with the room.
+size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
+                        const char (&flags)[ATTRIBUTE_FLAG_LETTERS + 1], std::string_view name,
+                        bool noValue) {
+    // Never longer: names are copied for the schema's.
     name = name.substr(0, MAX_SCHEMA_NAME_CHARS);
-    char* at = line;
+    char* at = line + 1;
     *at++ = '\n';
     *at++ = '(';
     if (syntax < 100) {
@@ -114,17 +116,18 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax, std
         at = std::to_chars(at, at + 10, syntax).ptr;
     }
     *at++ = ' ';
-    std::memcpy(at, flags.data(), flags.size());
-    at += flags.size();
+    // The flags always fill their letters.
+    std::memcpy(at, flags, ATTRIBUTE_FLAG_LETTERS);
+    at += ATTRIBUTE_FLAG_LETTERS;
     std::memcpy(at, ")  ", 3);
     at += 3;
     std::memcpy(at, name.data(), name.size());
     at += name.size();
     if (noValue) {
-        size_t field = PLACEHOLDER_FIELD - name.size();
-        size_t padding = field > NO_VALUE.size() ? field - NO_VALUE.size() : 0;
-        std::memset(at, ' ', padding);
-        at += padding;
+        // No name reaches the text's place: the blanks are set at one fixed length after the
+        // name, and the text at its place over their end.
+        std::memset(at, ' ', PLACEHOLDER_FIELD - NO_VALUE.size());
+        at += PLACEHOLDER_FIELD - NO_VALUE.size() - name.size();
         std::memcpy(at, NO_VALUE.data(), NO_VALUE.size());
         at += NO_VALUE.size();
     }
@@ -152,10 +155,8 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string
             // The line and its "[No value]" go out together: the most frequent pair of the
             // report.
             char line[ATTRIBUTE_LINE_BYTES];
-            size_t length = PutAttributeLine(line, syntax,
-                                             std::string_view(flags, strnlen(flags, sizeof flags)),
-                                             name, ccode != 0);
-            PrintText(std::string_view(line, length));
+            size_t length = PutAttributeLine(line, syntax, flags, name, ccode != 0);
+            PrintLineWithRoom(std::span<char>(line, length));
             if (ccode == 0) {
                 ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
@@ -181,13 +182,22 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
                        Buf_T* inBuf, Buf_T* readBuf) {
     const char* next = propBuf;
     for (int16_t i = 0; i < propCount && next < propEnd; ++i) {
-        size_t length = strnlen(next, static_cast<size_t>(propEnd - next));
-        char name[MAX_SCHEMA_NAME_CHARS + 1];
-        size_t copied = std::min(length, sizeof name - 1);
-        std::memcpy(name, next, copied);
-        name[copied] = '\0';
+        size_t room = static_cast<size_t>(propEnd - next);
+        size_t length = strnlen(next, room);
+        // A name of the schema's length, terminated within the buffer, is read where it is;
+        // only one that must be cut or terminated is copied.
+        const char* name = next;
+        size_t copied = length;
+        char cut[MAX_SCHEMA_NAME_CHARS + 1];
+        if (length > MAX_SCHEMA_NAME_CHARS || length == room) {
+            copied = std::min(length, sizeof cut - 1);
+            std::memcpy(cut, next, copied);
+            cut[copied] = '\0';
+            name = cut;
+        }
         next += length + 1;
-        if (useList != 0 && !InPropertyList(name))
+        std::string_view nameView(name, copied);
+        if (useList != 0 && !InPropertyList(nameView))
             continue;
         int16_t ccode = DSInitBuf(context, DSV_READ, inBuf);
         if (ccode != 0) {
@@ -199,7 +209,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
             ConsolePrintf("\nGetBuffer: Error in DSPutAttrName. (%d)", ccode);
             return ccode;
         }
-        ccode = ReadAttribute(context, fullName, std::string_view(name, copied), inBuf, readBuf);
+        ccode = ReadAttribute(context, fullName, nameView, inBuf, readBuf);
         if (ccode != 0)
             return ccode;
     }

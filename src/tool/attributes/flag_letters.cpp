@@ -96,8 +96,62 @@ void FormatClassFlags(uint32_t classFlags, char* dest, size_t size) {
     FormatMarks(classFlags, kClassMarks, kClassPlaces, dest, size);
 }
 
+namespace {
+// Every attribute line shows its flags, so their letters are taken whole from two tables made
+// at compile time, one row for each setting of the low and of the high marks' flags.
+constexpr size_t kLowAttributeMarks = 6;
+constexpr size_t kHighAttributeMarks = std::size(kAttributeMarks) - kLowAttributeMarks;
+constexpr size_t kLowAttributeLetters = kAttributePlaces.start[kLowAttributeMarks];
+constexpr size_t kHighAttributeLetters = ATTRIBUTE_FLAG_LETTERS - kLowAttributeLetters;
+
+// The rows need mark i's flag to be bit i.
+template <size_t N> constexpr bool MarkIsItsBit(const FlagMark (&marks)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        if (marks[i].bit != uint32_t{1} << i)
+            return false;
+    }
+    return true;
+}
+static_assert(MarkIsItsBit(kAttributeMarks));
+
+// The letters of marks first .. first + COUNT - 1 for each setting of their flags: row r is for
+// the flags r << first.
+template <size_t COUNT, size_t LETTERS> struct Mark_Rows {
+    char rows[size_t{1} << COUNT][LETTERS];
+};
+
+template <size_t COUNT, size_t LETTERS, size_t N>
+constexpr Mark_Rows<COUNT, LETTERS> RowsOf(const FlagMark (&marks)[N], size_t first) {
+    Mark_Rows<COUNT, LETTERS> table{};
+    for (size_t row = 0; row < (size_t{1} << COUNT); ++row) {
+        size_t at = 0;
+        for (size_t i = 0; i < COUNT; ++i) {
+            const FlagMark& mark = marks[first + i];
+            for (char letter : ((row >> i) & 1) != 0 ? mark.set : mark.clear)
+                table.rows[row][at++] = letter;
+        }
+    }
+    return table;
+}
+
+constexpr Mark_Rows<kLowAttributeMarks, kLowAttributeLetters> kLowAttributeRows =
+    RowsOf<kLowAttributeMarks, kLowAttributeLetters>(kAttributeMarks, 0);
+constexpr Mark_Rows<kHighAttributeMarks, kHighAttributeLetters> kHighAttributeRows =
+    RowsOf<kHighAttributeMarks, kHighAttributeLetters>(kAttributeMarks, kLowAttributeMarks);
+} // namespace
+
 void FormatAttributeFlags(uint32_t attrFlags, char* dest, size_t size) {
-    FormatMarks(attrFlags, kAttributeMarks, kAttributePlaces, dest, size);
+    if (size <= ATTRIBUTE_FLAG_LETTERS) {
+        FormatMarks(attrFlags, kAttributeMarks, kAttributePlaces, dest, size);
+        return;
+    }
+    constexpr uint32_t lowMask = (uint32_t{1} << kLowAttributeMarks) - 1;
+    constexpr uint32_t highMask = (uint32_t{1} << kHighAttributeMarks) - 1;
+    std::memcpy(dest, kLowAttributeRows.rows[attrFlags & lowMask], kLowAttributeLetters);
+    std::memcpy(dest + kLowAttributeLetters,
+                kHighAttributeRows.rows[(attrFlags >> kLowAttributeMarks) & highMask],
+                kHighAttributeLetters);
+    dest[ATTRIBUTE_FLAG_LETTERS] = '\0';
 }
 
 void FormatUnknownFlags(size_t letters, char* dest, size_t size) {

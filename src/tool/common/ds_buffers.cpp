@@ -2,35 +2,19 @@
 
 #include "platform/console.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
-int16_t AllocBufPair(const char* caller, const char* firstName, Buf_T** first,
-                     const char* secondName, Buf_T** second, int* failed) {
-    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, first);
-    if (ccode != 0) {
-        if (caller != nullptr)
-            ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, firstName, ccode);
-        if (failed != nullptr)
-            *failed = 1;
-        return ccode;
-    }
-    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, second);
-    if (ccode != 0) {
-        if (caller != nullptr)
-            ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, secondName, ccode);
-        DSFreeBuf(*first);
-        *first = nullptr;
-        if (failed != nullptr)
-            *failed = 2;
-        return ccode;
-    }
-    return 0;
+void PrintBufAllocError(const char* caller, const char* name, int16_t ccode) {
+    if (caller != nullptr)
+        ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, name, ccode);
 }
 
-void FreeBufPair(Buf_T* first, Buf_T* second) {
-    DSFreeBuf(second);
-    DSFreeBuf(first);
-}
+namespace {
+// The bytes of the value memory on the stack; a larger value is given heap memory of its size.
+constexpr size_t NEAR_VALUE_BYTES = 512;
+} // namespace
 
 int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller, TakeValue_T take,
                          void* target) {
@@ -59,8 +43,15 @@ int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller
                                   ccode);
                 break;
             }
-            // calloc(0) may give null; a value always gets at least one byte.
-            void* value = std::calloc(attrSize > 0 ? attrSize : 1, 1);
+            // A value always gets at least one byte; most fit the memory at hand on the stack,
+            // and only its value's bytes of it are zeroed.
+            alignas(std::max_align_t) unsigned char nearValue[NEAR_VALUE_BYTES];
+            size_t bytes = attrSize > 0 ? attrSize : 1;
+            void* value = nearValue;
+            if (bytes <= sizeof nearValue)
+                std::memset(nearValue, 0, bytes);
+            else
+                value = std::calloc(bytes, 1);
             if (value == nullptr) {
                 ccode = ERR_NOT_ENOUGH_MEMORY;
                 if (caller != nullptr)
@@ -74,7 +65,8 @@ int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller
             } else {
                 ccode = take(attrName, j, syntax, value, attrSize, target);
             }
-            std::free(value);
+            if (value != nearValue)
+                std::free(value);
             if (ccode != 0)
                 break;
         }

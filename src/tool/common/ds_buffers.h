@@ -6,15 +6,38 @@
 
 #include <cstdint>
 
+// "\n<caller>: Error allocating <name>. (<code>)", when caller is set.
+void PrintBufAllocError(const char* caller, const char* name, int16_t ccode);
+
 // Allocates *first, then *second, DEFAULT_MESSAGE_LEN bytes each; when the second cannot be had
-// the first is given back. With caller set, a failure prints
-// "\n<caller>: Error allocating <name>. (<code>)". failed, when set, receives 1 or 2: the
-// buffer that could not be had.
-int16_t AllocBufPair(const char* caller, const char* firstName, Buf_T** first,
-                     const char* secondName, Buf_T** second, int* failed);
+// the first is given back. A failure is printed by PrintBufAllocError. failed, when set,
+// receives 1 or 2: the buffer that could not be had. Inline, as is FreeBufPair: every schema
+// lookup takes and gives back a pair.
+inline int16_t AllocBufPair(const char* caller, const char* firstName, Buf_T** first,
+                            const char* secondName, Buf_T** second, int* failed) {
+    int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, first);
+    if (ccode != 0) {
+        PrintBufAllocError(caller, firstName, ccode);
+        if (failed != nullptr)
+            *failed = 1;
+        return ccode;
+    }
+    ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, second);
+    if (ccode != 0) {
+        PrintBufAllocError(caller, secondName, ccode);
+        DSFreeBuf(*first);
+        *first = nullptr;
+        if (failed != nullptr)
+            *failed = 2;
+    }
+    return ccode;
+}
 
 // Gives back second, then first.
-void FreeBufPair(Buf_T* first, Buf_T* second);
+inline void FreeBufPair(Buf_T* first, Buf_T* second) {
+    DSFreeBuf(second);
+    DSFreeBuf(first);
+}
 
 // Takes one value of attribute attrName (terminated) from a read result; valueIndex counts the
 // attribute's values within the result. Returns a completion code; nonzero ends the walk.
@@ -23,7 +46,8 @@ typedef int16_t (*TakeValue_T)(const char* attrName, uint32_t valueIndex, uint32
 
 // Hands every value of every attribute in buf to take: DSGetAttrCount, then per attribute
 // DSGetAttrName and per value DSComputeAttrValSize and DSGetAttrVal into zeroed memory of the
-// value's size, given back after take. The first nonzero code ends the walk and is returned.
+// value's size (on the stack for most values, taken from the heap for larger ones), given back
+// after take. The first nonzero code ends the walk and is returned.
 // With caller set, a failure other than take's prints
 // "\n<caller>: Error returned from <call>. (<code>)"; take prints its own.
 int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller, TakeValue_T take,

@@ -22,11 +22,6 @@ int CompareNames(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {
-    // Names of different lengths never compare equal: most checks end here.
-    return a.size() == b.size() && CompareNames(a, b) == 0;
-}
-
 uint64_t NameKey(std::string_view name) {
     uint64_t key = 0;
     for (size_t i = 0; i < NAME_KEY_CHARS; ++i)

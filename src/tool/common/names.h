@@ -6,7 +6,10 @@
 #include <string_view>
 
 int CompareNames(std::string_view a, std::string_view b);
-bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);
+// Inline: names of different lengths never compare equal, and most checks end there.
+inline bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareNames(a, b) == 0;
+}
 
 // The first NAME_KEY_CHARS characters of name folded as CompareNames folds them, the first in
 // the highest byte, zeros past the name's end. A name holds no zero byte, so names whose keys

@@ -46,6 +46,16 @@ int WriteReportText(FILE* file, std::string_view text) {
     return static_cast<int>(length);
 }
 
+int WriteReportLine(FILE* file, std::span<char> text) {
+    if (text.size() < 2 || text[1] != '\n' ||
+        memchr(text.data() + 2, '\n', text.size() - 2) != nullptr)
+        return WriteReportText(file, std::string_view(text.data() + 1, text.size() - 1));
+    text[0] = '\r';
+    if (fwrite(text.data(), 1, text.size(), file) != text.size())
+        return -1;
+    return static_cast<int>(text.size() - 1);
+}
+
 void CloseReportFile(void) {
     FILE* file = fileHandle;
     fileHandle = nullptr;

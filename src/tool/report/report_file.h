@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 // Opens fileName for the report, created or emptied, into fileHandle. Returns 0, or 1 after
@@ -11,6 +12,11 @@ int CreateReportFile(void);
 // Writes text into file with each "\n" as "\r\n". Returns the characters of text, or -1 when
 // the write failed.
 int WriteReportText(FILE* file, std::string_view text);
+
+// WriteReportText(file, text after its first byte). That byte is room for a "\r": when the only
+// "\n" of the text follows it, the line goes out at once, in place, without being copied.
+// Text of any other form goes out through WriteReportText. text holds at least its room.
+int WriteReportLine(FILE* file, std::span<char> text);
 
 // Closes the report file. The last of the report is written here: when that fails, the program
 // ends as on any failed report write.

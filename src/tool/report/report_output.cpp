@@ -35,6 +35,16 @@ int PrintText(std::string_view text) {
     return ConsoleWrite(text.data(), text.size());
 }
 
+int PrintLineWithRoom(std::span<char> text) {
+    if (printToFile == 1) {
+        int written = WriteReportLine(fileHandle, text);
+        if (written == -1)
+            EndOnReportWriteError();
+        return written;
+    }
+    return ConsoleWrite(text.data() + 1, text.size() - 1);
+}
+
 void PrintCentered(const char* source) {
     char margin[kLineWidth];
     size_t width = strlen(source);

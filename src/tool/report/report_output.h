@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 // The bytes of varprint's buffer: the text of one call is cut at one less. Text put together
@@ -14,6 +15,11 @@ int varprint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes text as it is, without formatting or cut, the way varprint writes its formatted text.
 int PrintText(std::string_view text);
+
+// PrintText(text after its first byte), for a line begun with its "\n" after one byte of room
+// that the report file's "\r" takes: the most frequent lines go out without a copy. text holds
+// at least its room; the room's byte is overwritten.
+int PrintLineWithRoom(std::span<char> text);
 
 // Prints "\n", a margin that centres source on an 80-column line, and source.
 void PrintCentered(const char* source);

@@ -35,6 +35,7 @@ constexpr std::string_view kReadingSchema = R"(schema:
     - {name: userPassword;binary, syntax: 9}
     - {name: unicodePwd, syntax: 9}
     - {name: LOGIN script, syntax: 21}
+    - {name: A Name Of Exactly Thirty-Two Chr, syntax: 3}
   classes:
     - {name: Top, mandatory: [Object Class]}
     - {name: Sorter, flags: [E], super: [Top], naming: [CN], mandatory: [CN],
@@ -45,6 +46,7 @@ constexpr std::string_view kReadingSchema = R"(schema:
        optional: [public KEY, LOGIN script, userPassword, AUTHpassword, userPassword;binary,
                   unicodePwd]}
     - {name: Bare, flags: [E]}
+    - {name: Longest, flags: [E], optional: [A Name Of Exactly Thirty-Two Chr]}
 )";
 
 constexpr std::string_view kReadingObjects = R"(objects:
@@ -133,6 +135,16 @@ TEST_F(AttributeReading, NoValueEndsInColumn79OrIsLeftOut) {
     EXPECT_EQ(lines.front(), "(03 ------------------)  ab" + std::string(42, ' ') + "[No value]");
     EXPECT_EQ(lines.front().size(), 79u);
     EXPECT_EQ(Occurrences(Report(), "[No value]"), 5u);
+}
+
+TEST_F(AttributeReading, ANameOfTheSchemasLongestIsShownWhole) {
+    StartWith();
+    showNoVal = 1;
+    ASSERT_EQ(GetBuffer(context_, "CN=Bare", "Longest"), 0);
+    std::vector<std::string> lines = AttributeLines(Report());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front(), "(03 ------------------)  A Name Of Exactly Thirty-Two Chr" +
+                                 std::string(12, ' ') + "[No value]");
 }
 
 TEST_F(AttributeReading, WithoutShowNoValOnlyAttributesWithValuesArePrinted) {

@@ -61,6 +61,9 @@ TEST(FlagLetters, AttributeFlagsTakeEighteenCharacters) {
             {DS_NONREMOVABLE_ATTR | DS_READ_ONLY_ATTR, "---NrRo-----------"},
             {DS_PUBLIC_READ | DS_SERVER_READ | DS_PER_REPLICA | 0x800, "-----------PrSr-Rp"},
             {0x7FF, "SvZNrRoHStYPrSrWRp"},
+            {0x3F, "SvZNrRoHSt--------"},
+            {0x7C0, "----------YPrSrWRp"},
+            {0xFFFFF800, "------------------"},
         });
 }
 
@@ -68,6 +71,9 @@ TEST(FlagLetters, SmallDestinationIsCutAndTerminated) {
     char letters[5] = "xxxx";
     FormatClassFlags(0x1F, letters, sizeof letters);
     EXPECT_STREQ(letters, "CENr");
+    char attribute[12] = "";
+    FormatAttributeFlags(0x7FF, attribute, sizeof attribute);
+    EXPECT_STREQ(attribute, "SvZNrRoHStY");
     char unknown[4];
     FormatUnknownFlags(CLASS_FLAG_LETTERS, unknown, sizeof unknown);
     EXPECT_STREQ(unknown, "???");

@@ -1,18 +1,25 @@
 #include "tool/report/report_file.h"
 
+#include "support/named_case.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
 
-std::string WrittenThrough(const std::string& text) {
+using treescan::testing::CaseName;
+using treescan::testing::NamedCase;
+
+// What write puts into a new file, with write's result checked against expected.
+std::string WrittenBy(const std::function<int(std::FILE*)>& write, int expected) {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     if (file == nullptr)
         return "";
-    EXPECT_EQ(WriteReportText(file, text.c_str()), static_cast<int>(text.size()));
+    EXPECT_EQ(write(file), expected);
     std::rewind(file);
     std::string written;
     char chunk[512];
@@ -21,6 +28,11 @@ std::string WrittenThrough(const std::string& text) {
         written.append(chunk, got);
     std::fclose(file);
     return written;
+}
+
+std::string WrittenThrough(const std::string& text) {
+    return WrittenBy([&](std::FILE* file) { return WriteReportText(file, text); },
+                     static_cast<int>(text.size()));
 }
 
 TEST(ReportFile, LineEndsBecomeCrLfAcrossLongTexts) {
@@ -40,6 +52,43 @@ TEST(ReportFile, LineEndsBecomeCrLfAcrossLongTexts) {
             crlf += "\r\n";
         return crlf;
     }());
+}
+
+// A line with a byte of room before it: written in place when its only line end leads it,
+// through WriteReportText otherwise; the report bytes are the same either way.
+struct LineCase : NamedCase {
+    std::string line; // after the room
+};
+
+class ReportLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReportLine, WritesWhatWriteReportTextWrites) {
+    const std::string& line = GetParam().line;
+    std::string text = "#" + line;
+    std::string written =
+        WrittenBy([&](std::FILE* file) { return WriteReportLine(file, std::span<char>(text)); },
+                  static_cast<int>(line.size()));
+    EXPECT_EQ(written, WrittenThrough(line));
+}
+
+const LineCase kLineCases[] = {
+    {{"led_by_its_line_end"}, "\n(09 Sv------)  CN"},
+    {{"line_end_alone"}, "\n"},
+    {{"room_alone"}, ""},
+    {{"no_line_end"}, "(09)  CN"},
+    {{"line_end_not_first"}, "x\n"},
+    {{"second_line_end"}, "\nab\ncd"},
+    {{"line_end_last_too"}, "\nab\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, ReportLine, ::testing::ValuesIn(kLineCases), CaseName());
+
+TEST(ReportFile, AFailedLineWriteIsMinusOne) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    for (std::string text : {"#\nline", "#\nab\ncd"})
+        EXPECT_EQ(WriteReportLine(full, std::span<char>(text)), -1) << text;
+    std::fclose(full);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace {
@@ -39,6 +40,19 @@ TEST_F(ReportOutput, ToTheScreenAsItIs) {
     EXPECT_EQ(varprint("\n   last modified: %s", "Tue Jan 25 04:30:00 1994"), 43);
     varprint("\f\n");
     EXPECT_EQ(screen_.Written(), "\n   last modified: Tue Jan 25 04:30:00 1994\f\n");
+}
+
+TEST_F(ReportOutput, ALineWithRoomGoesOutWithoutItsRoom) {
+    std::string line = "#\n(09 ------)  CN";
+    {
+        ReportCapture report;
+        EXPECT_EQ(PrintLineWithRoom(std::span<char>(line)), 16);
+        EXPECT_EQ(report.Raw(), "\r\n(09 ------)  CN");
+    }
+    printToFile = 0;
+    line = "#\n(09 ------)  CN";
+    EXPECT_EQ(PrintLineWithRoom(std::span<char>(line)), 16);
+    EXPECT_EQ(screen_.Written(), "\n(09 ------)  CN");
 }
 
 TEST_F(ReportOutput, LongerTextIsCutAt1023Characters) {
@@ -80,6 +94,8 @@ TEST_F(ReportOutput, AFailedWriteEndsTheProgram) {
     printToFile = 1;
     fileHandle = full;
     EXPECT_EXIT(varprint("\nLEAF OBJECT: CN=Ann.O=App"), ::testing::ExitedWithCode(1), "");
+    std::string line = "#\n(09 ------)  CN";
+    EXPECT_EXIT(PrintLineWithRoom(std::span<char>(line)), ::testing::ExitedWithCode(1), "");
     fileHandle = nullptr;
     std::fclose(full);
 }
