@@ -2,19 +2,12 @@
 
 #include "platform/console.h"
 
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 
 void PrintBufAllocError(const char* caller, const char* name, int16_t ccode) {
     if (caller != nullptr)
         ConsolePrintf("\n%s: Error allocating %s. (%d)", caller, name, ccode);
 }
-
-namespace {
-// The bytes of the value memory on the stack; a larger value is given heap memory of its size.
-constexpr size_t NEAR_VALUE_BYTES = 512;
-} // namespace
 
 int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller, TakeValue_T take,
                          void* target) {
@@ -43,15 +36,9 @@ int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller
                                   ccode);
                 break;
             }
-            // A value always gets at least one byte; most fit the memory at hand on the stack,
-            // and only its value's bytes of it are zeroed.
-            alignas(std::max_align_t) unsigned char nearValue[NEAR_VALUE_BYTES];
-            size_t bytes = attrSize > 0 ? attrSize : 1;
-            void* value = nearValue;
-            if (bytes <= sizeof nearValue)
-                std::memset(nearValue, 0, bytes);
-            else
-                value = std::calloc(bytes, 1);
+            // Memory of the value's own size, so that the sanitizers catch a write past it;
+            // calloc(0) may give null, so a value always gets at least one byte.
+            void* value = std::calloc(attrSize > 0 ? attrSize : 1, 1);
             if (value == nullptr) {
                 ccode = ERR_NOT_ENOUGH_MEMORY;
                 if (caller != nullptr)
@@ -65,8 +52,7 @@ int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller
             } else {
                 ccode = take(attrName, j, syntax, value, attrSize, target);
             }
-            if (value != nearValue)
-                std::free(value);
+            std::free(value);
             if (ccode != 0)
                 break;
         }

@@ -11,8 +11,7 @@
 namespace treescan::testing {
 namespace {
 
-// Text values around the size of the value memory kept on the stack (512 bytes with the
-// terminator): one short, an exact fit, one over, and far over.
+// Text values short and long, each given memory of its own size with its terminator.
 const std::vector<std::string> kTexts = {std::string(510, 'a'), std::string(511, 'b'),
                                          std::string(512, 'c'), std::string(1200, 'd')};
 
