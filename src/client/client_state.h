@@ -56,10 +56,15 @@ struct ClientState {
     std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
 };
 
+// The one instance, made before anything runs, so that the lookup every operation makes passes
+// no check of a first use.
+namespace running {
+inline ClientState client;
+} // namespace running
+
 // Defined here, as every operation asks for it.
 inline ClientState& State() {
-    static ClientState state;
-    return state;
+    return running::client;
 }
 
 // The directory the client serves.
