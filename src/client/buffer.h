@@ -91,9 +91,9 @@ class ByteWriter {
     bool PutTextList(std::span<const std::string> texts) {
         size_t more = 4;
         for (const std::string& text : texts) {
-            if (text.size() > UINT32_MAX || !Fits(more + 4 + text.size()))
+            if (text.size() > UINT32_MAX)
                 return false;
-            more += 4 + text.size();
+            more += 4 + text.size(); // texts in memory cannot add up past SIZE_MAX
         }
         if (texts.size() > UINT32_MAX || !Fits(more))
             return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/attribute_def_replies.h"
+#include "client/class_def_replies.h"
 #include "client/definition_positions.h"
 #include "client/directory/directory.h"
 #include "client/iteration_table.h"
@@ -48,6 +49,7 @@ struct ClientState {
     bool unicodeLoaded = false;
     IterationTable iterations;
     AttributeDefReplies attributeDefReplies; // of the directory's definitions
+    ClassDefReplies classDefReplies;         // of the directory's classes
     DefinitionPositions attributePositions;  // of the attribute definitions found by name
     // The name resolved last and its object, as the operations name one object call after call.
     std::string lastResolvedName;
@@ -56,10 +58,15 @@ struct ClientState {
     std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
 };
 
+// The one instance, made before anything runs, so that the lookup every operation makes passes
+// no check of a first use.
+namespace running {
+inline ClientState client;
+} // namespace running
+
 // Defined here, as every operation asks for it.
 inline ClientState& State() {
-    static ClientState state;
-    return state;
+    return running::client;
 }
 
 // The directory the client serves.

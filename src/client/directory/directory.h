@@ -80,6 +80,9 @@ class Directory {
     // depth first, each class once, each name once per list. The expansion is the directory's:
     // it holds until the next call.
     virtual DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) = 0;
+    // Whether ExpandClass gives a class of ClassDefinitions the same items every time, so that
+    // what it gave may be kept until the client restarts.
+    virtual bool ExpansionsHold() const { return false; }
 
     // ---- Objects -----------------------------------------------------------------------------
 

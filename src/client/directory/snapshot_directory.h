@@ -28,6 +28,8 @@ class SnapshotDirectory final : public Directory {
     DSCCODE FindAttribute(std::string_view name, const AttributeDef*& definition) override;
     DSCCODE FindClass(std::string_view name, const ClassDef*& definition) override;
     DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) override;
+    // A class of the schema is expanded once, and the schema does not change.
+    bool ExpansionsHold() const override { return true; }
 
     DSCCODE Resolve(std::string_view name, ObjectId& object) override;
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;

@@ -25,13 +25,14 @@ DSCCODE ResolveExisting(Directory& directory, std::string_view name, ObjectId& o
     return object == kNoObject ? ERR_NO_SUCH_ENTRY : 0;
 }
 
-bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
+namespace {
+
+// The count names that follow the header of a name request, in place of what names held; false,
+// with names empty, when the bytes do not hold them.
+bool NamesAfterHeader(const Buf_T& buf, uint32_t count, std::vector<std::string_view>& names) {
     names.clear();
-    auto header = ReadHeader(buf);
-    if (!header || header->content != BufferContent::NameRequest)
-        return false;
     ByteReader reader(buf.bytes, kHeaderBytes);
-    for (uint32_t i = 0; i < header->count; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         auto name = reader.Text();
         if (!name) {
             names.clear();
@@ -42,12 +43,23 @@ bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
     return true;
 }
 
+} // namespace
+
+bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
+    auto header = ReadHeader(buf);
+    if (!header || header->content != BufferContent::NameRequest) {
+        names.clear();
+        return false;
+    }
+    return NamesAfterHeader(buf, header->count, names);
+}
+
 DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
     Buf_T* request = nullptr;
     BufferHeader header;
     if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
         return code;
-    return RequestNames(*request, names) ? 0 : ERR_BAD_VERB;
+    return NamesAfterHeader(*request, header.count, names) ? 0 : ERR_BAD_VERB;
 }
 
 Object_Info_T InfoOf(const ObjectInfo& object) {

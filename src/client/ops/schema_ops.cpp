@@ -72,8 +72,9 @@ DSCCODE StartSchemaRead(Directory& directory, bool classes, uint32_t infoType, b
     return 0;
 }
 
-// The one name of the valid name request behind raw, when it holds exactly one.
-std::optional<std::string_view> OnlyRequestName(const Buf_T* raw) {
+// The one name of the valid name request behind raw, when it holds exactly one. Always inlined,
+// as every read of one definition takes it.
+[[gnu::always_inline]] inline std::optional<std::string_view> OnlyRequestName(const Buf_T* raw) {
     const Buf_T* request = raw ? Buffers().Find(raw) : nullptr;
     if (!request)
         return std::nullopt;
@@ -108,10 +109,44 @@ std::optional<DSCCODE> ReadOneAttributeDef(Directory& directory, uint32_t infoTy
     return 0;
 }
 
-bool PutClassItems(ByteWriter& writer, const ClassDef& def, const ClassDef& items) {
-    return writer.PutU32(def.flags) && writer.PutTextList(items.super) &&
-           writer.PutTextList(items.containment) && writer.PutTextList(items.naming) &&
-           writer.PutTextList(items.mandatory) && writer.PutTextList(items.optional);
+// The common class read: the first portion of whole definitions for one name, of the items as
+// defined or (when the directory's expansions hold) expanded. It asks the directory what the
+// general path asks, in the same order, and gives the same answer, but puts the kept encoding
+// straight into the result and keeps no iteration state, as one definition is always the
+// last. None when the read is not such a read.
+// Kept out of line, so that the more frequent attribute reads stay as compact as they were.
+[[gnu::noinline]] std::optional<DSCCODE> ReadOneClassDef(Directory& directory, uint32_t infoType,
+                                                         const Buf_T* names, int32_t handle,
+                                                         Buf_T& out) {
+    bool expanded = infoType == DS_EXPANDED_CLASS_DEFS;
+    if (handle != NO_MORE_ITERATIONS || (infoType != DS_CLASS_DEFS && !expanded) ||
+        (expanded && !directory.ExpansionsHold()))
+        return std::nullopt;
+    std::optional<std::string_view> name = OnlyRequestName(names);
+    if (!name)
+        return std::nullopt;
+    std::span<const ClassDef> classes;
+    if (DSCCODE code = directory.ClassDefinitions(classes))
+        return code;
+    const ClassDef* def = nullptr;
+    if (DSCCODE code = directory.FindClass(*name, def))
+        return code;
+    if (!def)
+        return ERR_NO_SUCH_CLASS;
+    size_t position = static_cast<size_t>(def - classes.data());
+    if (DSCCODE code = directory.ClassDefinitions(classes)) // as a portion's fill asks
+        return code;
+    if (out.capacity < kHeaderBytes) // a portion starts no content, and expands nothing
+        return ERR_INSUFFICIENT_BUFFER;
+    const ClassDef& held = classes[position];
+    const ClassDef* items = &held;
+    if (expanded) {
+        if (DSCCODE code = directory.ExpandClass(held, items))
+            return code;
+    }
+    if (!ReplaceContent(out, State().classDefReplies.Reply(infoType, position, held, *items), 1))
+        return ERR_INSUFFICIENT_BUFFER;
+    return 0;
 }
 
 // Puts a class definition; put is false when it does not fit.
@@ -181,6 +216,11 @@ DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t
     if (!classes && !all) {
         if (std::optional<DSCCODE> code =
                 ReadOneAttributeDef(directory, infoType, names, *iterationHandle, *out))
+            return *code;
+    }
+    if (classes && !all) {
+        if (std::optional<DSCCODE> code =
+                ReadOneClassDef(directory, infoType, names, *iterationHandle, *out))
             return *code;
     }
     return ServePortion<SchemaIteration>(

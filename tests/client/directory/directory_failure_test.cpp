@@ -101,6 +101,18 @@ const FailureCase kFailures[] = {
          int32_t iter = NO_MORE_ITERATIONS;
          return DSReadClassDef(c, DS_EXPANDED_CLASS_DEFS, 1, nullptr, &iter, out);
      }},
+    {{"expanded_class_by_name"},
+     "ExpandClass",
+     [](DSContextHandle c, Buf_T* out, Buf_T* names) {
+         int32_t iter = NO_MORE_ITERATIONS;
+         return DSReadClassDef(c, DS_EXPANDED_CLASS_DEFS, 0, names, &iter, out);
+     }},
+    {{"class_definitions_for_one_class"},
+     "ClassDefinitions",
+     [](DSContextHandle c, Buf_T* out, Buf_T* names) {
+         int32_t iter = NO_MORE_ITERATIONS;
+         return DSReadClassDef(c, DS_CLASS_DEFS, 0, names, &iter, out);
+     }},
     {{"stream_attribute"},
      "FindAttribute",
      [](DSContextHandle c, Buf_T*, Buf_T*) {

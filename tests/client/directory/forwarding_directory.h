@@ -45,6 +45,7 @@ class ForwardingDirectory : public client::Directory {
     DSCCODE ExpandClass(const ClassDef& definition, const ClassDef*& expanded) override {
         return Forward("ExpandClass", [&] { return served_->ExpandClass(definition, expanded); });
     }
+    bool ExpansionsHold() const override { return served_->ExpansionsHold(); }
     DSCCODE Resolve(std::string_view name, ObjectId& object) override {
         return Forward("Resolve", [&] { return served_->Resolve(name, object); });
     }

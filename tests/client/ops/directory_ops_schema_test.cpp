@@ -14,6 +14,8 @@ struct ClassRead {
     std::string name;
     uint32_t flags = 0;
     std::vector<std::vector<std::string>> lists;
+
+    bool operator==(const ClassRead&) const = default;
 };
 
 class DirOpsSchemaTest : public DirectoryOpsTest {
@@ -31,28 +33,33 @@ class DirOpsSchemaTest : public DirectoryOpsTest {
         do {
             EXPECT_EQ(DSReadClassDef(context, infoType, all, request, &iter, out), 0);
             ++count;
-            uint32_t defs = 0;
-            EXPECT_EQ(DSGetClassDefCount(context, out, &defs), 0);
-            for (uint32_t i = 0; i < defs; ++i) {
-                char name[MAX_SCHEMA_NAME_CHARS + 1];
-                Class_Info_T info{};
-                EXPECT_EQ(DSGetClassDef(context, out, name, &info), 0);
-                ClassRead& cls = classes.emplace_back(ClassRead{name, info.classFlags, {}});
-                for (int list = 0; infoType != DS_CLASS_DEF_NAMES && list < 5; ++list) {
-                    uint32_t items = 0;
-                    EXPECT_EQ(DSGetClassItemCount(context, out, &items), 0);
-                    auto& taken = cls.lists.emplace_back();
-                    for (uint32_t k = 0; k < items; ++k) {
-                        char item[MAX_SCHEMA_NAME_CHARS + 1];
-                        EXPECT_EQ(DSGetClassItem(context, out, item), 0);
-                        taken.push_back(item);
-                    }
-                }
-            }
+            TakeClasses(out, infoType, classes);
         } while (iter != NO_MORE_ITERATIONS && count < 100);
         if (portions)
             *portions = count;
         return classes;
+    }
+
+    // Appends the class definitions a result of infoType holds.
+    void TakeClasses(Buf_T* out, uint32_t infoType, std::vector<ClassRead>& classes) {
+        uint32_t defs = 0;
+        EXPECT_EQ(DSGetClassDefCount(context, out, &defs), 0);
+        for (uint32_t i = 0; i < defs; ++i) {
+            char name[MAX_SCHEMA_NAME_CHARS + 1];
+            Class_Info_T info{};
+            EXPECT_EQ(DSGetClassDef(context, out, name, &info), 0);
+            ClassRead& cls = classes.emplace_back(ClassRead{name, info.classFlags, {}});
+            for (int list = 0; infoType != DS_CLASS_DEF_NAMES && list < 5; ++list) {
+                uint32_t items = 0;
+                EXPECT_EQ(DSGetClassItemCount(context, out, &items), 0);
+                auto& taken = cls.lists.emplace_back();
+                for (uint32_t k = 0; k < items; ++k) {
+                    char item[MAX_SCHEMA_NAME_CHARS + 1];
+                    EXPECT_EQ(DSGetClassItem(context, out, item), 0);
+                    taken.push_back(item);
+                }
+            }
+        }
     }
 };
 
@@ -313,6 +320,77 @@ TEST_F(DirOpsSchemaTest, AllClassesInPortionsOrNamesOnly) {
     ASSERT_EQ(namesOnly.size(), expected.size());
     EXPECT_TRUE(namesOnly[0].lists.empty());
 }
+
+// A read of one class, as defined or expanded, which the client answers from the encoding it
+// keeps: it gives what a read of several names gives for that class, fits a buffer exactly or
+// not at all, and leaves an iteration under way to go on as it would.
+class OneClassReadTest : public DirOpsSchemaTest, public ::testing::WithParamInterface<uint32_t> {
+  protected:
+    // The bytes "User" alone takes in a result of the kind tested.
+    size_t UserResultBytes() {
+        Buf_T* out = NewBuf();
+        int32_t iter = NO_MORE_ITERATIONS;
+        EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter, out), 0);
+        return out->bytes.size();
+    }
+};
+
+TEST_P(OneClassReadTest, GivesWhatAReadOfSeveralGivesForTheClass) {
+    auto several = ReadClasses(GetParam(), false, {"User", "Top"}, DEFAULT_MESSAGE_LEN);
+    ASSERT_EQ(several.size(), 2u);
+    for (int pass = 0; pass < 2; ++pass) { // the second answered from what the first kept
+        auto one = ReadClasses(GetParam(), false, {"uSER"}, DEFAULT_MESSAGE_LEN);
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0], several[0]);
+    }
+}
+
+TEST_P(OneClassReadTest, FitsExactlyOrLeavesTheBufferAsItWas) {
+    size_t exact = UserResultBytes();
+    for (size_t size : {exact, exact - 1}) {
+        Buf_T* out = NewBuf(static_cast<uint32_t>(size));
+        int32_t iter = NO_MORE_ITERATIONS;
+        ASSERT_EQ(DSReadClassDef(context, DS_CLASS_DEF_NAMES, 0, NameRequest({"Top"}), &iter, out),
+                  0);
+        EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter, out),
+                  size == exact ? 0 : ERR_INSUFFICIENT_BUFFER)
+            << size;
+        EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+        std::vector<ClassRead> held;
+        TakeClasses(out, size == exact ? GetParam() : DS_CLASS_DEF_NAMES, held);
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].name, size == exact ? "User" : "Top");
+    }
+    int32_t iter = NO_MORE_ITERATIONS;
+    EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter,
+                             NewBuf(client::kHeaderBytes - 1)),
+              ERR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"Nothing"}), &iter, NewBuf()),
+              ERR_NO_SUCH_CLASS);
+    EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+}
+
+TEST_P(OneClassReadTest, AnIterationUnderWayGoesOn) {
+    // Two iterations over all classes in small portions, the second gone on with a request of
+    // one name, which an iteration under way does not look at.
+    std::vector<ClassRead> portions[2];
+    for (int run = 0; run < 2; ++run) {
+        Buf_T* out = NewBuf(300);
+        int32_t iter = NO_MORE_ITERATIONS;
+        ASSERT_EQ(DSReadClassDef(context, GetParam(), 1, nullptr, &iter, out), 0);
+        ASSERT_NE(iter, NO_MORE_ITERATIONS);
+        Buf_T* request = run == 0 ? nullptr : NameRequest({"User"});
+        ASSERT_EQ(DSReadClassDef(context, GetParam(), run == 0, request, &iter, out), 0);
+        TakeClasses(out, GetParam(), portions[run]);
+    }
+    EXPECT_EQ(portions[1], portions[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AsDefinedOrExpanded, OneClassReadTest,
+                         ::testing::Values(DS_CLASS_DEFS, DS_EXPANDED_CLASS_DEFS),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return info.param == DS_CLASS_DEFS ? "as_defined" : "expanded";
+                         });
 
 } // namespace
 } // namespace treescan::testing
