@@ -85,7 +85,7 @@ bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
 SearchCursor::SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
                            std::chrono::seconds timeout)
     : ld_(std::move(ld)), url_(std::move(url)), request_(std::move(request)), pageSize_(pageSize),
-      timeout_(timeout), whole_(request_.scope != SearchScope::kBase) {}
+      timeout_(timeout), whole_(request_.scope != SearchScope::kBase && !request_.paged) {}
 
 SearchStep SearchCursor::Fail(int code, const std::string& reason, LdapError& error) {
     done_ = true;

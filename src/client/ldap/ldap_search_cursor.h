@@ -1,10 +1,10 @@
 // A search read page by page with the simple paged results control, so that a container of any
-// size is held one page at a time. It is first asked for whole, unpaged with a size limit of one
-// page: a server's paged search can cost far more than the entries it finds (slapd's paged
-// one-level search of an entry costs about as much as the entry's siblings, even when it finds
-// none), and most searches fit one page. Referral objects are read as entries (ManageDsaIT),
-// aliases are never dereferenced, and a search the server cuts short is a failure, never a short
-// list.
+// size is held one page at a time. Unless the request says it is paged, it is first asked for
+// whole, unpaged with a size limit of one page: a server's paged search can cost far more than the
+// entries it finds (slapd's paged one-level search of an entry costs about as much as the entry's
+// siblings, even when it finds none), and most searches fit one page. Referral objects are read as
+// entries (ManageDsaIT), aliases are never dereferenced, and a search the server cuts short is a
+// failure, never a short list.
 #pragma once
 
 #include "client/ldap/ldap_entry.h"
@@ -25,6 +25,9 @@ struct SearchRequest {
     SearchScope scope = SearchScope::kOneLevel;
     std::string filter = "(objectClass=*)";
     std::vector<std::string> attributes; // empty: all user attributes
+    // Known to find more than a page (its children were counted): paged from the first
+    // request, without the whole try that would end at the size limit.
+    bool paged = false;
 };
 
 // What one page brought. References are the continuation references of the search (parts of

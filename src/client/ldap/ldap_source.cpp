@@ -146,6 +146,7 @@ DSCCODE LdapSource::ChildrenRequest(const std::string& dn, std::vector<std::stri
                                     Pending& pending) {
     SearchRequest request{dn, SearchScope::kOneLevel, "(objectClass=*)", std::move(attributes)};
     std::optional<std::string> key = DnKey(dn);
+    request.paged = key && overAPage_.contains(*key);
     auto referral = key ? referralOf_.find(*key) : referralOf_.end();
     if (referral == referralOf_.end()) {
         pending = {&session_, std::move(request)};
@@ -187,6 +188,10 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
         if (DSCCODE code = cursor.Next(page, done))
             return code;
         count += static_cast<uint32_t>(page.size());
+    }
+    if (count > static_cast<uint32_t>(settings_.pageSize)) {
+        if (std::optional<std::string> key = DnKey(dn))
+            overAPage_.insert(std::move(*key));
     }
     return 0;
 }

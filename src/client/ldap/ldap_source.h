@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace treescan::client::ldap {
@@ -80,6 +81,9 @@ class LdapSource final : public entries::EntrySource {
     std::optional<NameMapper> names_;
     std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
     std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
+    // DnKeys of the entries counted with more children than a page: listing them again is paged
+    // from the first request, since asking for them whole would end at the size limit.
+    std::unordered_set<std::string> overAPage_;
 };
 
 } // namespace treescan::client::ldap

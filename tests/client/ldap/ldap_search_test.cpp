@@ -81,21 +81,30 @@ TEST(SchemaTest, MissingSubschemaEntryIsAnErrorNamingTheUrl) {
 
 struct PagingCase : NamedCase {
     int pageSize;
+    bool paged = false; // paged from the first request rather than first asked for whole
 };
 
 const PagingCase kPagingCases[] = {
     {{"default_page_size"}, client::ldap::kDefaultPageSize},
     {{"page_size_not_dividing_the_count"}, 7},
+    {{"paged_from_the_first_request"}, client::ldap::kDefaultPageSize, true},
+    {{"paged_from_the_first_request_one_short"}, kLargeCount - 1, true},
 };
 
-class PagedListingTest : public ::testing::TestWithParam<PagingCase> {};
+class PagedListingTest : public ::testing::TestWithParam<PagingCase> {
+  protected:
+    SearchCursor List(const Session& session) const {
+        return session.Search({kLarge, client::ldap::SearchScope::kOneLevel, "(objectClass=*)",
+                               client::ldap::kEntryAttributes, GetParam().paged});
+    }
+};
 
 TEST_P(PagedListingTest, GivesEveryEntryExactlyOnceInPagesOfAtMostThePageSize) {
     SessionSettings settings = BoundSettings(SessionServer::Shared().Slapd().RootPassword());
     settings.pageSize = GetParam().pageSize;
     Collected collected;
     LdapError error;
-    ASSERT_EQ(Drain(OpenOrFail(settings).ListChildren(kLarge), collected, error), SearchStep::kEnd)
+    ASSERT_EQ(Drain(List(OpenOrFail(settings)), collected, error), SearchStep::kEnd)
         << error.message;
     ASSERT_EQ(collected.timesSeen.size(), static_cast<size_t>(kLargeCount));
     for (int i = 0; i < kLargeCount; ++i)
@@ -110,8 +119,7 @@ TEST_P(PagedListingTest, ServerSizeLimitBelowTheCountIsAnError) {
     settings.pageSize = GetParam().pageSize;
     Collected collected;
     LdapError error;
-    EXPECT_EQ(Drain(OpenOrFail(settings).ListChildren(kLarge), collected, error),
-              SearchStep::kFailed);
+    EXPECT_EQ(Drain(List(OpenOrFail(settings)), collected, error), SearchStep::kFailed);
     EXPECT_EQ(error.code, LDAP_SIZELIMIT_EXCEEDED);
     EXPECT_THAT(error.message, StartsWith(settings.url + ": cannot list \"" + kLarge + "\": "));
     EXPECT_THAT(error.message, HasSubstr("Size limit exceeded"));
