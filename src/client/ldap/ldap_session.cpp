@@ -19,6 +19,9 @@ const std::vector<std::string> kEntryAttributes = {"*",
 
 namespace {
 
+// The read-ahead buffer of a connection.
+constexpr ber_len_t kReadAheadBytes = 64 * 1024;
+
 // Unbinds; keeps the connection callbacks, which libldap refers to, alive as long as the handle.
 struct Unbind {
     std::shared_ptr<SetupGuard> guard;
@@ -45,6 +48,7 @@ class Opening {
     bool ApplyTimeouts();
     bool ConnectAndStartTls(SetupGuard& guard);
     bool ApplyTls();
+    bool ReadAhead();
     bool Bind(bool ldapi);
     bool BindSimple();
     bool SendBind(const char* dn, const char* mechanism, berval* credentials, Secret* secret);
@@ -155,6 +159,19 @@ bool Opening::Bind(bool ldapi) {
     return true; // anonymous: LDAPv3 needs no bind request
 }
 
+bool Opening::ReadAhead() {
+    // libldap reads a plain connection a message at a time, each read asking the socket for a
+    // header and then its body; a buffer below the transport's layer (TLS, when it is on) reads
+    // as much as the socket holds, so that a page of entries comes in a few reads.
+    Sockbuf* sb = nullptr;
+    if (int rc = ldap_get_option(ld_.get(), LDAP_OPT_SOCKBUF, &sb); rc != LDAP_OPT_SUCCESS)
+        return FailCode("set up the connection", rc);
+    ber_len_t size = kReadAheadBytes;
+    return ber_sockbuf_add_io(sb, &ber_sockbuf_io_readahead, LBER_SBIOD_LEVEL_PROVIDER, &size) ==
+               0 ||
+           FailCode("set up the connection", LDAP_NO_MEMORY);
+}
+
 bool Opening::ConnectAndStartTls(SetupGuard& guard) {
     guard.Arm(setupTimeout_);
     int rc = ldap_connect(ld_.get());
@@ -185,7 +202,7 @@ bool Opening::Run() {
     if (!SetOption(LDAP_OPT_PROTOCOL_VERSION, &version) ||
         !SetOption(LDAP_OPT_REFERRALS, LDAP_OPT_OFF) || !SetOption(LDAP_OPT_DEREF, &derefNever) ||
         !SetOption(LDAP_OPT_CONNECT_CB, guard->Callbacks()) || !ApplyTimeouts() || !ApplyTls() ||
-        !ConnectAndStartTls(*guard))
+        !ConnectAndStartTls(*guard) || !ReadAhead())
         return false;
     return Bind(url->scheme == "ldapi");
 }
