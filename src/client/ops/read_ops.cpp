@@ -132,7 +132,8 @@ DSCCODE DSRead(DSContextHandle context, const char* object, uint32_t infoType, u
 // definition result.
 DSCCODE DSGetAttrCount(DSContextHandle context, Buf_T* buf, uint32_t* attrCount) {
     return Guarded([&]() -> DSCCODE {
-        // The checks of OpenResult, with no cursor to take: the count is the header's.
+        // The checks of OpenResult, with no cursor to take: the count is the header's (calling
+        // OpenResult here costs about 15 instructions a call more; this is a frequent call).
         if (DSCCODE code =
                 OpCall("DSGetAttrCount").InContext(context).Pointers(attrCount != nullptr).Check())
             return code;

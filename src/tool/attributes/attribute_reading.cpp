@@ -299,21 +299,23 @@ bool TakeLastSort(size_t filled, int16_t propCount, int16_t* propCnt) {
     return true;
 }
 
+void DropLastSort() {
+    std::free(lastSort.names);
+    std::free(lastSort.sorted);
+    lastSort = Last_Sort_T{};
+}
+
 // Keeps names (filled bytes, as read) and the sorted block now in the property-name buffer;
 // keeps nothing when the memory cannot be had.
 void KeepLastSort(const char* names, size_t filled, int16_t propCount, int16_t sortedCount) {
     size_t sortedBytes = static_cast<size_t>(propPtr - propBuf);
     size_t needed = std::max(std::max(filled, sortedBytes), size_t{1});
     if (lastSort.capacity < needed) {
-        std::free(lastSort.names);
-        std::free(lastSort.sorted);
-        lastSort = Last_Sort_T{};
+        DropLastSort();
         lastSort.names = static_cast<char*>(std::malloc(needed));
         lastSort.sorted = static_cast<char*>(std::malloc(needed));
         if (lastSort.names == nullptr || lastSort.sorted == nullptr) {
-            std::free(lastSort.names);
-            std::free(lastSort.sorted);
-            lastSort = Last_Sort_T{};
+            DropLastSort();
             return;
         }
         lastSort.capacity = needed;
