@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// stdio's block for the report file; one report file is open at a time.
+char reportFileBlock[64 * 1024];
+} // namespace
+
 int CreateReportFile(void) {
     // Binary, so that the line ends are exactly the "\r\n" written for each "\n".
     fileHandle = fopen(fileName, "wb");
@@ -14,6 +19,10 @@ int CreateReportFile(void) {
         ConsolePrintf("\nError creating file %s.", fileName);
         return 1;
     }
+    // A report runs to hundreds of megabytes: writing it in blocks of 64 KiB rather than stdio's
+    // default of one page takes a sixteenth of the system calls. A failed write is still seen
+    // by the fwrite of the line that fills the block.
+    setvbuf(fileHandle, reportFileBlock, _IOFBF, sizeof reportFileBlock);
     return 0;
 }
 
