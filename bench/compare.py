@@ -344,6 +344,8 @@ def parse_arguments():
                         help="users per container (default 10000; e.g. 1000 for a quick run)")
     parser.add_argument("--units", type=int, default=10,
                         help="containers of users (default 10)")
+    parser.add_argument("--shape", choices=make_tree.SHAPES, default="user",
+                        help="the users' classes, see make_tree.py (default user)")
     parser.add_argument("--yaml-parse", type=Path,
                         help="the libyaml parse program of the YAML parse row (default: "
                              "yaml_parse_floor beside the tool; build that target to have it)")
@@ -394,9 +396,10 @@ def benchmark(args, workdir):
     entries = make_tree.entry_count(args.units, args.users)
     snapshot = workdir / "tree.yaml"
     ldif = workdir / "tree.ldif"
-    make_tree.write_tree(snapshot, False, args.units, args.users)
-    make_tree.write_tree(ldif, True, args.units, args.users)
-    print(f"tree: {entries} entries; snapshot {megabytes(snapshot.stat().st_size)} MB, "
+    make_tree.write_tree(snapshot, False, args.units, args.users, args.shape)
+    make_tree.write_tree(ldif, True, args.units, args.users, args.shape)
+    print(f"tree: {entries} entries, users of shape {args.shape}; "
+          f"snapshot {megabytes(snapshot.stat().st_size)} MB, "
           f"LDIF {megabytes(ldif.stat().st_size)} MB", flush=True)
 
     slapd = Slapd(workdir, make_tree.LDIF_BASE, ldif)
