@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-    targets=(snapshot_loader whole_report ldap_schema ldap_values ldap_dn ldif_reader)
+    targets=(snapshot_loader whole_report ldap_schema ldap_values ldap_dn ldif_reader yaml_pieces)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTREESCAN_FUZZ=ON -DTREESCAN_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j 2 --target "${targets[@]/%/_fuzzer}"
@@ -25,6 +25,7 @@ exports=$(find tests/fixtures -name '*.ldif' | sort)
 for file in $snapshots; do
     name=$(echo "$file" | tr / _)
     seed snapshot_loader "$name" <"$file"
+    { printf '\030'; cat "$file"; } | seed yaml_pieces "$name"
     # Option 4 (no empty attributes), the walk from the root, then the snapshot.
     { printf '\004\n'; cat "$file"; } | seed whole_report "$name"
 done
@@ -51,7 +52,7 @@ done
 
 dictionary() {
     case $1 in
-    snapshot_loader | whole_report) echo fuzz/snapshot.dict ;;
+    snapshot_loader | whole_report | yaml_pieces) echo fuzz/snapshot.dict ;;
     ldif_reader) echo fuzz/ldif.dict ;;
     *) echo "fuzz/$1.dict" ;;
     esac

@@ -33,4 +33,8 @@ std::string FuzzLdapDn(std::string_view input);
 // An LDIF export: opened from a memory file and every entry read.
 std::string FuzzLdifReader(std::string_view input);
 
+// A YAML text parsed in pieces (byte 0 sets their length) and whole: every event handed out
+// in pieces is the one libyaml gives for the whole text.
+std::string FuzzYamlPieces(std::string_view input);
+
 } // namespace treescan::fuzz

@@ -26,6 +26,7 @@ const TargetCase kTargets[] = {
     {{"ldap_values"}, fuzz::FuzzLdapValues},
     {{"ldap_dn"}, fuzz::FuzzLdapDn},
     {{"ldif_reader"}, fuzz::FuzzLdifReader},
+    {{"yaml_pieces"}, fuzz::FuzzYamlPieces},
 };
 
 std::vector<std::filesystem::path> KeptInputs(const std::string& target) {

@@ -5,9 +5,13 @@
 #include "client/snapshot/snapshot_scalars.h"
 #include "client/snapshot/snapshot_schema.h"
 #include "client/snapshot/snapshot_servers.h"
+#include "client/snapshot/yaml_pieces.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace treescan::client {
 
@@ -69,11 +73,39 @@ void ReadSnapshot(LoadContext& context) {
     FinishServers(context);
 }
 
+// Loads the text parsed in pieces by other threads too; false, with the model empty, when it
+// is not worth it or anything fails.
+bool LoadInPieces(std::string_view text, SnapshotModel& directory, const YamlThreads& threads) {
+    if (threads.workers == 0 || text.size() < threads.fromBytes)
+        return false;
+    try {
+        std::vector<YamlPiece> pieces = PlanYamlPieces(text, threads.pieceBytes);
+        if (pieces.empty())
+            return false;
+        ParallelYamlParser parser(text, std::move(pieces), threads.workers);
+        YamlEventReader reader(text, parser);
+        LoadContext context(reader, directory);
+        ReadSnapshot(context);
+        return true;
+    } catch (...) {
+        // Whatever went wrong, one thread reads the text again and says what it is.
+    }
+    directory = SnapshotModel{};
+    return false;
+}
+
 } // namespace
 
+YamlThreads DefaultYamlThreads() {
+    unsigned processors = std::thread::hardware_concurrency();
+    return {4u << 20, 128u << 10, processors > 1 ? std::min(processors - 1, 4u) : 0u};
+}
+
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
-                  std::string& error) {
+                  std::string& error, const YamlThreads& threads) {
     directory = SnapshotModel{};
+    if (LoadInPieces(text, directory, threads))
+        return true;
     try {
         YamlEventReader reader(text);
         LoadContext context(reader, directory);

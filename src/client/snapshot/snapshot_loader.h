@@ -3,15 +3,27 @@
 
 #include "client/snapshot/snapshot_model.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace treescan::client {
 
+// How a large snapshot's YAML is parsed by several threads (parallel_yaml_parser.h).
+struct YamlThreads {
+    size_t fromBytes = 0;  // a text at least this long is parsed in pieces
+    size_t pieceBytes = 0; // of about this length each
+    unsigned workers = 0;  // parsing threads besides the loader's own; 0: the loader's only
+};
+
+// Pieces of 128 KiB from 4 MiB on, with a worker for each processor beyond the first, at most 4.
+YamlThreads DefaultYamlThreads();
+
 // Parses a snapshot. On failure returns false and sets error to one line,
-// "source:line:column: what is wrong", and leaves directory empty.
+// "source:line:column: what is wrong", and leaves directory empty. A text parsed in pieces that
+// fails in any way is read again on one thread, which gives the error.
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
-                  std::string& error);
+                  std::string& error, const YamlThreads& threads = DefaultYamlThreads());
 
 // Texts compiled into the program.
 extern const std::string_view kSampleSnapshot; // the sample network served without DS_DIRECTORY

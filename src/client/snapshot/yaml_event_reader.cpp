@@ -58,9 +58,14 @@ YamlEventReader::YamlEventReader(std::string_view text) : text_(text) {
     yaml_parser_set_input_string(&parser_, input, text.size());
 }
 
+YamlEventReader::YamlEventReader(std::string_view text, ParallelYamlParser& pieces)
+    : YamlEventReader(text) {
+    pieces_ = &pieces;
+}
+
 YamlEventReader::~YamlEventReader() {
     if (haveEvent_)
-        yaml_event_delete(&event_);
+        Consume();
     yaml_parser_delete(&parser_);
 }
 
@@ -81,15 +86,22 @@ void YamlEventReader::FailParse() {
 
 const yaml_event_t& YamlEventReader::Peek() {
     if (!haveEvent_) {
-        if (!yaml_parser_parse(&parser_, &event_))
+        if (pieces_ != nullptr) {
+            if (!pieces_->Next(event_, eventBlock_))
+                throw PiecesDoNotHold{};
+        } else if (!yaml_parser_parse(&parser_, &event_)) {
             FailParse();
+        }
         haveEvent_ = true;
     }
     return event_;
 }
 
 void YamlEventReader::Consume() {
-    yaml_event_delete(&event_);
+    if (eventBlock_ != nullptr)
+        eventBlock_.reset(); // the text is the block's
+    else
+        yaml_event_delete(&event_);
     haveEvent_ = false;
 }
 
@@ -149,7 +161,7 @@ YamlNode YamlEventReader::Next() {
     if (node.kind != NodeKind::Scalar && ++depth_ > kMaxNestingDepth)
         Fail(node.pos, "nesting is deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     if (node.kind == NodeKind::Scalar) {
-        node.source.Take(event_); // the text stays where libyaml put it
+        node.source.Take(event_, std::move(eventBlock_)); // the text stays where it is
         haveEvent_ = false;
     } else {
         Consume();

@@ -3,11 +3,13 @@
 // reader expand or recurse without limit.
 #pragma once
 
+#include "client/snapshot/parallel_yaml_parser.h"
 #include "client/snapshot/snapshot_model.h"
 
 #include <yaml.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,31 +28,39 @@ struct SnapshotError {
 enum class NodeKind { Scalar, Sequence, Mapping };
 
 // A libyaml event, owned: freed with the holder, moved without copying what it points to.
+// Or a scalar event whose text a shared block holds (ParallelYamlParser), which it keeps.
 // Without an event only its type is set: nothing else of it is read.
 class YamlEvent {
   public:
     YamlEvent() { event_.type = YAML_NO_EVENT; }
     ~YamlEvent() { Free(); }
-    YamlEvent(YamlEvent&& other) noexcept : YamlEvent() { Take(other.event_); }
+    YamlEvent(YamlEvent&& other) noexcept : YamlEvent() { MoveFrom(other); }
     YamlEvent& operator=(YamlEvent&& other) noexcept {
         if (this != &other)
-            Take(other.event_);
+            MoveFrom(other);
         return *this;
     }
-    // Frees the event held, if any, and takes over this one, which is left without one.
-    void Take(yaml_event_t& event) noexcept {
+    // Frees the event held, if any, and takes over this one, which is left without one; with
+    // a block, the event's text lies in it and the block is kept instead.
+    void Take(yaml_event_t& event, std::shared_ptr<const std::string> block = nullptr) noexcept {
         Free();
         std::memcpy(&event_, &event, sizeof event_);
         event.type = YAML_NO_EVENT;
+        block_ = std::move(block);
     }
 
   private:
+    void MoveFrom(YamlEvent& other) noexcept { Take(other.event_, std::move(other.block_)); }
     void Free() noexcept {
-        if (event_.type != YAML_NO_EVENT)
+        if (block_ != nullptr)
+            block_.reset();
+        else if (event_.type != YAML_NO_EVENT)
             yaml_event_delete(&event_);
+        event_.type = YAML_NO_EVENT;
     }
 
     yaml_event_t event_;
+    std::shared_ptr<const std::string> block_;
 };
 
 // The first event of a node: a whole scalar, or the start of a sequence or mapping.
@@ -67,9 +77,15 @@ struct YamlNode {
 
 constexpr int kMaxNestingDepth = 2100;
 
+// Raised when the events of a ParallelYamlParser run out before the text's do: the caller
+// reads the text again on one thread.
+struct PiecesDoNotHold {};
+
 class YamlEventReader {
   public:
     explicit YamlEventReader(std::string_view text);
+    // Events from a parser of text in pieces, which must outlive the reader.
+    YamlEventReader(std::string_view text, ParallelYamlParser& pieces);
     ~YamlEventReader();
     YamlEventReader(const YamlEventReader&) = delete;
     YamlEventReader& operator=(const YamlEventReader&) = delete;
@@ -91,6 +107,8 @@ class YamlEventReader {
     std::string_view text_;
     yaml_parser_t parser_;
     yaml_event_t event_;
+    std::shared_ptr<const std::string> eventBlock_; // holds event_'s text, if it is a piece's
+    ParallelYamlParser* pieces_ = nullptr;
     bool haveEvent_ = false;
     int depth_ = 0;
 };

@@ -22,11 +22,14 @@ struct BadSnapshot : NamedCase {
 class BadSnapshotTest : public ::testing::TestWithParam<BadSnapshot> {};
 
 TEST_P(BadSnapshotTest, GivesItsErrorLine) {
-    SnapshotModel directory;
-    std::string error;
-    EXPECT_FALSE(LoadSnapshot(GetParam().text, "bad.yaml", directory, error));
-    EXPECT_EQ(error, GetParam().error);
-    EXPECT_TRUE(directory.objects.empty()) << "nothing of a refused snapshot is kept";
+    // Also when parsed in pieces as small as they come, from the first byte on.
+    for (const YamlThreads& threads : {YamlThreads{}, YamlThreads{0, 1, 2}}) {
+        SnapshotModel directory;
+        std::string error;
+        EXPECT_FALSE(LoadSnapshot(GetParam().text, "bad.yaml", directory, error, threads));
+        EXPECT_EQ(error, GetParam().error) << threads.workers << " workers";
+        EXPECT_TRUE(directory.objects.empty()) << "nothing of a refused snapshot is kept";
+    }
 }
 
 TEST(BadSnapshot, AnEmptyViewWithoutStorageIsEmpty) {

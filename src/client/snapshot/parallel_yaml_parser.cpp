@@ -1,0 +1,344 @@
+#include "client/snapshot/parallel_yaml_parser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace treescan::client {
+
+namespace {
+
+constexpr std::string_view kPlaceholderItem = "- treescan.piece\n";
+constexpr std::string_view kPlaceholderValue = "treescan.piece";
+
+// libyaml's event of a piece, without its text: false for what a piece must not hold here.
+bool KeepEvent(const yaml_event_t& event, bool& implicit, bool& quotedImplicit, int& style) {
+    switch (event.type) {
+    case YAML_SCALAR_EVENT:
+        implicit = event.data.scalar.plain_implicit != 0;
+        quotedImplicit = event.data.scalar.quoted_implicit != 0;
+        style = event.data.scalar.style;
+        return event.data.scalar.anchor == nullptr && event.data.scalar.tag == nullptr;
+    case YAML_SEQUENCE_START_EVENT:
+        implicit = event.data.sequence_start.implicit != 0;
+        style = event.data.sequence_start.style;
+        return event.data.sequence_start.anchor == nullptr &&
+               event.data.sequence_start.tag == nullptr;
+    case YAML_MAPPING_START_EVENT:
+        implicit = event.data.mapping_start.implicit != 0;
+        style = event.data.mapping_start.style;
+        return event.data.mapping_start.anchor == nullptr &&
+               event.data.mapping_start.tag == nullptr;
+    case YAML_SEQUENCE_END_EVENT:
+    case YAML_MAPPING_END_EVENT:
+        return true;
+    default: // an alias, or a second document
+        return false;
+    }
+}
+
+} // namespace
+
+ParallelYamlParser::ParallelYamlParser(std::string_view text, std::vector<YamlPiece> pieces,
+                                       unsigned workers)
+    : text_(text), pieces_(std::move(pieces)), slots_(size_t{workers} + 2), ready_(pieces_.size()) {
+    size_t removed = 0;
+    for (const YamlPiece& piece : pieces_) {
+        placeholderLines_.push_back(piece.firstLine - removed);
+        removed += piece.lines - 1;
+    }
+    if (!yaml_parser_initialize(&skeleton_))
+        throw std::bad_alloc();
+    yaml_parser_set_input(&skeleton_, &ParallelYamlParser::ReadSkeleton, this);
+    try {
+        for (unsigned i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { Work(); });
+    } catch (...) {
+        Stop();
+        yaml_parser_delete(&skeleton_);
+        throw;
+    }
+}
+
+ParallelYamlParser::~ParallelYamlParser() {
+    Stop();
+    yaml_parser_delete(&skeleton_);
+}
+
+void ParallelYamlParser::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+    workers_.clear();
+}
+
+int ParallelYamlParser::ReadSkeleton(void* self, unsigned char* buffer, size_t size,
+                                     size_t* length) {
+    *length = static_cast<ParallelYamlParser*>(self)->FillSkeleton(buffer, size);
+    return 1;
+}
+
+size_t ParallelYamlParser::FillSkeleton(unsigned char* buffer, size_t size) {
+    size_t filled = 0;
+    while (filled < size) {
+        if (inPlaceholder_) {
+            size_t count = std::min(size - filled, placeholder_.size() - placeholderAt_);
+            std::memcpy(buffer + filled, placeholder_.data() + placeholderAt_, count);
+            filled += count;
+            placeholderAt_ += count;
+            if (placeholderAt_ == placeholder_.size()) {
+                inPlaceholder_ = false;
+                textAt_ = pieces_[pieceAt_++].end;
+            }
+            continue;
+        }
+        size_t stop = pieceAt_ < pieces_.size() ? pieces_[pieceAt_].begin : text_.size();
+        if (textAt_ == stop) {
+            if (pieceAt_ == pieces_.size())
+                break;
+            placeholder_.assign(pieces_[pieceAt_].indent, ' ');
+            placeholder_ += kPlaceholderItem;
+            placeholderAt_ = 0;
+            inPlaceholder_ = true;
+            continue;
+        }
+        size_t count = std::min(size - filled, stop - textAt_);
+        std::memcpy(buffer + filled, text_.data() + textAt_, count);
+        filled += count;
+        textAt_ += count;
+    }
+    return filled;
+}
+
+void ParallelYamlParser::Work() {
+    for (;;) {
+        size_t index = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] {
+                return stopping_ || nextToParse_ >= pieces_.size() ||
+                       nextToParse_ < finished_ + slots_.size();
+            });
+            if (stopping_ || nextToParse_ >= pieces_.size())
+                return;
+            index = nextToParse_++;
+        }
+        Parsed& parsed = slots_[index % slots_.size()];
+        try {
+            parsed.ok = ParsePiece(index, parsed);
+        } catch (...) {
+            parsed.ok = false; // out of memory: the whole text is parsed again on one thread
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ready_[index] = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
+    const YamlPiece& piece = pieces_[index];
+    parsed.events.clear();
+    // A new block each time: the scalars handed out from the last one may still be in use.
+    parsed.texts = std::make_shared<std::string>();
+    parsed.texts->reserve((piece.end - piece.begin) / 2);
+    yaml_parser_t parser;
+    if (!yaml_parser_initialize(&parser))
+        return false;
+    yaml_parser_set_input_string(&parser,
+                                 reinterpret_cast<const unsigned char*>(text_.data() + piece.begin),
+                                 piece.end - piece.begin);
+    // The piece alone is one block sequence at its column, of whole nodes.
+    bool whole = true;
+    size_t depth = 0;
+    for (size_t number = 0; whole; ++number) {
+        yaml_event_t event;
+        if (!yaml_parser_parse(&parser, &event)) {
+            whole = false;
+            break;
+        }
+        yaml_event_type_t type = event.type;
+        if (number == 2)
+            whole = type == YAML_SEQUENCE_START_EVENT &&
+                    event.data.sequence_start.style == YAML_BLOCK_SEQUENCE_STYLE &&
+                    event.data.sequence_start.anchor == nullptr &&
+                    event.data.sequence_start.tag == nullptr && event.start_mark.line == 0 &&
+                    event.start_mark.column == piece.indent;
+        else if (number == 1)
+            whole = type == YAML_DOCUMENT_START_EVENT && event.data.document_start.implicit &&
+                    event.data.document_start.version_directive == nullptr &&
+                    event.data.document_start.tag_directives.start ==
+                        event.data.document_start.tag_directives.end;
+        else if (number == 0)
+            whole = type == YAML_STREAM_START_EVENT;
+        else if (type == YAML_SEQUENCE_END_EVENT && depth == 0)
+            depth = SIZE_MAX; // the piece's own sequence: the document's end must follow
+        else if (depth == SIZE_MAX)
+            whole = type == YAML_DOCUMENT_END_EVENT || type == YAML_STREAM_END_EVENT;
+        else {
+            PieceEvent kept;
+            kept.type = type;
+            kept.line = event.start_mark.line;
+            kept.column = event.start_mark.column;
+            kept.endLine = event.end_mark.line;
+            kept.endColumn = event.end_mark.column;
+            whole = KeepEvent(event, kept.implicit, kept.quotedImplicit, kept.style);
+            if (type == YAML_SCALAR_EVENT) {
+                kept.textAt = parsed.texts->size();
+                kept.length = event.data.scalar.length;
+                parsed.texts->append(reinterpret_cast<const char*>(event.data.scalar.value),
+                                     event.data.scalar.length);
+            } else if (type == YAML_SEQUENCE_START_EVENT || type == YAML_MAPPING_START_EVENT) {
+                ++depth;
+            } else if (type == YAML_SEQUENCE_END_EVENT || type == YAML_MAPPING_END_EVENT) {
+                whole = whole && depth-- > 0;
+            }
+            parsed.events.push_back(kept);
+        }
+        yaml_event_delete(&event);
+        if (type == YAML_STREAM_END_EVENT)
+            break;
+    }
+    yaml_parser_delete(&parser);
+    return whole && depth == SIZE_MAX && !parsed.events.empty();
+}
+
+bool ParallelYamlParser::Next(yaml_event_t& event, std::shared_ptr<const std::string>& block) {
+    if (failed_)
+        return false;
+    bool made = inPiece_ || NextOfSkeleton(event);
+    if (made && inPiece_) {
+        Parsed& piece = slots_[nextPlaceholder_ % slots_.size()];
+        made = MakeEvent(piece, piece.events[currentAt_], event, block);
+        if (made && ++currentAt_ == piece.events.size()) {
+            inPiece_ = false;
+            linesAdded_ += pieces_[nextPlaceholder_].lines - 1;
+            ++nextPlaceholder_;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++finished_;
+            }
+            changed_.notify_all();
+        }
+    }
+    if (!made) {
+        failed_ = true;
+        Stop();
+    }
+    return made;
+}
+
+bool ParallelYamlParser::MakeEvent(const Parsed& piece, const PieceEvent& from, yaml_event_t& event,
+                                   std::shared_ptr<const std::string>& block) const {
+    int made = 0;
+    switch (from.type) {
+    case YAML_SCALAR_EVENT:
+        // As yaml_scalar_event_initialize makes it, with the value left in the block.
+        std::memset(&event, 0, sizeof event);
+        event.type = YAML_SCALAR_EVENT;
+        event.data.scalar.value = reinterpret_cast<yaml_char_t*>(piece.texts->data() + from.textAt);
+        event.data.scalar.length = from.length;
+        event.data.scalar.plain_implicit = from.implicit;
+        event.data.scalar.quoted_implicit = from.quotedImplicit;
+        event.data.scalar.style = static_cast<yaml_scalar_style_t>(from.style);
+        block = piece.texts;
+        made = 1;
+        break;
+    case YAML_SEQUENCE_START_EVENT:
+        made = yaml_sequence_start_event_initialize(&event, nullptr, nullptr, from.implicit,
+                                                    static_cast<yaml_sequence_style_t>(from.style));
+        break;
+    case YAML_MAPPING_START_EVENT:
+        made = yaml_mapping_start_event_initialize(&event, nullptr, nullptr, from.implicit,
+                                                   static_cast<yaml_mapping_style_t>(from.style));
+        break;
+    case YAML_SEQUENCE_END_EVENT:
+        made = yaml_sequence_end_event_initialize(&event);
+        break;
+    default:
+        made = yaml_mapping_end_event_initialize(&event);
+        break;
+    }
+    if (!made)
+        return false;
+    size_t firstLine = pieces_[nextPlaceholder_].firstLine;
+    event.start_mark.line = from.line + firstLine;
+    event.start_mark.column = from.column;
+    event.end_mark.line = from.endLine + firstLine;
+    event.end_mark.column = from.endColumn;
+    return true;
+}
+
+// The skeleton's next event with the text's lines; or, in place of a placeholder, nothing, and
+// inPiece_ set for the piece's events to follow.
+bool ParallelYamlParser::NextOfSkeleton(yaml_event_t& event) {
+    if (!yaml_parser_parse(&skeleton_, &event))
+        return false;
+    if (nextPlaceholder_ < pieces_.size()) {
+        const YamlPiece& piece = pieces_[nextPlaceholder_];
+        size_t at = placeholderLines_[nextPlaceholder_];
+        const yaml_mark_t& start = event.start_mark;
+        if (event.type == YAML_SCALAR_EVENT && start.line == at &&
+            start.column == piece.indent + 2) {
+            bool entered = EnterPiece(event);
+            yaml_event_delete(&event);
+            return entered;
+        }
+        // Nothing else may reach past the placeholder's "-": before it on its line come only
+        // the ends of what the lines above opened and the starts of the stream, the document
+        // and the placeholder's own sequence, all at the "-".
+        const yaml_mark_t& end = event.end_mark;
+        bool beforeIt = end.line < at || (end.line == at && end.column <= piece.indent);
+        bool atItsDash = start.line == at && start.column == piece.indent &&
+                         event.type != YAML_SCALAR_EVENT && event.type != YAML_ALIAS_EVENT &&
+                         event.type != YAML_MAPPING_START_EVENT;
+        if (!beforeIt && !atItsDash) {
+            yaml_event_delete(&event);
+            return false;
+        }
+    }
+    switch (event.type) {
+    case YAML_SEQUENCE_START_EVENT:
+        open_.push_back(event.data.sequence_start.style == YAML_BLOCK_SEQUENCE_STYLE);
+        break;
+    case YAML_MAPPING_START_EVENT:
+        open_.push_back(false);
+        break;
+    case YAML_SEQUENCE_END_EVENT:
+    case YAML_MAPPING_END_EVENT:
+        if (!open_.empty())
+            open_.pop_back();
+        break;
+    default:
+        break;
+    }
+    event.start_mark.line += linesAdded_;
+    event.end_mark.line += linesAdded_;
+    return true;
+}
+
+bool ParallelYamlParser::EnterPiece(const yaml_event_t& placeholder) {
+    const auto& scalar = placeholder.data.scalar;
+    if (open_.empty() || !open_.back() || scalar.style != YAML_PLAIN_SCALAR_STYLE ||
+        scalar.anchor != nullptr || scalar.tag != nullptr ||
+        std::string_view(reinterpret_cast<const char*>(scalar.value), scalar.length) !=
+            kPlaceholderValue)
+        return false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return ready_[nextPlaceholder_] != 0; });
+    }
+    if (!slots_[nextPlaceholder_ % slots_.size()].ok)
+        return false;
+    inPiece_ = true;
+    currentAt_ = 0;
+    return true;
+}
+
+} // namespace treescan::client

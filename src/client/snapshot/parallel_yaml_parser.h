@@ -1,0 +1,116 @@
+// libyaml's events of a large text, parsed by several threads at once.
+//
+// The text is cut into pieces (yaml_pieces.h). Worker threads parse each piece alone, while
+// this thread parses the rest, with every piece replaced by a one-line placeholder item. The
+// events of a piece then take the place of its placeholder's. A piece is used only when both
+// parses confirm the cut: the placeholder is a plain scalar item of a block sequence exactly
+// where the piece began, and the piece alone parses to one block sequence of whole items. So
+// the events handed out are those that one parse of the whole text gives, with the same start
+// lines and columns. A scalar of a piece is handed out with its text in a block of the piece's
+// texts, which the event does not own. Not kept: the marks' `index`, and the end marks of the
+// collection ends that close a piece's last item, which stand at the end of the piece rather than
+// at the next token. Neither is read by the loader, and nothing else of a mark is needed while a
+// load succeeds: when a cut does not hold, a piece holds an anchor, tag or alias, or any parse or
+// load fails, the caller reads the whole text again on one thread, which also gives every
+// error its exact place and wording.
+#pragma once
+
+#include "client/snapshot/yaml_pieces.h"
+
+#include <yaml.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace treescan::client {
+
+class ParallelYamlParser {
+  public:
+    // pieces as PlanYamlPieces gives them for text; at least one worker.
+    ParallelYamlParser(std::string_view text, std::vector<YamlPiece> pieces, unsigned workers);
+    ~ParallelYamlParser();
+    ParallelYamlParser(const ParallelYamlParser&) = delete;
+    ParallelYamlParser& operator=(const ParallelYamlParser&) = delete;
+
+    // The next event. With block left empty the caller owns it (yaml_event_delete); with block
+    // set it is a scalar whose value lies in *block, which the caller keeps as long as it reads
+    // the value, and must not be deleted. False, with no event, when the parse cannot go on
+    // this way; it then stays false.
+    bool Next(yaml_event_t& event, std::shared_ptr<const std::string>& block);
+
+  private:
+    // An event of a piece, kept by the worker that parsed it: libyaml's own event is freed on
+    // the thread that made it (freeing it here took longer than its parse), and this thread
+    // makes the event it hands out afresh.
+    struct PieceEvent {
+        yaml_event_type_t type = YAML_NO_EVENT;
+        int style = 0;
+        bool implicit = false;       // a collection's; for a scalar, plain_implicit
+        bool quotedImplicit = false; // a scalar's
+        size_t line = 0;             // of its start and its end in the piece
+        size_t column = 0;
+        size_t endLine = 0;
+        size_t endColumn = 0;
+        size_t textAt = 0; // a scalar's value in the piece's texts
+        size_t length = 0;
+    };
+
+    // A piece's parse: its events without the stream, document and sequence around them.
+    struct Parsed {
+        std::vector<PieceEvent> events;
+        std::shared_ptr<std::string> texts; // its scalars' values, one after another
+        bool ok = false;
+    };
+
+    static int ReadSkeleton(void* self, unsigned char* buffer, size_t size, size_t* length);
+    size_t FillSkeleton(unsigned char* buffer, size_t size);
+    void Work();
+    bool ParsePiece(size_t index, Parsed& parsed) const;
+    bool NextOfSkeleton(yaml_event_t& event);
+    bool EnterPiece(const yaml_event_t& placeholder);
+    bool MakeEvent(const Parsed& piece, const PieceEvent& from, yaml_event_t& event,
+                   std::shared_ptr<const std::string>& block) const;
+    void Stop();
+
+    std::string_view text_;
+    std::vector<YamlPiece> pieces_;
+    std::vector<size_t> placeholderLines_; // each piece's line in the skeleton
+
+    // The skeleton's input: the text up to the next piece, then its placeholder line.
+    yaml_parser_t skeleton_;
+    size_t textAt_ = 0;
+    size_t pieceAt_ = 0; // the next piece to replace in the input
+    std::string placeholder_;
+    size_t placeholderAt_ = 0;
+    bool inPlaceholder_ = false;
+
+    // The skeleton's open collections (true: a block sequence) and the mapping of its lines.
+    std::vector<bool> open_;
+    size_t nextPlaceholder_ = 0; // the next piece the skeleton's events will meet
+    size_t linesAdded_ = 0;      // lines of the text beyond the skeleton's, so far
+
+    // Handing out the events of piece nextPlaceholder_, the next one at currentAt_.
+    bool inPiece_ = false;
+    size_t currentAt_ = 0;
+    bool failed_ = false;
+
+    // Shared with the workers. Piece k is parsed into slot k % slots_.size() once the pieces
+    // before k - slots_.size() + 1 are all handed out: a slot for each worker, one for the
+    // piece being handed out and one to spare.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Parsed> slots_; // a worker's alone from taking a piece until it is ready
+    std::vector<char> ready_;   // by piece
+    size_t nextToParse_ = 0;
+    size_t finished_ = 0; // pieces whose events are all handed out
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace treescan::client
