@@ -135,9 +135,9 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
 }
 
 // Reads every pass of one attribute of fullName: its line, then its values or "[No value]".
-// name is terminated.
+// name is terminated; plainName tells that it holds no "\n".
 int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string_view name,
-                      Buf_T* inBuf, Buf_T* readBuf) {
+                      bool plainName, Buf_T* inBuf, Buf_T* readBuf) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
     do {
         uint32_t syntax = 0;
@@ -156,7 +156,12 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string
             // report.
             char line[ATTRIBUTE_LINE_BYTES];
             size_t length = PutAttributeLine(line, syntax, flags, name, ccode != 0);
-            PrintLineWithRoom(std::span<char>(line, length));
+            // Its own pieces hold no "\n": with a plain name the line is one line.
+            std::span<char> text(line, length);
+            if (plainName)
+                PrintSingleLineWithRoom(text);
+            else
+                PrintLineWithRoom(text);
             if (ccode == 0) {
                 ccode = ReadBuffer(context, fullName, readBuf);
                 if (ccode != 0) {
@@ -180,6 +185,9 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string
 // Prints the attributes named in the sorted property-name buffer, propCount names.
 int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t propCount,
                        Buf_T* inBuf, Buf_T* readBuf) {
+    // The names are those before propPtr; one look tells whether any holds a "\n", rather
+    // than one look at every attribute line.
+    bool plainNames = std::memchr(propBuf, '\n', static_cast<size_t>(propPtr - propBuf)) == nullptr;
     const char* next = propBuf;
     for (int16_t i = 0; i < propCount && next < propEnd; ++i) {
         size_t room = static_cast<size_t>(propEnd - next);
@@ -209,7 +217,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
             ConsolePrintf("\nGetBuffer: Error in DSPutAttrName. (%d)", ccode);
             return ccode;
         }
-        ccode = ReadAttribute(context, fullName, nameView, inBuf, readBuf);
+        ccode = ReadAttribute(context, fullName, nameView, plainNames, inBuf, readBuf);
         if (ccode != 0)
             return ccode;
     }

@@ -45,10 +45,9 @@ typedef int16_t (*TakeValue_T)(const char* attrName, uint32_t valueIndex, uint32
                                void* value, uint32_t attrSize, void* target);
 
 // Hands every value of every attribute in buf to take: DSGetAttrCount, then per attribute
-// DSGetAttrName and per value DSComputeAttrValSize and DSGetAttrVal into zeroed memory of the
-// value's size (on the stack for most values, taken from the heap for larger ones), given back
-// after take. The first nonzero code ends the walk and is returned.
-// With caller set, a failure other than take's prints
+// DSGetAttrName and per value DSComputeAttrValSize and DSGetAttrVal into zeroed heap memory of
+// the value's own size, given back after take. The first nonzero code ends the walk and is
+// returned. With caller set, a failure other than take's prints
 // "\n<caller>: Error returned from <call>. (<code>)"; take prints its own.
 int16_t TakeBufferValues(DSContextHandle context, Buf_T* buf, const char* caller, TakeValue_T take,
                          void* target);

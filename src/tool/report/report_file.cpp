@@ -59,6 +59,10 @@ int WriteReportLine(FILE* file, std::span<char> text) {
     if (text.size() < 2 || text[1] != '\n' ||
         memchr(text.data() + 2, '\n', text.size() - 2) != nullptr)
         return WriteReportText(file, std::string_view(text.data() + 1, text.size() - 1));
+    return WriteReportSingleLine(file, text);
+}
+
+int WriteReportSingleLine(FILE* file, std::span<char> text) {
     text[0] = '\r';
     if (fwrite(text.data(), 1, text.size(), file) != text.size())
         return -1;

@@ -18,6 +18,10 @@ int WriteReportText(FILE* file, std::string_view text);
 // Text of any other form goes out through WriteReportText. text holds at least its room.
 int WriteReportLine(FILE* file, std::span<char> text);
 
+// WriteReportLine for a text whose caller knows that its only "\n" follows the room: the line
+// goes out in place, its text not looked at.
+int WriteReportSingleLine(FILE* file, std::span<char> text);
+
 // Closes the report file. The last of the report is written here: when that fails, the program
 // ends as on any failed report write.
 void CloseReportFile(void);

@@ -13,6 +13,17 @@ namespace {
 
 constexpr size_t kLineWidth = 80;
 
+// A line begun after its byte of room, put into the report file by write or on the screen.
+template <int (*write)(FILE*, std::span<char>)> int PrintWithRoom(std::span<char> text) {
+    if (printToFile == 1) {
+        int written = write(fileHandle, text);
+        if (written == -1)
+            EndOnReportWriteError();
+        return written;
+    }
+    return ConsoleWrite(text.data() + 1, text.size() - 1);
+}
+
 } // namespace
 
 int varprint(const char* format, ...) {
@@ -36,13 +47,11 @@ int PrintText(std::string_view text) {
 }
 
 int PrintLineWithRoom(std::span<char> text) {
-    if (printToFile == 1) {
-        int written = WriteReportLine(fileHandle, text);
-        if (written == -1)
-            EndOnReportWriteError();
-        return written;
-    }
-    return ConsoleWrite(text.data() + 1, text.size() - 1);
+    return PrintWithRoom<WriteReportLine>(text);
+}
+
+int PrintSingleLineWithRoom(std::span<char> text) {
+    return PrintWithRoom<WriteReportSingleLine>(text);
 }
 
 void PrintCentered(const char* source) {

@@ -20,6 +20,8 @@ int PrintText(std::string_view text);
 // that the report file's "\r" takes: the most frequent lines go out without a copy. text holds
 // at least its room; the room's byte is overwritten.
 int PrintLineWithRoom(std::span<char> text);
+// PrintLineWithRoom for a text whose caller knows that its only "\n" follows the room.
+int PrintSingleLineWithRoom(std::span<char> text);
 
 // Prints "\n", a margin that centres source on an 80-column line, and source.
 void PrintCentered(const char* source);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -86,11 +87,14 @@ int16_t PrintLongStringAfter(std::string_view lead, int16_t leftMargin, int16_t 
     size_t length = source == nullptr ? 0 : std::strlen(source);
     if (width >= 1 && length <= static_cast<size_t>(width)) {
         std::string_view text = length == 0 ? kEmptyString : std::string_view(source, length);
-        char line[2 * VARPRINT_BUFFER_BYTES];
-        if (lead.size() + text.size() <= sizeof line) {
-            std::memcpy(line, lead.data(), lead.size());
-            std::memcpy(line + lead.size(), text.data(), text.size());
-            PrintText(std::string_view(line, lead.size() + text.size()));
+        // Put together after a byte of room, so that a line led by its "\n" goes out without
+        // another copy.
+        constexpr size_t kJoined = 2 * VARPRINT_BUFFER_BYTES;
+        char line[1 + kJoined];
+        if (lead.size() + text.size() <= kJoined) {
+            std::memcpy(line + 1, lead.data(), lead.size());
+            std::memcpy(line + 1 + lead.size(), text.data(), text.size());
+            PrintLineWithRoom(std::span<char>(line, 1 + lead.size() + text.size()));
             return length == 0 ? -8 : 0;
         }
     }

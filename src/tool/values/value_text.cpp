@@ -45,6 +45,21 @@ void AppendSignedDigits(Value_Text_T* valueText, std::string_view sign, std::str
 } // namespace
 
 void AppendValueNumber(Value_Text_T* valueText, long number, size_t width, char fill) {
+    // The numbers of values and items: below 1000, in fields of up to three. Without a sign,
+    // blanks and zeros alike go before the digits.
+    constexpr size_t kSmallField = 3;
+    if (number >= 0 && number < 1000 && width <= kSmallField) {
+        unsigned value = static_cast<unsigned>(number);
+        char field[kSmallField] = {fill, fill, static_cast<char>('0' + value % 10)};
+        if (value >= 10)
+            field[1] = static_cast<char>('0' + value / 10 % 10);
+        if (value >= 100)
+            field[0] = static_cast<char>('0' + value / 100);
+        size_t digits = value < 10 ? 1 : (value < 100 ? 2 : 3);
+        size_t length = width > digits ? width : digits;
+        AppendValueChars(valueText, std::string_view(field + kSmallField - length, length));
+        return;
+    }
     // The magnitude as unsigned, so that the smallest long has its digits too.
     unsigned long magnitude =
         number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);

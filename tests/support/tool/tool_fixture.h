@@ -49,6 +49,7 @@ class ToolTest : public ::testing::Test {
     }
 
     std::string Report() const { return capture_->Text(); }
+    std::string RawReport() const { return capture_->Raw(); }
     std::string Screen() const { return screen_.Written(); }
     const console::MemoryScreen& MemoryScreen() const { return screen_; }
 

@@ -36,6 +36,7 @@ constexpr std::string_view kReadingSchema = R"(schema:
     - {name: unicodePwd, syntax: 9}
     - {name: LOGIN script, syntax: 21}
     - {name: A Name Of Exactly Thirty-Two Chr, syntax: 3}
+    - {name: "Two\nLines", syntax: 3}
   classes:
     - {name: Top, mandatory: [Object Class]}
     - {name: Sorter, flags: [E], super: [Top], naming: [CN], mandatory: [CN],
@@ -47,6 +48,7 @@ constexpr std::string_view kReadingSchema = R"(schema:
                   unicodePwd]}
     - {name: Bare, flags: [E]}
     - {name: Longest, flags: [E], optional: [A Name Of Exactly Thirty-Two Chr]}
+    - {name: Wrapped, flags: [E], optional: [ab, "Two\nLines"]}
 )";
 
 constexpr std::string_view kReadingObjects = R"(objects:
@@ -145,6 +147,16 @@ TEST_F(AttributeReading, ANameOfTheSchemasLongestIsShownWhole) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.front(), "(03 ------------------)  A Name Of Exactly Thirty-Two Chr" +
                                  std::string(12, ' ') + "[No value]");
+}
+
+// A line end within a name is written as every other one, in the lines of the other names too.
+TEST_F(AttributeReading, ALineEndInANameIsWrittenAsCrLf) {
+    StartWith();
+    showNoVal = 1;
+    ASSERT_EQ(GetBuffer(context_, "CN=Bare", "Wrapped"), 0);
+    EXPECT_EQ(RawReport(), "\r\n(03 ------------------)  ab" + std::string(42, ' ') +
+                               "[No value]\r\n(03 ------------------)  Two\r\nLines" +
+                               std::string(35, ' ') + "[No value]");
 }
 
 TEST_F(AttributeReading, WithoutShowNoValOnlyAttributesWithValuesArePrinted) {

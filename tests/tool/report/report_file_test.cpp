@@ -58,6 +58,7 @@ TEST(ReportFile, LineEndsBecomeCrLfAcrossLongTexts) {
 // through WriteReportText otherwise; the report bytes are the same either way.
 struct LineCase : NamedCase {
     std::string line; // after the room
+    bool single;      // its only line end leads it
 };
 
 class ReportLine : public ::testing::TestWithParam<LineCase> {};
@@ -69,16 +70,24 @@ TEST_P(ReportLine, WritesWhatWriteReportTextWrites) {
         WrittenBy([&](std::FILE* file) { return WriteReportLine(file, std::span<char>(text)); },
                   static_cast<int>(line.size()));
     EXPECT_EQ(written, WrittenThrough(line));
+    if (GetParam().single) {
+        text = "#" + line;
+        EXPECT_EQ(
+            WrittenBy(
+                [&](std::FILE* file) { return WriteReportSingleLine(file, std::span<char>(text)); },
+                static_cast<int>(line.size())),
+            written);
+    }
 }
 
 const LineCase kLineCases[] = {
-    {{"led_by_its_line_end"}, "\n(09 Sv------)  CN"},
-    {{"line_end_alone"}, "\n"},
-    {{"room_alone"}, ""},
-    {{"no_line_end"}, "(09)  CN"},
-    {{"line_end_not_first"}, "x\n"},
-    {{"second_line_end"}, "\nab\ncd"},
-    {{"line_end_last_too"}, "\nab\n"},
+    {{"led_by_its_line_end"}, "\n(09 Sv------)  CN", true},
+    {{"line_end_alone"}, "\n", true},
+    {{"room_alone"}, "", false},
+    {{"no_line_end"}, "(09)  CN", false},
+    {{"line_end_not_first"}, "x\n", false},
+    {{"second_line_end"}, "\nab\ncd", false},
+    {{"line_end_last_too"}, "\nab\n", false},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, ReportLine, ::testing::ValuesIn(kLineCases), CaseName());
 
@@ -88,6 +97,8 @@ TEST(ReportFile, AFailedLineWriteIsMinusOne) {
     std::setvbuf(full, nullptr, _IONBF, 0);
     for (std::string text : {"#\nline", "#\nab\ncd"})
         EXPECT_EQ(WriteReportLine(full, std::span<char>(text)), -1) << text;
+    std::string line = "#\nline";
+    EXPECT_EQ(WriteReportSingleLine(full, std::span<char>(line)), -1);
     std::fclose(full);
 }
 

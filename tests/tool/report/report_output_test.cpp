@@ -43,16 +43,19 @@ TEST_F(ReportOutput, ToTheScreenAsItIs) {
 }
 
 TEST_F(ReportOutput, ALineWithRoomGoesOutWithoutItsRoom) {
-    std::string line = "#\n(09 ------)  CN";
-    {
-        ReportCapture report;
-        EXPECT_EQ(PrintLineWithRoom(std::span<char>(line)), 16);
-        EXPECT_EQ(report.Raw(), "\r\n(09 ------)  CN");
+    for (auto print : {PrintLineWithRoom, PrintSingleLineWithRoom}) {
+        std::string line = "#\n(09 ------)  CN";
+        {
+            ReportCapture report;
+            EXPECT_EQ(print(std::span<char>(line)), 16);
+            EXPECT_EQ(report.Raw(), "\r\n(09 ------)  CN");
+        }
+        printToFile = 0;
+        line = "#\n(09 ------)  CN";
+        size_t before = screen_.Written().size();
+        EXPECT_EQ(print(std::span<char>(line)), 16);
+        EXPECT_EQ(screen_.Written().substr(before), "\n(09 ------)  CN");
     }
-    printToFile = 0;
-    line = "#\n(09 ------)  CN";
-    EXPECT_EQ(PrintLineWithRoom(std::span<char>(line)), 16);
-    EXPECT_EQ(screen_.Written(), "\n(09 ------)  CN");
 }
 
 TEST_F(ReportOutput, LongerTextIsCutAt1023Characters) {

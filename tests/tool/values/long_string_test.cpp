@@ -96,16 +96,16 @@ struct LeadCase : NamedCase {
 class LongStringAfterLeadTest : public ValueOutputTest,
                                 public ::testing::WithParamInterface<LeadCase> {};
 
-// The lead and the text in one write give the report and the code of the two calls.
+// The lead and the text in one write give the report bytes and the code of the two calls.
 TEST_P(LongStringAfterLeadTest, SameAsTheLeadThenTheText) {
     const LeadCase& c = GetParam();
     ExactText text(c.text);
     int16_t together = PrintLongStringAfter(c.lead, c.leftMargin, c.rightMargin, text.get());
-    std::string written = Report();
+    std::string written = RawReport();
     PrintText(c.lead);
     int16_t apart = PrintLongString(c.leftMargin, c.rightMargin, text.get());
     EXPECT_EQ(together, apart);
-    EXPECT_EQ(written + written, Report());
+    EXPECT_EQ(written + written, RawReport());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LeadCase{"Empty", "\n     Value   1:", 15, 10, ""},
                       LeadCase{"NoRoom", "\nlead", 40, 40, "abc"},
                       LeadCase{"NoRoomAndEmpty", "\nlead", 40, 40, ""},
+                      // Line ends other than the one that leads the line.
+                      LeadCase{"LineEndInTheText", "\n     Value   0: ", 15, 10, "ab\ncd"},
+                      LeadCase{"LeadWithoutLineEnd", "Value: ", 15, 10, "abc"},
+                      LeadCase{"LineEndLastInTheLead", "lead\n", 15, 10, "abc"},
                       // A lead as long as varprint ever gives, and a text of a negative margin's
                       // wide line.
                       LeadCase{"LongestLead", std::string(1023, 'l'), 15, 10, k55},

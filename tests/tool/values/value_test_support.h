@@ -64,6 +64,8 @@ class ValueOutputTest : public ::testing::Test {
 
     // What went into the report so far, with "\n" line ends.
     std::string Report() const { return report_.Text(); }
+    // The same as the report file holds it, with CR LF line ends.
+    std::string RawReport() const { return report_.Raw(); }
     // What went to the console so far.
     const std::string& Console() const { return screen_.Written(); }
 

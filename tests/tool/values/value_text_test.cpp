@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Smallest", LONG_MIN, 0, ' '}, NumberCase{"Largest", LONG_MAX, 25, '0'},
         // Fields wider than the number's own room are padded all the same.
         NumberCase{"WideWithZeros", 7, 40, '0'}, NumberCase{"WideNegativeWithZeros", -5, 40, '0'},
-        NumberCase{"WideNegativeWithBlanks", -5, 40, ' '}),
+        NumberCase{"WideNegativeWithBlanks", -5, 40, ' '},
+        // The edges of the numbers of values and items.
+        NumberCase{"LargestValueNumber", 999, 3, ' '},
+        NumberCase{"FirstFourDigitNumber", 1000, 3, ' '},
+        NumberCase{"TwoDigitsInThreeBlanks", 42, 3, ' '},
+        NumberCase{"ThreeDigitsInTwoZeros", 100, 2, '0'},
+        NumberCase{"TwoDigitsInFourBlanks", 42, 4, ' '}),
     CaseName());
 
 TEST(ValueText, PiecesAreCutWhereTheBufferEnds) {
@@ -73,6 +79,18 @@ TEST(ValueText, PiecesAreCutWhereTheBufferEnds) {
     AppendValueFill(&text, 'x', 3);
     AppendValueChars(&text, "more");
     EXPECT_STREQ(buffer, "  ab-");
+    EXPECT_EQ(text.used, 5u);
+}
+
+TEST(ValueText, ValueNumbersAreCutWhereTheBufferEnds) {
+    char buffer[6];
+    Value_Text_T text;
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueChars(&text, "abc");
+    AppendValueNumber(&text, 7, 3, '0');
+    EXPECT_STREQ(buffer, "abc00");
+    AppendValueNumber(&text, 42, 3, ' ');
+    EXPECT_STREQ(buffer, "abc00");
     EXPECT_EQ(text.used, 5u);
 }
 
