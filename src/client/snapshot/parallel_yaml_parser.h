@@ -5,8 +5,9 @@
 // events of a piece then take the place of its placeholder's. A piece is used only when both
 // parses confirm the cut: the placeholder is a plain scalar item of a block sequence exactly
 // where the piece began, and the piece alone parses to one block sequence of whole items. So
-// the events handed out are those that one parse of the whole text gives, with the same start
-// lines and columns. A scalar of a piece is handed out with its text in a block of the piece's
+// a parse that reaches the end of the stream has handed out the events that one parse of the
+// whole text gives, with the same start lines and columns (before it gives up, it may have
+// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed out with its text in a block of the piece's
 // texts, which the event does not own. Not kept: the marks' `index`, and the end marks of the
 // collection ends that close a piece's last item, which stand at the end of the piece rather than
 // at the next token. Neither is read by the loader, and nothing else of a mark is needed while a

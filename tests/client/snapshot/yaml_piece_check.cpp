@@ -85,28 +85,33 @@ PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned worker
     }
     yaml_parser_set_input_string(&whole, reinterpret_cast<const unsigned char*>(text.data()),
                                  text.size());
+    // In step while the events agree; after the first that does not (or where libyaml fails)
+    // the parse in pieces must give up before the end of the stream.
+    std::string difference;
+    bool wholeGoesOn = true;
     for (size_t number = 0;; ++number) {
         yaml_event_t fromPieces;
         std::shared_ptr<const std::string> block;
         if (!inPieces.Next(fromPieces, block))
-            break; // given up: allowed
-        yaml_event_t fromWhole;
-        bool parsed = yaml_parser_parse(&whole, &fromWhole) != 0;
-        bool last = parsed && fromWhole.type == YAML_STREAM_END_EVENT;
-        if (!parsed)
-            check.difference = "event " + std::to_string(number) + " where libyaml fails";
-        else
-            check.difference = Difference(fromPieces, fromWhole);
-        if (!check.difference.empty() && parsed)
-            check.difference = "event " + std::to_string(number) + ": " + check.difference;
+            break; // given up: the loader reads the text again on one thread
+        bool piecesEnd = fromPieces.type == YAML_STREAM_END_EVENT;
+        if (difference.empty()) {
+            yaml_event_t fromWhole;
+            wholeGoesOn = yaml_parser_parse(&whole, &fromWhole) != 0;
+            if (!wholeGoesOn) {
+                difference = "event " + std::to_string(number) + " where libyaml fails";
+            } else {
+                std::string differs = Difference(fromPieces, fromWhole);
+                if (!differs.empty())
+                    difference = "event " + std::to_string(number) + ": " + differs;
+                yaml_event_delete(&fromWhole);
+            }
+        }
         if (block == nullptr)
             yaml_event_delete(&fromPieces);
-        if (parsed)
-            yaml_event_delete(&fromWhole);
-        if (!check.difference.empty())
-            break;
-        if (last) {
+        if (piecesEnd) {
             check.wentThrough = true;
+            check.difference = difference;
             break;
         }
     }

@@ -8,15 +8,16 @@
 namespace treescan::client {
 
 struct PieceCheck {
-    std::string difference;   // empty: every event handed out was libyaml's own
+    std::string difference;   // empty: the parse in pieces gave libyaml's events, or gave up
     bool wentThrough = false; // the parse in pieces reached the end of the stream
 };
 
 // Parses text in pieces of about pieceBytes with the given workers and, event by event, with
-// libyaml alone. The parse in pieces may give up at any event (the loader then reads the text
-// on one thread), but each event it hands out must be the one libyaml gives there: its type,
-// its start line and column (but for collection ends), a scalar's value, style and implicit
-// flags, a collection's style, anchors and tags; and it must not go on where libyaml fails.
+// libyaml alone. The parse in pieces may give up at any event: the loader then reads the text
+// on one thread, whatever it was handed before. What it must not do is reach the end of the
+// stream after an event that is not libyaml's (its type, its start line and column but for
+// collection ends, a scalar's value, style and implicit flags, a collection's style, anchors
+// and tags) or where libyaml fails.
 PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned workers);
 
 } // namespace treescan::client
