@@ -148,9 +148,22 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
     // A new block each time: the scalars handed out from the last one may still be in use.
     parsed.texts = std::make_shared<std::string>();
     parsed.texts->reserve((piece.end - piece.begin) / 2);
-    yaml_parser_t parser;
+    // libyaml's parser and event, freed whatever way the parse ends (out of memory included).
+    struct Parse {
+        yaml_parser_t parser;
+        yaml_event_t event;
+        bool ready = false;
+        ~Parse() {
+            yaml_event_delete(&event);
+            if (ready)
+                yaml_parser_delete(&parser);
+        }
+    } parse;
+    std::memset(&parse.event, 0, sizeof parse.event);
+    yaml_parser_t& parser = parse.parser;
     if (!yaml_parser_initialize(&parser))
         return false;
+    parse.ready = true;
     yaml_parser_set_input_string(&parser,
                                  reinterpret_cast<const unsigned char*>(text_.data() + piece.begin),
                                  piece.end - piece.begin);
@@ -158,7 +171,7 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
     bool whole = true;
     size_t depth = 0;
     for (size_t number = 0; whole; ++number) {
-        yaml_event_t event;
+        yaml_event_t& event = parse.event;
         if (!yaml_parser_parse(&parser, &event)) {
             whole = false;
             break;
@@ -205,7 +218,6 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
         if (type == YAML_STREAM_END_EVENT)
             break;
     }
-    yaml_parser_delete(&parser);
     return whole && depth == SIZE_MAX && !parsed.events.empty();
 }
 

@@ -92,6 +92,7 @@ const PieceCase kPieceCases[] = {
      true},
     {{"indentless_sequence_then_a_key"}, "k:\n- a: 1\n- b: 2\nm: 3\n", true},
     {{"placeholder_text_as_items"}, "- treescan.piece\n- treescan.piece\n- x\n", true},
+    {{"no_line_end_at_the_end"}, "- a: 1\n- b: 2\n- c: 3", true},
     {{"quoted_scalar_over_an_item_line"}, "- a: \"x\n- b: y\"\n- c: 1\n- d: 2\n", false},
     {{"plain_scalar_over_lines"}, "- a: x\n  y\n- b: 1\n  - c\n", false},
     {{"flow_sequence_over_lines"}, "- a: [1,\n- 2]\n- b: 3\n", false},
