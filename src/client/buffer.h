@@ -148,6 +148,17 @@ class ByteReader {
         pos_ += 4;
         return value;
     }
+    // Words into each of out, all or none; false when the bytes do not hold them all. Checked
+    // once, as a definition's entry is read as a run of words.
+    bool U32s(std::span<uint32_t> out) {
+        if (out.size() > SIZE_MAX / 4 || !Holds(4 * out.size()))
+            return false;
+        for (uint32_t& word : out) {
+            word = LoadU32(bytes_.data() + pos_);
+            pos_ += 4;
+        }
+        return true;
+    }
     std::optional<std::string_view> Text() {
         auto text = Bytes();
         if (!text)
