@@ -313,7 +313,15 @@ inline bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
 // Replaces what buf holds with contents encoded before, a header and count entries, and rewinds
 // the Get operations, as StartContent, raw puts of the entries and FinishContent do, in buf's own
 // storage; false, leaving buf as it was, when they do not fit.
-bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count);
+inline bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count) {
+    if (contents.size() > buf.capacity)
+        return false;
+    if (buf.bytes.capacity() < contents.size()) [[unlikely]]
+        RenewStorage(buf);
+    buf.bytes.assign(contents.begin(), contents.end());
+    buf.cursor.Rewind(count);
+    return true;
+}
 
 // Empties a buffer that is freed, as a new one is, but keeps the storage of its bytes (when of
 // moderate size) for the caller that obtains it next: callers free and obtain buffers all the
