@@ -52,14 +52,4 @@ void RenewStorage(Buf_T& buf) {
     buf.bytes = TakeStorage(buf);
 }
 
-bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count) {
-    if (contents.size() > buf.capacity)
-        return false;
-    if (buf.bytes.capacity() < contents.size())
-        RenewStorage(buf);
-    buf.bytes.assign(contents.begin(), contents.end());
-    buf.cursor.Rewind(count);
-    return true;
-}
-
 } // namespace treescan::client

@@ -148,6 +148,17 @@ class ByteReader {
         pos_ += 4;
         return value;
     }
+    // Words into each of out, all or none; false when the bytes do not hold them all. Checked
+    // once, as a definition's entry is read as a run of words.
+    bool U32s(std::span<uint32_t> out) {
+        if (out.size() > SIZE_MAX / 4 || !Holds(4 * out.size()))
+            return false;
+        for (uint32_t& word : out) {
+            word = LoadU32(bytes_.data() + pos_);
+            pos_ += 4;
+        }
+        return true;
+    }
     std::optional<std::string_view> Text() {
         auto text = Bytes();
         if (!text)
@@ -302,7 +313,15 @@ inline bool ResetContent(Buf_T& buf, BufferContent content, uint32_t detail) {
 // Replaces what buf holds with contents encoded before, a header and count entries, and rewinds
 // the Get operations, as StartContent, raw puts of the entries and FinishContent do, in buf's own
 // storage; false, leaving buf as it was, when they do not fit.
-bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count);
+inline bool ReplaceContent(Buf_T& buf, std::span<const uint8_t> contents, uint32_t count) {
+    if (contents.size() > buf.capacity)
+        return false;
+    if (buf.bytes.capacity() < contents.size()) [[unlikely]]
+        RenewStorage(buf);
+    buf.bytes.assign(contents.begin(), contents.end());
+    buf.cursor.Rewind(count);
+    return true;
+}
 
 // Empties a buffer that is freed, as a new one is, but keeps the storage of its bytes (when of
 // moderate size) for the caller that obtains it next: callers free and obtain buffers all the

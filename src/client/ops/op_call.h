@@ -7,7 +7,6 @@
 
 #include "client/client_state.h"
 
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,13 +16,11 @@ namespace treescan::client {
 class OpCall {
   public:
     // The keys of a call are kept only when the snapshot injects faults: without one no call is
-    // matched, and the call makes no record of them. The record is on the heap so that the
-    // checks of a call without one stay in registers.
+    // matched, and the call makes no record of them. The record is not the call's own, so that a
+    // call has nothing to destroy and its checks stay in registers.
     explicit OpCall(std::string_view op) : state_(State()) {
-        if (!state_.faults.empty()) [[unlikely]] {
-            fault_ = std::make_unique<FaultCall>();
-            fault_->op = op;
-        }
+        if (!state_.faults.empty()) [[unlikely]]
+            fault_ = &NewFaultRecord(op);
     }
 
     // Fault keys; a null name is a key the call does not carry. A caller's text is measured
@@ -103,8 +100,17 @@ class OpCall {
     const FileServer& server() const { return *server_; }
 
   private:
-    ClientState& state_;               // looked up once, as each lookup checks that it was made
-    std::unique_ptr<FaultCall> fault_; // only while faults are injected
+    // The one record of fault keys, emptied for the call of op: calls do not nest, and only the
+    // call's own Check reads its record.
+    [[gnu::noinline]] static FaultCall& NewFaultRecord(std::string_view op) {
+        static FaultCall record;
+        record = FaultCall();
+        record.op = op;
+        return record;
+    }
+
+    ClientState& state_;         // looked up once, as each lookup checks that it was made
+    FaultCall* fault_ = nullptr; // the record, only while faults are injected
     DSContextHandle contextHandle_ = 0;
     bool inContext_ = false;
     bool overConnection_ = false;

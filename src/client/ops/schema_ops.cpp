@@ -5,29 +5,39 @@
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
 
+#include <array>
+
 using namespace treescan::client;
 
 namespace {
 
 constexpr uint32_t kClassItemLists = 5;
 
-// The position of the attribute definition named name among attributes, kept for the spelling
-// once found; ERR_NO_SUCH_ATTRIBUTE when it is not defined.
-DSCCODE FindAttributePosition(Directory& directory, std::span<const AttributeDef> attributes,
-                              std::string_view name, size_t& position) {
-    DefinitionPositions& positions = State().attributePositions;
-    if (std::optional<size_t> kept = positions.Find(name)) {
-        position = *kept;
-        return 0;
-    }
+// The position of the attribute definition named name among attributes, asked of the directory
+// and kept for the spelling; ERR_NO_SUCH_ATTRIBUTE when it is not defined. Out of line, as a
+// spelling is asked for once.
+[[gnu::noinline]] DSCCODE FindNewAttributePosition(Directory& directory,
+                                                   std::span<const AttributeDef> attributes,
+                                                   std::string_view name, size_t& position) {
     const AttributeDef* def = nullptr;
     if (DSCCODE code = directory.FindAttribute(name, def))
         return code;
     if (!def)
         return ERR_NO_SUCH_ATTRIBUTE;
     position = static_cast<size_t>(def - attributes.data());
-    positions.Keep(name, position);
+    State().attributePositions.Keep(name, position);
     return 0;
+}
+
+// The position of the attribute definition named name among attributes: the one kept for the
+// spelling, else as FindNewAttributePosition finds it.
+inline DSCCODE FindAttributePosition(Directory& directory, std::span<const AttributeDef> attributes,
+                                     std::string_view name, size_t& position) {
+    if (std::optional<size_t> kept = State().attributePositions.Find(name)) {
+        position = *kept;
+        return 0;
+    }
+    return FindNewAttributePosition(directory, attributes, name, position);
 }
 
 // The definitions a first schema read delivers: all, or those named in the request in the
@@ -114,10 +124,8 @@ std::optional<DSCCODE> ReadOneAttributeDef(Directory& directory, uint32_t infoTy
 // general path asks, in the same order, and gives the same answer, but puts the kept encoding
 // straight into the result and keeps no iteration state, as one definition is always the
 // last. None when the read is not such a read.
-// Kept out of line, so that the more frequent attribute reads stay as compact as they were.
-[[gnu::noinline]] std::optional<DSCCODE> ReadOneClassDef(Directory& directory, uint32_t infoType,
-                                                         const Buf_T* names, int32_t handle,
-                                                         Buf_T& out) {
+std::optional<DSCCODE> ReadOneClassDef(Directory& directory, uint32_t infoType, const Buf_T* names,
+                                       int32_t handle, Buf_T& out) {
     bool expanded = infoType == DS_EXPANDED_CLASS_DEFS;
     if (handle != NO_MORE_ITERATIONS || (infoType != DS_CLASS_DEFS && !expanded) ||
         (expanded && !directory.ExpansionsHold()))
@@ -202,27 +210,24 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
     return 0;
 }
 
-DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t infoType, bool all,
-                   Buf_T* names, int32_t* iterationHandle, Buf_T* defs) {
+// The checks every schema read makes first, in this order: the call's, the information type, the
+// output buffer. Always inlined, so that a read of one definition makes them in its own frame.
+[[gnu::always_inline]] inline DSCCODE OpenSchemaRead(OpCall& call, DSContextHandle context,
+                                                     bool classes, uint32_t infoType,
+                                                     const int32_t* iterationHandle, Buf_T* defs,
+                                                     Buf_T*& out) {
     if (DSCCODE code = call.InContext(context).Pointers(iterationHandle != nullptr).Check())
         return code;
     uint32_t lastInfoType = classes ? DS_EXPANDED_CLASS_DEFS : DS_ATTR_DEFS;
     if (infoType > lastInfoType)
         return ERR_INVALID_REQUEST;
-    Buf_T* out = nullptr;
-    if (DSCCODE code = OpenOutput(defs, out))
-        return code;
-    Directory& directory = Served();
-    if (!classes && !all) {
-        if (std::optional<DSCCODE> code =
-                ReadOneAttributeDef(directory, infoType, names, *iterationHandle, *out))
-            return *code;
-    }
-    if (classes && !all) {
-        if (std::optional<DSCCODE> code =
-                ReadOneClassDef(directory, infoType, names, *iterationHandle, *out))
-            return *code;
-    }
+    return OpenOutput(defs, out);
+}
+
+// A schema read after its checks: the next portion of the definitions asked for.
+[[gnu::noinline]] DSCCODE ServeSchemaRead(Directory& directory, bool classes, uint32_t infoType,
+                                          bool all, Buf_T* names, int32_t* iterationHandle,
+                                          Buf_T& out) {
     return ServePortion<SchemaIteration>(
         iterationHandle,
         [&](SchemaIteration& state) {
@@ -230,7 +235,7 @@ DSCCODE ReadSchema(OpCall& call, DSContextHandle context, bool classes, uint32_t
         },
         [&](const SchemaIteration& stored) { return stored.classes == classes; },
         [&](SchemaIteration& state, bool& done) {
-            return FillSchemaRead(directory, state, *out, done);
+            return FillSchemaRead(directory, state, out, done);
         });
 }
 
@@ -252,8 +257,18 @@ DSCCODE DSReadAttrDef(DSContextHandle context, uint32_t infoType, uint8_t allAtt
         OpCall call("DSReadAttrDef");
         if (!allAttrs)
             call.Attributes(RequestNamesForFaults(attrNames));
-        return ReadSchema(call, context, false, infoType, allAttrs != 0, attrNames, iterationHandle,
-                          attrDefs);
+        Buf_T* out = nullptr;
+        if (DSCCODE code =
+                OpenSchemaRead(call, context, false, infoType, iterationHandle, attrDefs, out))
+            return code;
+        Directory& directory = Served();
+        if (!allAttrs) {
+            if (std::optional<DSCCODE> code =
+                    ReadOneAttributeDef(directory, infoType, attrNames, *iterationHandle, *out))
+                return *code;
+        }
+        return ServeSchemaRead(directory, false, infoType, allAttrs != 0, attrNames,
+                               iterationHandle, *out);
     });
 }
 
@@ -270,22 +285,14 @@ DSCCODE DSGetAttrDef(DSContextHandle context, Buf_T* buf, char* attrName, Attr_I
         auto name = reader.Text();
         if (!name)
             return ERR_BUFFER_EMPTY;
-        Attr_Info_T info{};
+        std::array<uint32_t, 4> words{}; // flags, syntax, lower and upper bound
         if (result.header.detail == DS_ATTR_DEFS) {
-            auto flags = reader.U32();
-            auto syntax = reader.U32();
-            auto lower = reader.U32();
-            auto upper = reader.U32();
-            if (!flags || !syntax || !lower || !upper)
+            if (!reader.U32s(words))
                 return ERR_BUFFER_EMPTY;
-            info.attrFlags = *flags;
-            info.attrSyntaxID = *syntax;
-            info.attrLower = *lower;
-            info.attrUpper = *upper;
         }
         if (DSCCODE code = CopyOut(*name, attrName, kSchemaNameBytes))
             return code;
-        *attrInfo = info;
+        *attrInfo = Attr_Info_T{words[0], words[1], words[2], words[3], {}};
         --cursor.entriesLeft;
         result.Commit(reader);
         return 0;
@@ -303,8 +310,18 @@ DSCCODE DSReadClassDef(DSContextHandle context, uint32_t infoType, uint8_t allCl
             if (!names.empty())
                 call.ClassName(names.front());
         }
-        return ReadSchema(call, context, true, infoType, allClasses != 0, classNames,
-                          iterationHandle, classDefs);
+        Buf_T* out = nullptr;
+        if (DSCCODE code =
+                OpenSchemaRead(call, context, true, infoType, iterationHandle, classDefs, out))
+            return code;
+        Directory& directory = Served();
+        if (!allClasses) {
+            if (std::optional<DSCCODE> code =
+                    ReadOneClassDef(directory, infoType, classNames, *iterationHandle, *out))
+                return *code;
+        }
+        return ServeSchemaRead(directory, true, infoType, allClasses != 0, classNames,
+                               iterationHandle, *out);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "client/ops/directory_ops_fixture.h"
 #include "client/value_codec.h"
 
+#include <array>
 #include <vector>
 
 namespace treescan::testing {
@@ -63,6 +64,22 @@ TEST(DirOpsByteReaderTest, TruncatedBytesFailWithoutMoving) {
     std::vector<uint8_t> lying = {0xFF, 0xFF, 0xFF, 0x7F, 'a'};
     client::ByteReader reader(lying);
     EXPECT_FALSE(reader.Bytes());
+}
+
+TEST(DirOpsByteReaderTest, WordRunsAreTakenWholeOrNotAtAll) {
+    client::ByteWriter writer(100);
+    for (uint32_t word : {1u, 2u, 3u, 4u})
+        ASSERT_TRUE(writer.PutU32(word));
+    std::vector<uint8_t> bytes(writer.View().begin(), writer.View().end());
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        client::ByteReader reader(std::span<const uint8_t>(bytes.data(), cut));
+        using Words = std::array<uint32_t, 4>;
+        Words words = {9, 9, 9, 9};
+        bool whole = cut == bytes.size();
+        EXPECT_EQ(reader.U32s(words), whole) << cut;
+        EXPECT_EQ(reader.Pos(), whole ? bytes.size() : 0u) << cut;
+        EXPECT_EQ(words, (whole ? Words{1, 2, 3, 4} : Words{9, 9, 9, 9})) << cut;
+    }
 }
 
 TEST(DirOpsByteReaderTest, TruncatedValueEncodingsDecodeToNothing) {
