@@ -120,6 +120,27 @@ objects:
     }
 }
 
+// A read right after one of a name that differs only at its end, or only in case, resolves its
+// own name.
+TEST_F(DirOpsReadTest, NamesCloseToTheNameReadBeforeResolveOnTheirOwn) {
+    Start(kPeople);
+    const std::pair<const char*, DSCCODE> reads[] = {
+        {"CN=Amy.O=Acme", 0},        {"CN=Amy.O=Acm", ERR_NO_SUCH_ENTRY},
+        {"CN=Amy.O=Acme", 0},        {"CN=Amy.O=Acmex", ERR_NO_SUCH_ENTRY},
+        {"CN=Amy.O=Acme.", 0},       {"cn=amy.o=acme", 0},
+        {"", ERR_NO_SUCH_ATTRIBUTE}, // the root, which holds no surname
+        {"CN=Amy.O=Acme", 0},
+    };
+    Buf_T* out = NewBuf();
+    for (const auto& [name, code] : reads) {
+        SCOPED_TRACE(name);
+        int32_t iter = NO_MORE_ITERATIONS;
+        EXPECT_EQ(
+            DSRead(context, name, DS_ATTRIBUTE_VALUES, 0, NameRequest({"Surname"}), &iter, out),
+            code);
+    }
+}
+
 TEST_F(DirOpsReadTest, NamesOnlyCarryNoValues) {
     Start(kPeople);
     Buf_T* out = NewBuf();
