@@ -97,6 +97,17 @@ class Directory {
     // the implementation holds them, e.g. from the listing that just named the object.
     virtual DSCCODE Info(ObjectId object, ObjectInfo& info) = 0;
     virtual DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) = 0;
+    // The same, and a filter that holds the attributes' names: a read of one attribute rules
+    // out most names an object does not hold without a look at its attributes. By default the
+    // filter is made from the attributes on every call; a directory that keeps an object's
+    // attributes keeps their filter with them.
+    virtual DSCCODE FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
+                                       NameFilter& names) {
+        if (DSCCODE code = Attributes(object, attributes))
+            return code;
+        names = NamesOf(attributes);
+        return 0;
+    }
     // The object whose object ID (ObjectInfo::objectNumber) is number; kNoObject when none.
     virtual DSCCODE ObjectOfNumber(uint32_t number, ObjectId& object) = 0;
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -260,6 +261,36 @@ inline uint64_t FoldedHashOf(std::string_view name) {
         mix(NameWordAt(name, size - 8));
     }
     return hash ^ (hash >> 32);
+}
+
+// A summary of a set of names that rules most other names out without comparing them: each
+// name sets one bit of 64, picked by its length and its first and last bytes with ASCII case
+// ignored. A name whose bit is clear is none of the set's; one whose bit is set may be.
+class NameFilter {
+  public:
+    void Add(std::string_view name) { bits_ |= Bit(name); }
+    bool MayHold(std::string_view name) const { return (bits_ & Bit(name)) != 0; }
+
+  private:
+    static uint64_t Bit(std::string_view name) {
+        if (name.empty())
+            return 1;
+        // With bit 5 set, both cases of an ASCII letter are one byte, and equal bytes stay
+        // equal: names NamesEqual calls equal get one key.
+        auto folded = [](char c) { return static_cast<uint64_t>(static_cast<uint8_t>(c) | 0x20); };
+        uint64_t key = name.size() | folded(name.front()) << 16 | folded(name.back()) << 24;
+        return uint64_t{1} << ((key * 0x9e3779b97f4a7c15u) >> 58);
+    }
+
+    uint64_t bits_ = 0;
+};
+
+// The filter of the attributes' names.
+inline NameFilter NamesOf(std::span<const Attribute> attributes) {
+    NameFilter names;
+    for (const Attribute& attribute : attributes)
+        names.Add(attribute.name);
+    return names;
 }
 
 // Hashing and equality of names with ASCII case ignored, for maps searched by any spelling of

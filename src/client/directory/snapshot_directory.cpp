@@ -103,15 +103,29 @@ DSCCODE SnapshotDirectory::Info(ObjectId object, ObjectInfo& info) {
 }
 
 DSCCODE SnapshotDirectory::Attributes(ObjectId object, std::span<const Attribute>& attributes) {
-    if (attributesOf_ != object) {
-        // Loading goes over the attributes held: while it runs they are no object's, so that a
-        // load cut short by an exception leaves none served as those of the object before.
-        attributesOf_ = kNoObject;
-        model_.LoadAttributes(object, attributes_);
-        attributesOf_ = object;
-    }
+    NameFilter names;
+    return FilteredAttributes(object, attributes, names);
+}
+
+// Asked for once per attribute an object is read for, and nearly always about the object of
+// the call before: the load is out of line, so that this stays a compare and two copies.
+DSCCODE SnapshotDirectory::FilteredAttributes(ObjectId object,
+                                              std::span<const Attribute>& attributes,
+                                              NameFilter& names) {
+    if (attributesOf_ != object) [[unlikely]]
+        LoadAttributesOf(object);
     attributes = attributes_;
+    names = attributeNames_;
     return 0;
+}
+
+void SnapshotDirectory::LoadAttributesOf(ObjectId object) {
+    // Loading goes over the attributes held: while it runs they are no object's, so that a load
+    // cut short by an exception leaves none served as those of the object before.
+    attributesOf_ = kNoObject;
+    model_.LoadAttributes(object, attributes_);
+    attributeNames_ = NamesOf(attributes_);
+    attributesOf_ = object;
 }
 
 DSCCODE SnapshotDirectory::ObjectOfNumber(uint32_t number, ObjectId& object) {

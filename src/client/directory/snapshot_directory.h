@@ -35,6 +35,8 @@ class SnapshotDirectory final : public Directory {
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
     DSCCODE Info(ObjectId object, ObjectInfo& info) override;
     DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) override;
+    DSCCODE FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
+                               NameFilter& names) override;
     DSCCODE ObjectOfNumber(uint32_t number, ObjectId& object) override;
 
     DSCCODE StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,
@@ -49,9 +51,11 @@ class SnapshotDirectory final : public Directory {
 
   private:
     ValueIndex& SearchIndex();
+    [[gnu::noinline]] void LoadAttributesOf(ObjectId object);
 
     SnapshotModel model_;
     std::vector<Attribute> attributes_; // the attributes of attributesOf_
+    NameFilter attributeNames_;         // their names
     ObjectId attributesOf_ = kNoObject;
     std::optional<ValueIndex> index_;               // made on the first subtree search
     std::vector<std::optional<ClassDef>> expanded_; // per class position, on first expansion

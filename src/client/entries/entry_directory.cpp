@@ -342,6 +342,7 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         CutOversize(attribute, encoded_);
     }
     attributes.resize(used);
+    record.attributeNames = NamesOf(attributes);
     return 0;
 }
 
@@ -557,6 +558,7 @@ DSCCODE EntryDirectory::Fetch(ObjectId object, const Record*& record) {
             root->attributes.push_back({std::string(ldap::kObjectClassName),
                                         SYN_CLASS_NAME,
                                         {TextValue{root->classes[0]}}});
+            root->attributeNames = NamesOf(root->attributes);
             // The top of the tree is a partition of its own, as the SDK's [Root] is.
             root->flags = DS_CONTAINER_ENTRY | DS_PARTITION_ROOT;
             root->partition = 0;
@@ -741,10 +743,17 @@ DSCCODE EntryDirectory::Info(ObjectId object, ObjectInfo& info) {
 }
 
 DSCCODE EntryDirectory::Attributes(ObjectId object, std::span<const Attribute>& attributes) {
+    NameFilter names;
+    return FilteredAttributes(object, attributes, names);
+}
+
+DSCCODE EntryDirectory::FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
+                                           NameFilter& names) {
     const Record* record = nullptr;
     if (DSCCODE code = Load(object, record))
         return code;
     attributes = record->attributes;
+    names = record->attributeNames;
     lastRead_ = object;
     return 0;
 }

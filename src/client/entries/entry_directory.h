@@ -61,6 +61,8 @@ class EntryDirectory final : public Directory {
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
     DSCCODE Info(ObjectId object, ObjectInfo& info) override;
     DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) override;
+    DSCCODE FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
+                               NameFilter& names) override;
     DSCCODE ObjectOfNumber(uint32_t number, ObjectId& object) override;
 
     DSCCODE StartSearch(ObjectId base, uint32_t scope, const FilterNode& filter,
@@ -90,6 +92,7 @@ class EntryDirectory final : public Directory {
         bool childless = false; // the source says the entry has no children
         ObjectId partition = kNoObject;
         std::vector<Attribute> attributes;
+        NameFilter attributeNames;       // of attributes, made with them
         std::vector<std::string> extras; // what the base class's expansion adds for it
     };
     // Hashes a name, so that a map keyed by std::string is searched with a std::string_view.

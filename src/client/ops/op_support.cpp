@@ -4,12 +4,8 @@
 
 namespace treescan::client {
 
-DSCCODE ResolveName(std::string_view name, ObjectId& object) {
+DSCCODE ResolveAnew(std::string_view name, ObjectId& object) {
     ClientState& state = State();
-    if (state.lastResolved != kNoObject && name == state.lastResolvedName) {
-        object = state.lastResolved;
-        return 0;
-    }
     if (DSCCODE code = state.directory->Resolve(name, object))
         return code;
     if (object != kNoObject) {
@@ -25,26 +21,6 @@ DSCCODE ResolveExisting(Directory& directory, std::string_view name, ObjectId& o
     return object == kNoObject ? ERR_NO_SUCH_ENTRY : 0;
 }
 
-namespace {
-
-// The count names that follow the header of a name request, in place of what names held; false,
-// with names empty, when the bytes do not hold them.
-bool NamesAfterHeader(const Buf_T& buf, uint32_t count, std::vector<std::string_view>& names) {
-    names.clear();
-    ByteReader reader(buf.bytes, kHeaderBytes);
-    for (uint32_t i = 0; i < count; ++i) {
-        auto name = reader.Text();
-        if (!name) {
-            names.clear();
-            return false;
-        }
-        names.push_back(*name);
-    }
-    return true;
-}
-
-} // namespace
-
 bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
     auto header = ReadHeader(buf);
     if (!header || header->content != BufferContent::NameRequest) {
@@ -52,14 +28,6 @@ bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names) {
         return false;
     }
     return NamesAfterHeader(buf, header->count, names);
-}
-
-DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
-    Buf_T* request = nullptr;
-    BufferHeader header;
-    if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
-        return code;
-    return NamesAfterHeader(*request, header.count, names) ? 0 : ERR_BAD_VERB;
 }
 
 Object_Info_T InfoOf(const ObjectInfo& object) {

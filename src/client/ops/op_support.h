@@ -23,9 +23,21 @@ constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                // object names
 constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1; // attribute and class names
 constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 
-// The object of a name, as Directory::Resolve gives it; the name resolved last is answered
-// without asking again, as ids hold until the client restarts.
-DSCCODE ResolveName(std::string_view name, ObjectId& object);
+// The object of a name, as Directory::Resolve gives it; an object found is kept as the one of
+// the name resolved last.
+DSCCODE ResolveAnew(std::string_view name, ObjectId& object);
+
+// The same for a terminated name; the name resolved last is answered without asking again, as
+// ids hold until the client restarts. Defined here, as the tool reads an object's attributes
+// in a call each: then the name is compared, in one pass, and nothing else is done.
+inline DSCCODE ResolveName(const char* name, ObjectId& object) {
+    ClientState& state = State();
+    if (state.lastResolved != kNoObject && std::strcmp(name, state.lastResolvedName.c_str()) == 0) {
+        object = state.lastResolved;
+        return 0;
+    }
+    return ResolveAnew(name, object);
+}
 
 // The object of a name that must name one: as Directory::Resolve gives it, and
 // ERR_NO_SUCH_ENTRY when the name resolves to no object.
@@ -96,13 +108,37 @@ struct OpenedResult {
     return 0;
 }
 
+// The count names that follow the header of a name request, in place of what names held; false,
+// with names empty, when the bytes do not hold them.
+inline bool NamesAfterHeader(const Buf_T& buf, uint32_t count,
+                             std::vector<std::string_view>& names) {
+    names.clear();
+    ByteReader reader(buf.bytes, kHeaderBytes);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto name = reader.Text();
+        if (!name) {
+            names.clear();
+            return false;
+        }
+        names.push_back(*name);
+    }
+    return true;
+}
+
 // The names of a name request, in the order put in, in place of what names held (its storage
 // is reused); false, with names empty, when the bytes are not one.
 bool RequestNames(const Buf_T& buf, std::vector<std::string_view>& names);
 
 // The names of the name request behind a caller's pointer: the errors of OpenBuffer, or
-// ERR_BAD_VERB when its bytes are not a name request.
-DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names);
+// ERR_BAD_VERB when its bytes are not a name request. Defined here, as every read of an
+// attribute takes its name.
+inline DSCCODE OpenRequestNames(Buf_T* raw, std::vector<std::string_view>& names) {
+    Buf_T* request = nullptr;
+    BufferHeader header;
+    if (DSCCODE code = OpenBuffer(raw, {BufferContent::NameRequest}, request, header))
+        return code;
+    return NamesAfterHeader(*request, header.count, names) ? 0 : ERR_BAD_VERB;
+}
 
 // The names of a name request for fault matching: none when the pointer is no such request or
 // no faults are injected. Defined here, as without faults it is only that check.

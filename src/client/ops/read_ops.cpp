@@ -8,6 +8,7 @@
 #include "client/value_entries.h"
 #include "client/value_layout.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -30,8 +31,13 @@ DSCCODE StartRead(Directory& directory, ObjectId object, uint32_t infoType, bool
             return code;
     }
     std::span<const Attribute> attributes;
-    if (DSCCODE code = directory.Attributes(object, attributes))
+    NameFilter held;
+    if (DSCCODE code = directory.FilteredAttributes(object, attributes, held))
         return code;
+    // Most reads name one attribute the object does not hold: the filter says so at once.
+    if (!allAttrs && std::none_of(names.begin(), names.end(),
+                                  [&](std::string_view name) { return held.MayHold(name); }))
+        return ERR_NO_SUCH_ATTRIBUTE;
     state.object = object;
     state.infoType = infoType;
     state.next = AttributeCursor{};

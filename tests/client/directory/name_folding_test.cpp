@@ -73,6 +73,18 @@ TEST_P(NameFoldingTest, IndexFindsAnySpelling) {
     }
 }
 
+// A filter never rules out a spelling of a name it holds; most names unlike it it rules out.
+TEST_P(NameFoldingTest, FilterHoldsAnySpellingOfItsNames) {
+    const FoldingCase& row = GetParam();
+    NameFilter filter;
+    filter.Add(row.a);
+    EXPECT_TRUE(filter.MayHold(row.a));
+    if (row.equal) {
+        EXPECT_TRUE(filter.MayHold(row.b));
+    }
+    EXPECT_FALSE(NameFilter{}.MayHold(row.a));
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, NameFoldingTest, ::testing::ValuesIn(kFoldingCases), CaseName());
 
 } // namespace

@@ -313,6 +313,29 @@ TEST_F(EntryDirectoryTest, AttributesReadAgainAfterTheirRecordWasDroppedAreTheEn
     EXPECT_EQ(cnOf(units[1]), "none"); // another object right after
 }
 
+// The filter that comes with an object's attributes holds each of their names in any case: for
+// the root, for records made in the storage of dropped ones and for entries read again.
+TEST_F(EntryDirectoryTest, FilteredAttributesComeWithAFilterOfTheirNames) {
+    Open(SmallTree());
+    std::vector<ObjectId> units = List(List(0).front());
+    std::vector<ObjectId> objects = List(units[0]);
+    std::vector<ObjectId> leavesOfB = List(units[1]); // the leaves of ou=A are dropped
+    objects.insert(objects.end(), leavesOfB.begin(), leavesOfB.end());
+    objects.insert(objects.end(), {0, units[0], units[1]});
+    for (ObjectId object : objects) {
+        SCOPED_TRACE(FullName(object));
+        std::span<const Attribute> attributes;
+        client::NameFilter names;
+        ASSERT_EQ(directory_->FilteredAttributes(object, attributes, names), 0);
+        std::span<const Attribute> unfiltered;
+        ASSERT_EQ(directory_->Attributes(object, unfiltered), 0);
+        EXPECT_EQ(attributes.data(), unfiltered.data());
+        ASSERT_EQ(attributes.size(), unfiltered.size());
+        for (const Attribute& attribute : attributes)
+            EXPECT_TRUE(names.MayHold(client::FoldName(attribute.name))) << attribute.name;
+    }
+}
+
 TEST_F(EntryDirectoryTest, ContainersOfEarlierPagesAreKeptUnlessTheSourceRereadsCheaply) {
     for (bool cheap : {false, true}) {
         SCOPED_TRACE(cheap ? "cheap rereads" : "a server");

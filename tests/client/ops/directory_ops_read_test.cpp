@@ -78,6 +78,69 @@ TEST_F(DirOpsReadTest, NamedAttributesInRequestOrderWithCanonicalNames) {
     EXPECT_EQ(taken[1].values, (std::vector<std::string>{"Smith"}));
 }
 
+// Reads of one name at a time, in turn about objects that hold different attributes, each
+// find what the object named holds in any spelling, and nothing it does not hold.
+TEST_F(DirOpsReadTest, OneNameReadsInTurnFindEachObjectsOwnAttributes) {
+    Start(R"(
+objects:
+  - name: O=Acme
+    class: [Organization]
+    children:
+      - {name: CN=Amy, class: [User], attributes: {Surname: Smith}}
+      - {name: CN=Bob, class: [User], attributes: {Title: Boss, Description: tall}}
+)");
+    struct Read {
+        const char* object;
+        const char* name;
+        std::vector<std::string> values; // none: ERR_NO_SUCH_ATTRIBUTE
+    };
+    const Read reads[] = {
+        {"CN=Amy.O=Acme", "Title", {}},
+        {"CN=Bob.O=Acme", "title", {"Boss"}},
+        {"CN=Amy.O=Acme", "SURNAME", {"Smith"}},
+        {"CN=Bob.O=Acme", "Surname", {}},
+        {"CN=Bob.O=Acme", "description", {"tall"}},
+        {"CN=Amy.O=Acme", "Description", {}},
+        {"CN=Amy.O=Acme", "surname", {"Smith"}},
+    };
+    Buf_T* out = NewBuf();
+    for (const Read& read : reads) {
+        SCOPED_TRACE(std::string(read.object) + " " + read.name);
+        int32_t iter = NO_MORE_ITERATIONS;
+        DSCCODE code = DSRead(context, read.object, DS_ATTRIBUTE_VALUES, 0,
+                              NameRequest({read.name}), &iter, out);
+        if (read.values.empty()) {
+            EXPECT_EQ(code, ERR_NO_SUCH_ATTRIBUTE);
+            continue;
+        }
+        ASSERT_EQ(code, 0);
+        auto taken = TakeTexts(out);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].values, read.values);
+    }
+}
+
+// A read right after one of a name that differs only at its end, or only in case, resolves its
+// own name.
+TEST_F(DirOpsReadTest, NamesCloseToTheNameReadBeforeResolveOnTheirOwn) {
+    Start(kPeople);
+    const std::pair<const char*, DSCCODE> reads[] = {
+        {"CN=Amy.O=Acme", 0},        {"CN=Amy.O=Acm", ERR_NO_SUCH_ENTRY},
+        {"CN=Amy.O=Acme", 0},        {"CN=Amy.O=Acmex", ERR_NO_SUCH_ENTRY},
+        {"CN=Amy.O=Acme.", 0},       {"cn=amy.o=acme", 0},
+        {"", ERR_NO_SUCH_ATTRIBUTE}, // the root, which holds no surname
+        {"CN=Amy.O=Acme", 0},
+    };
+    Buf_T* out = NewBuf();
+    for (const auto& [name, code] : reads) {
+        SCOPED_TRACE(name);
+        int32_t iter = NO_MORE_ITERATIONS;
+        EXPECT_EQ(
+            DSRead(context, name, DS_ATTRIBUTE_VALUES, 0, NameRequest({"Surname"}), &iter, out),
+            code);
+    }
+}
+
 TEST_F(DirOpsReadTest, NamesOnlyCarryNoValues) {
     Start(kPeople);
     Buf_T* out = NewBuf();
