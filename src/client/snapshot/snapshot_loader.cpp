@@ -98,7 +98,7 @@ bool LoadInPieces(std::string_view text, SnapshotModel& directory, const YamlThr
 
 YamlThreads DefaultYamlThreads() {
     unsigned processors = std::thread::hardware_concurrency();
-    return {4u << 20, 128u << 10, processors > 1 ? std::min(processors - 1, 4u) : 0u};
+    return {4u << 20, 128u << 10, processors > 1 ? std::min(processors - 1, 6u) : 0u};
 }
 
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,

@@ -16,7 +16,7 @@ struct YamlThreads {
     unsigned workers = 0;  // parsing threads besides the loader's own; 0: the loader's only
 };
 
-// Pieces of 128 KiB from 4 MiB on, with a worker for each processor beyond the first, at most 4.
+// Pieces of 128 KiB from 4 MiB on, with a worker for each processor beyond the first, at most 6.
 YamlThreads DefaultYamlThreads();
 
 // Parses a snapshot. On failure returns false and sets error to one line,
