@@ -42,10 +42,20 @@ std::optional<uint32_t> NumberOf(std::string_view text) {
     return number;
 }
 
+// The bytes the encoding of a value of one text takes beside the text.
+size_t TextEncodingOverhead() {
+    static const size_t overhead = EncodeValue(SYN_CI_STRING, TextValue{}).size();
+    return overhead;
+}
+
 // Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data;
 // encoded is storage for the encodings.
 void CutOversize(Attribute& attribute, std::vector<uint8_t>& encoded) {
     for (Value& value : attribute.values) {
+        // Most values are texts well short of the limit: they need no encoding to tell.
+        if (const auto* text = std::get_if<TextValue>(&value);
+            text && text->text.size() + TextEncodingOverhead() <= kLargestValueBytes)
+            continue;
         EncodeValue(attribute.syntax, value, encoded);
         if (encoded.size() <= kLargestValueBytes)
             continue;
