@@ -59,12 +59,13 @@ void CutOversize(Attribute& attribute, std::vector<uint8_t>& encoded) {
         EncodeValue(attribute.syntax, value, encoded);
         if (encoded.size() <= kLargestValueBytes)
             continue;
+        // A value of up to kLargestValueBytes whose encoding does not fit is kept whole.
         if (auto* octets = std::get_if<OctetsValue>(&value)) {
-            octets->bytes.resize(kLargestValueBytes);
+            octets->bytes.resize(std::min(octets->bytes.size(), kLargestValueBytes));
         } else if (auto* unknown = std::get_if<UnknownValue>(&value)) {
-            unknown->bytes.resize(kLargestValueBytes);
+            unknown->bytes.resize(std::min(unknown->bytes.size(), kLargestValueBytes));
         } else if (auto* text = std::get_if<TextValue>(&value)) {
-            size_t end = kLargestValueBytes;
+            size_t end = std::min(text->text.size(), kLargestValueBytes);
             // Not inside a UTF-8 sequence.
             while (end > 0 && (static_cast<unsigned char>(text->text[end]) & 0xC0) == 0x80)
                 --end;
