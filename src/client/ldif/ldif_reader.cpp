@@ -416,11 +416,10 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
     while (scanner.Next(line)) {
         if (line.Text().starts_with('#'))
             continue; // a comment among the attribute lines
-        // The index checked every line: the description is what stands before the first ':'.
-        const std::string_view text = line.Text();
-        if (!wanted(BaseType(text.substr(0, text.find(':')))))
+        // The index checked every line: it is split without a second check.
+        const AttributeLine parts = SplitAttributeLine(line.Text());
+        if (!wanted(BaseType(parts.description)))
             continue;
-        const AttributeLine parts = SplitAttributeLine(text);
         size_t slot = 0;
         while (slot < used && !NamesEqual(out.attributes[slot].description, parts.description))
             ++slot;
