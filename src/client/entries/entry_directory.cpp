@@ -334,14 +334,28 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         else
             classes.values[i] = TextValue{record.classes[i]};
     }
-    for (const ldap::Attribute& held : entry.attributes) {
-        std::string_view description = held.description;
-        std::string_view base = description.substr(0, description.find(';'));
-        if (NamesEqual(base, "objectClass") || IsInfoAttribute(base))
+    if (descriptionsDefinitions_ != schema_.attributes.size())
+        lastDescriptions_.clear();
+    for (size_t place = 0; place < entry.attributes.size(); ++place) {
+        const ldap::Attribute& held = entry.attributes[place];
+        const std::string_view description = held.description;
+        if (place == lastDescriptions_.size())
+            lastDescriptions_.emplace_back();
+        DescriptionMade& made = lastDescriptions_[place];
+        if (made.description != description) {
+            std::string_view base = description.substr(0, description.find(';'));
+            made.description.assign(description);
+            made.served = !NamesEqual(base, "objectClass") && !IsInfoAttribute(base);
+            const AttributeDef* found = nullptr;
+            if (made.served && !(found = schema_.FindAttribute(description)))
+                found = OptionDefinition(description);
+            made.definition = found ? found - schema_.attributes.data() : std::string::npos;
+            descriptionsDefinitions_ = schema_.attributes.size();
+        }
+        if (!made.served)
             continue;
-        const AttributeDef* def = schema_.FindAttribute(description);
-        if (!def)
-            def = OptionDefinition(description);
+        const AttributeDef* def =
+            made.definition == std::string::npos ? nullptr : &schema_.attributes[made.definition];
         std::string_view name = def ? std::string_view(def->name) : description;
         // An attribute the schema does not define (an LDIF export read with DS_LDIF_UNKNOWN)
         // is served as unknown (syntax 0) values.

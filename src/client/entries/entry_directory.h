@@ -212,6 +212,16 @@ class EntryDirectory final : public Directory {
         std::vector<std::string> names;
         std::vector<std::string> extras;
     } lastExtras_;
+    // What the descriptions at each place of the entry built last are served as; siblings mostly
+    // hold the same descriptions in the same order. Valid while the schema holds as many
+    // attribute definitions as it did when they were made.
+    struct DescriptionMade {
+        std::string description;
+        bool served = false;                   // not objectClass nor an info attribute
+        size_t definition = std::string::npos; // in schema_.attributes; npos for none
+    };
+    std::vector<DescriptionMade> lastDescriptions_;
+    size_t descriptionsDefinitions_ = 0;
     std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
     std::deque<ObjectId> recent_;  // the last objects read by themselves
     std::unordered_map<ObjectId, uint32_t> pins_;

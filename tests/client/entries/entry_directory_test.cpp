@@ -460,6 +460,35 @@ TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherHaveTheClassesOfTheirOw
                             Classes{"device", "top", "grouped"}, Classes{"device", "top"}));
 }
 
+TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherServeTheAttributesOfTheirOwnLines) {
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(Unit("ou=C,dc=t", "C", true));
+    auto sibling = [&](const std::string& cn, std::vector<client::ldap::Attribute> attributes) {
+        Entry& entry = entries.emplace_back(Device("cn=" + cn + ",ou=C,dc=t", cn));
+        entry.attributes.insert(entry.attributes.begin() + 1, attributes.begin(), attributes.end());
+    };
+    sibling("p1", {{"description", {"d"}}});
+    sibling("p2", {{"DESCRIPTION", {"d"}}});
+    sibling("p3", {{"description;lang-de", {"d"}}});
+    sibling("p4", {{"hasSubordinates", {"FALSE"}}, {"seeAlso", {"cn=p1,ou=C,dc=t"}}});
+    sibling("p5", {{"shoeSize", {"9"}}});
+    sibling("p6", {{"description", {"d"}}});
+    Open(entries);
+    std::vector<std::vector<std::string>> served;
+    for (ObjectId child : List(Resolved("ou=C.dc=t"))) {
+        std::span<const Attribute> attributes;
+        EXPECT_EQ(directory_->Attributes(child, attributes), 0);
+        std::vector<std::string>& names = served.emplace_back();
+        for (const Attribute& attribute : attributes.subspan(1))
+            names.push_back(attribute.name + "/" + std::to_string(attribute.syntax));
+    }
+    using Names = std::vector<std::string>;
+    EXPECT_THAT(served,
+                ElementsAre(Names{"description/3", "cn/3"}, Names{"description/3", "cn/3"},
+                            Names{"description;lang-de/3", "cn/3"}, Names{"seeAlso/1", "cn/3"},
+                            Names{"shoeSize/0", "cn/3"}, Names{"description/3", "cn/3"}));
+}
+
 TEST_F(EntryDirectoryTest, TheBaseClassExpansionFollowsTheEntryReadLast) {
     // Three entries of one class: with an extra, with none, with another extra; the first
     // read again after the others.
