@@ -392,19 +392,19 @@ std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view p
     return Children(*parent);
 }
 
-bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) const {
+bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error, size_t* held) const {
     return ReadLines(
-        index, [](std::string_view) { return true; }, out, error);
+        index, [](std::string_view) { return true; }, out, error, held);
 }
 
 bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
-                           ldap::Entry& out, std::string& error) const {
-    return ReadLines(index, wanted, out, error);
+                           ldap::Entry& out, std::string& error, size_t* held) const {
+    return ReadLines(index, wanted, out, error, held);
 }
 
 template <typename Wanted>
-bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
-                           std::string& error) const {
+bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out, std::string& error,
+                           size_t* held) const {
     const EntryIndex& entry = entries_[index];
     // The entry read before into out lends its storage: attributes are filled slot by slot,
     // values string by string, and what is left over is cut at the end.
@@ -449,9 +449,12 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
             value.assign(file->Bytes());
         }
     }
-    out.attributes.resize(used);
     for (size_t slot = 0; slot < used; ++slot)
         out.attributes[slot].values.resize(valueCounts_[slot]);
+    if (held != nullptr)
+        *held = used;
+    else
+        out.attributes.resize(used);
     return true;
 }
 

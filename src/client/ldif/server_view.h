@@ -23,9 +23,10 @@ class ServerView {
 
     // Whether a read keeps attributes of type (a description without options).
     bool Keeps(std::string_view type) const;
-    // Adds what the server computes to entry, read with Keeps; dn as the server spells it.
-    // With wanted, only the attributes whose type it accepts.
-    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry,
+    // Adds what the server computes to the first held attributes of entry, read with Keeps,
+    // and cuts the attributes after them, whose storage the additions reuse; dn as the server
+    // spells it. With wanted, only the attributes whose type it accepts.
+    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry, size_t held,
                   const std::function<bool(std::string_view type)>* wanted = nullptr) const;
 
   private:
@@ -34,7 +35,7 @@ class ServerView {
 
     // The structural class of the entry's objectClass values: the one no other of them
     // derives from; empty when they name none. Valid until the next call.
-    std::string_view StructuralClass(const ldap::Entry& entry) const;
+    std::string_view StructuralClass(const ldap::Attribute* classes) const;
     std::string StructuralOf(const ldap::Attribute& classes) const;
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
 
