@@ -230,8 +230,9 @@ void AppendPlainFullName(std::string& out, std::string_view rdns) {
     const size_t start = out.size();
     if (rdns.find('.') == std::string_view::npos) {
         // As names mostly are: the text itself, one byte for another.
-        out.append(rdns);
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ',', '.');
+        out.resize(start + rdns.size());
+        std::transform(rdns.begin(), rdns.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
+                       [](char c) { return c == ',' ? '.' : c; });
         return;
     }
     out.resize(start + rdns.size() + std::count(rdns.begin(), rdns.end(), '.'));
