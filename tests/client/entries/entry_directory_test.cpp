@@ -471,22 +471,28 @@ TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherServeTheAttributesOfThe
     sibling("p2", {{"DESCRIPTION", {"d"}}});
     sibling("p3", {{"description;lang-de", {"d"}}});
     sibling("p4", {{"hasSubordinates", {"FALSE"}}, {"seeAlso", {"cn=p1,ou=C,dc=t"}}});
-    sibling("p5", {{"shoeSize", {"9"}}});
+    sibling("p5", {{"shoeSize", {"9"}}, {"modifyTimestamp", {"20240102030405Z"}}});
     sibling("p6", {{"description", {"d"}}});
     Open(entries);
     std::vector<std::vector<std::string>> served;
+    std::vector<int32_t> modified;
     for (ObjectId child : List(Resolved("ou=C.dc=t"))) {
         std::span<const Attribute> attributes;
         EXPECT_EQ(directory_->Attributes(child, attributes), 0);
         std::vector<std::string>& names = served.emplace_back();
         for (const Attribute& attribute : attributes.subspan(1))
             names.push_back(attribute.name + "/" + std::to_string(attribute.syntax));
+        ObjectInfo info;
+        EXPECT_EQ(directory_->Info(child, info), 0);
+        modified.push_back(info.modified);
     }
     using Names = std::vector<std::string>;
     EXPECT_THAT(served,
                 ElementsAre(Names{"description/3", "cn/3"}, Names{"description/3", "cn/3"},
                             Names{"description;lang-de/3", "cn/3"}, Names{"seeAlso/1", "cn/3"},
-                            Names{"shoeSize/0", "cn/3"}, Names{"description/3", "cn/3"}));
+                            Names{"shoeSize/0", "modifyTimestamp/0", "cn/3"},
+                            Names{"description/3", "cn/3"}));
+    EXPECT_THAT(modified, ElementsAre(0, 0, 0, 0, 1704164645, 0));
 }
 
 TEST_F(EntryDirectoryTest, TheBaseClassExpansionFollowsTheEntryReadLast) {
