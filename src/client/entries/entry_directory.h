@@ -164,7 +164,8 @@ class EntryDirectory final : public Directory {
         const std::vector<std::string>* has = nullptr;        // hasSubordinates
         bool referral = false;                                // a ref attribute
     };
-    // What each of the entry's attributes is served as (lastDescriptions_), and values.
+    // Works out what each of the entry's attributes is served as (lastDescriptions_) and which
+    // of them make values.
     void SortAttributes(const ldap::Entry& entry, RecordValues& values);
     // The record's classes; whether one of them is a container class. Sets DS_ALIAS_ENTRY.
     bool BuildClasses(const RecordValues& values, Record& record);

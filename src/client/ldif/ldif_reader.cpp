@@ -407,7 +407,8 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
                            size_t* held) const {
     const EntryIndex& entry = entries_[index];
     // The entry read before into out lends its storage: attributes are filled slot by slot,
-    // values string by string, and what is left over is cut at the end.
+    // values string by string, and what is left over is cut at the end (the attributes left
+    // over only when the caller does not take them, held).
     out.dn.assign(entry.dn);
     size_t used = 0;
     valueCounts_.clear();

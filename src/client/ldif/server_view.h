@@ -33,8 +33,9 @@ class ServerView {
     // How many lists of object classes have their structural class kept.
     static constexpr size_t kKeptClassLists = 64;
 
-    // The structural class of the entry's objectClass values: the one no other of them
-    // derives from; empty when they name none. Valid until the next call.
+    // The structural class of an entry's objectClass values (classes, null when it has none):
+    // the one no other of them derives from; empty when they name none. Valid until the next
+    // call.
     std::string_view StructuralClass(const ldap::Attribute* classes) const;
     std::string StructuralOf(const ldap::Attribute& classes) const;
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
