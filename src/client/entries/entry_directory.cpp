@@ -29,11 +29,6 @@ bool IsInfoAttribute(std::string_view name) {
                        [&](std::string_view info) { return NamesEqual(info, name); });
 }
 
-const std::vector<std::string>* ValuesOf(const ldap::Entry& entry, std::string_view name) {
-    const ldap::Attribute* attribute = ldap::FindAttribute(entry, name);
-    return attribute ? &attribute->values : nullptr;
-}
-
 std::optional<uint32_t> NumberOf(std::string_view text) {
     uint32_t number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -42,19 +37,30 @@ std::optional<uint32_t> NumberOf(std::string_view text) {
     return number;
 }
 
+// The bytes the encoding of a value of one text takes beside the text.
+size_t TextEncodingOverhead() {
+    static const size_t overhead = EncodeValue(SYN_CI_STRING, TextValue{}).size();
+    return overhead;
+}
+
 // Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data;
 // encoded is storage for the encodings.
 void CutOversize(Attribute& attribute, std::vector<uint8_t>& encoded) {
     for (Value& value : attribute.values) {
+        // Most values are texts well short of the limit: they need no encoding to tell.
+        if (const auto* text = std::get_if<TextValue>(&value);
+            text && text->text.size() + TextEncodingOverhead() <= kLargestValueBytes)
+            continue;
         EncodeValue(attribute.syntax, value, encoded);
         if (encoded.size() <= kLargestValueBytes)
             continue;
+        // A value of up to kLargestValueBytes whose encoding does not fit is kept whole.
         if (auto* octets = std::get_if<OctetsValue>(&value)) {
-            octets->bytes.resize(kLargestValueBytes);
+            octets->bytes.resize(std::min(octets->bytes.size(), kLargestValueBytes));
         } else if (auto* unknown = std::get_if<UnknownValue>(&value)) {
-            unknown->bytes.resize(kLargestValueBytes);
+            unknown->bytes.resize(std::min(unknown->bytes.size(), kLargestValueBytes));
         } else if (auto* text = std::get_if<TextValue>(&value)) {
-            size_t end = kLargestValueBytes;
+            size_t end = std::min(text->text.size(), kLargestValueBytes);
             // Not inside a UTF-8 sequence.
             while (end > 0 && (static_cast<unsigned char>(text->text[end]) & 0xC0) == 0x80)
                 --end;
@@ -227,34 +233,40 @@ std::string_view EntryDirectory::Store(std::string_view text) {
     return {bytes, text.size()};
 }
 
-void EntryDirectory::BuildClasses(const ldap::Entry& entry, Record& record) {
-    const std::vector<std::string>* classes = ValuesOf(entry, "objectClass");
-    const std::vector<std::string>* named = ValuesOf(entry, "structuralObjectClass");
+bool EntryDirectory::BuildClasses(const RecordValues& values, Record& record) {
+    const std::vector<std::string>* classes = values.classes;
+    const std::vector<std::string>* named = values.structural;
     const std::string* structural = named && !named->empty() ? &named->front() : nullptr;
-    const std::span<const std::string> values =
+    const std::span<const std::string> listed =
         classes ? std::span<const std::string>(*classes) : std::span<const std::string>();
     // Siblings mostly name the same classes: then the classes of the entry before serve.
     ClassesMade& last = lastClasses_;
-    if (last.made && last.named == (structural != nullptr) &&
-        (!structural || *structural == last.structural) &&
-        std::equal(values.begin(), values.end(), last.values.begin(), last.values.end())) {
-        record.classes = last.classes;
-        return;
-    }
-    // The classes follow from these values alone: the key holds them.
-    key_.assign(structural ? "+" : "-");
-    if (structural)
-        ldap::AppendKeyPart(key_, *structural);
-    if (classes) {
-        for (const std::string& value : *classes)
+    if (!last.made || last.named != (structural != nullptr) ||
+        (structural && *structural != last.structural) ||
+        !std::equal(listed.begin(), listed.end(), last.values.begin(), last.values.end())) {
+        // The classes follow from these values alone: the key holds them.
+        key_.assign(structural ? "+" : "-");
+        if (structural)
+            ldap::AppendKeyPart(key_, *structural);
+        for (const std::string& value : listed)
             ldap::AppendKeyPart(key_, value);
+        last.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
+        last.made = true;
+        last.named = structural != nullptr;
+        last.structural.assign(structural ? std::string_view(*structural) : std::string_view());
+        last.values.assign(listed.begin(), listed.end());
+        last.containerClass = false;
+        last.alias = false;
+        for (const std::string& name : last.classes) {
+            const ClassDef* def = schema_.FindClass(name);
+            last.containerClass = last.containerClass || (def && (def->flags & DS_CONTAINER_CLASS));
+            last.alias = last.alias || NamesEqual(name, "alias");
+        }
     }
-    record.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
-    last.made = true;
-    last.named = structural != nullptr;
-    last.structural.assign(structural ? std::string_view(*structural) : std::string_view());
-    last.values.assign(values.begin(), values.end());
-    last.classes = record.classes;
+    record.classes = last.classes;
+    if (last.alias)
+        record.flags |= DS_ALIAS_ENTRY;
+    return last.containerClass;
 }
 
 std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string>* classes,
@@ -304,6 +316,46 @@ std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string
     return result;
 }
 
+void EntryDirectory::SortAttributes(const ldap::Entry& entry, RecordValues& values) {
+    using Values = const std::vector<std::string>* RecordValues::*;
+    static constexpr std::pair<std::string_view, Values> kRecordAttributes[] = {
+        {"objectClass", &RecordValues::classes},
+        {"structuralObjectClass", &RecordValues::structural},
+        {"modifyTimestamp", &RecordValues::modified},
+        {"numSubordinates", &RecordValues::count},
+        {"hasSubordinates", &RecordValues::has},
+    };
+    if (descriptionsDefinitions_ != schema_.attributes.size())
+        lastDescriptions_.clear();
+    for (size_t place = 0; place < entry.attributes.size(); ++place) {
+        const ldap::Attribute& held = entry.attributes[place];
+        const std::string_view description = held.description;
+        if (place == lastDescriptions_.size())
+            lastDescriptions_.emplace_back();
+        DescriptionMade& made = lastDescriptions_[place];
+        if (made.description != description) {
+            std::string_view base = description.substr(0, description.find(';'));
+            made.description.assign(description);
+            made.served = !NamesEqual(base, "objectClass") && !IsInfoAttribute(base);
+            const AttributeDef* found = nullptr;
+            if (made.served && !(found = schema_.FindAttribute(description)))
+                found = OptionDefinition(description);
+            made.definition = found ? found - schema_.attributes.data() : std::string::npos;
+            made.values = nullptr;
+            for (const auto& [name, member] : kRecordAttributes) {
+                if (NamesEqual(description, name))
+                    made.values = member;
+            }
+            made.referral = NamesEqual(description, "ref");
+            descriptionsDefinitions_ = schema_.attributes.size();
+        }
+        // The first attribute of a description holds its values, as FindAttribute finds it.
+        if (made.values != nullptr && values.*made.values == nullptr)
+            values.*made.values = &held.values;
+        values.referral = values.referral || made.referral;
+    }
+}
+
 DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
     // The attributes are filled slot by slot, so that those of a dropped record serve again.
     std::vector<Attribute>& attributes = record.attributes;
@@ -323,15 +375,14 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         else
             classes.values[i] = TextValue{record.classes[i]};
     }
-    for (const ldap::Attribute& held : entry.attributes) {
-        std::string_view description = held.description;
-        std::string_view base = description.substr(0, description.find(';'));
-        if (NamesEqual(base, "objectClass") || IsInfoAttribute(base))
+    for (size_t place = 0; place < entry.attributes.size(); ++place) {
+        const ldap::Attribute& held = entry.attributes[place];
+        const DescriptionMade& made = lastDescriptions_[place];
+        if (!made.served)
             continue;
-        const AttributeDef* def = schema_.FindAttribute(description);
-        if (!def)
-            def = OptionDefinition(description);
-        std::string_view name = def ? std::string_view(def->name) : description;
+        const AttributeDef* def =
+            made.definition == std::string::npos ? nullptr : &schema_.attributes[made.definition];
+        std::string_view name = def ? std::string_view(def->name) : held.description;
         // An attribute the schema does not define (an LDIF export read with DS_LDIF_UNKNOWN)
         // is served as unknown (syntax 0) values.
         uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
@@ -415,19 +466,20 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
     record->rdn = std::move(names.rdn);
     record->fullName = std::move(names.fullName);
     record->partition = names.context < contexts_.size() ? contexts_[names.context] : kNoObject;
-    BuildClasses(entry, *record);
+    RecordValues values;
+    SortAttributes(entry, values);
+    const bool containerClass = BuildClasses(values, *record);
     if (DSCCODE code = BuildAttributes(entry, *record))
         return code;
     BuildExtras(*record);
 
-    if (const std::vector<std::string>* stamp = ValuesOf(entry, "modifyTimestamp");
-        stamp && !stamp->empty()) {
+    if (const std::vector<std::string>* stamp = values.modified; stamp && !stamp->empty()) {
         if (std::optional<uint32_t> seconds = ldap::ParseGeneralizedTime(stamp->front()))
             record->modified = static_cast<int32_t>(*seconds);
     }
-    const std::vector<std::string>* count = ValuesOf(entry, "numSubordinates");
-    const std::vector<std::string>* has = ValuesOf(entry, "hasSubordinates");
-    bool referral = ValuesOf(entry, "ref") != nullptr;
+    const std::vector<std::string>* count = values.count;
+    const std::vector<std::string>* has = values.has;
+    const bool referral = values.referral;
     if (std::optional<uint32_t> number =
             count && !count->empty() ? NumberOf(count->front()) : std::nullopt;
         number && !referral) {
@@ -442,13 +494,6 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
         record->subordinates = 0;
         if (has && !has->empty() && NamesEqual(has->front(), "TRUE"))
             record->flags |= DS_CONTAINER_ENTRY;
-    }
-    bool containerClass = false;
-    for (const std::string& name : record->classes) {
-        const ClassDef* def = schema_.FindClass(name);
-        containerClass = containerClass || (def && (def->flags & DS_CONTAINER_CLASS));
-        if (NamesEqual(name, "alias"))
-            record->flags |= DS_ALIAS_ENTRY;
     }
     if (containerClass || record->subordinates > 0)
         record->flags |= DS_CONTAINER_ENTRY;

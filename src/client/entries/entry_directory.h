@@ -158,10 +158,24 @@ class EntryDirectory final : public Directory {
     // The expansion of a class (Schema::Expanded): made once for a class of the schema; for any
     // other, valid until the next call.
     const ClassDef& Expansion(const ClassDef& definition);
-    void BuildClasses(const ldap::Entry& entry, Record& record);
+    // The attributes whose values make an entry's record beside the attributes served.
+    struct RecordValues {
+        const std::vector<std::string>* classes = nullptr;    // objectClass
+        const std::vector<std::string>* structural = nullptr; // structuralObjectClass
+        const std::vector<std::string>* modified = nullptr;   // modifyTimestamp
+        const std::vector<std::string>* count = nullptr;      // numSubordinates
+        const std::vector<std::string>* has = nullptr;        // hasSubordinates
+        bool referral = false;                                // a ref attribute
+    };
+    // Works out what each of the entry's attributes is served as (lastDescriptions_) and which
+    // of them make values.
+    void SortAttributes(const ldap::Entry& entry, RecordValues& values);
+    // The record's classes; whether one of them is a container class. Sets DS_ALIAS_ENTRY.
+    bool BuildClasses(const RecordValues& values, Record& record);
     // The classes of an entry with these objectClass values and named structural class.
     std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
                                        const std::string* named);
+    // The record's attributes, after SortAttributes of the same entry.
     DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
     void BuildExtras(Record& record);
     std::vector<std::string> ExtrasOf(const Record& record);
@@ -207,6 +221,8 @@ class EntryDirectory final : public Directory {
         std::string structural;
         std::vector<std::string> values;
         std::vector<std::string> classes;
+        bool containerClass = false;
+        bool alias = false;
     } lastClasses_;
     // The extras made last and the classes and attribute names they follow from.
     struct ExtrasMade {
@@ -215,6 +231,19 @@ class EntryDirectory final : public Directory {
         std::vector<std::string> names;
         std::vector<std::string> extras;
     } lastExtras_;
+    // What the descriptions at each place of the entry built last are served as; siblings mostly
+    // hold the same descriptions in the same order. Valid while the schema holds as many
+    // attribute definitions as it did when they were made.
+    struct DescriptionMade {
+        std::string description;
+        bool served = false;                   // not objectClass nor an info attribute
+        size_t definition = std::string::npos; // in schema_.attributes; npos for none
+        // The member of RecordValues the values go to; null for none.
+        const std::vector<std::string>* RecordValues::*values = nullptr;
+        bool referral = false;
+    };
+    std::vector<DescriptionMade> lastDescriptions_;
+    size_t descriptionsDefinitions_ = 0;
     std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
     std::deque<ObjectId> recent_;  // the last objects read by themselves
     std::unordered_map<ObjectId, uint32_t> pins_;

@@ -155,53 +155,59 @@ bool SameRdn(const Rdn& a, const Rdn& b) {
     return true;
 }
 
-// The value bytes that a DN may hold as they are and ldap_dn2str writes as they are: printable
-// ASCII other than the characters that separate or escape (a blank only inside the value).
-constexpr std::array<bool, 256> kPlainValueChars = [] {
-    std::array<bool, 256> plain{};
+// The classes of characters in a DN that is its own normal form: a descriptor's first character,
+// the characters of a descriptor, and the value bytes that a DN may hold as they are and
+// ldap_dn2str writes as they are, printable ASCII other than the characters that separate or
+// escape (a blank only inside the value).
+enum PlainClass : uint8_t { kDescriptorStart = 1, kDescriptorChar = 2, kPlainValue = 4 };
+constexpr std::array<uint8_t, 256> kPlainClasses = [] {
+    std::array<uint8_t, 256> classes{};
     for (int c = 0x21; c < 0x7F; ++c)
-        plain[c] = true;
+        classes[c] = kPlainValue;
     for (char c : std::string_view("\\\"#+,;<>="))
-        plain[static_cast<unsigned char>(c)] = false;
-    return plain;
+        classes[static_cast<unsigned char>(c)] = 0;
+    for (int c = 0; c < 26; ++c) {
+        classes['a' + c] |= kDescriptorStart | kDescriptorChar;
+        classes['A' + c] |= kDescriptorStart | kDescriptorChar;
+    }
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] |= kDescriptorChar;
+    classes['-'] |= kDescriptorChar;
+    return classes;
 }();
 
-bool IsPlainValueChar(char c) {
-    return kPlainValueChars[static_cast<unsigned char>(c)];
+bool IsPlain(char c, uint8_t plainClass) {
+    return (kPlainClasses[static_cast<unsigned char>(c)] & plainClass) != 0;
 }
 
 // Calls visit(type, value) for each RDN of a DN that is its own normal form (ldap_dn2str's):
-// RDNs of one AVA, a descriptor "=" a value of plain characters, joined by "," with no blanks
-// around them, which is how exports and servers write DNs. False, having visited only some,
-// for any other DN, which libldap reads instead.
+// RDNs of one AVA, a descriptor (not a numeric OID, whose dots the parser reads otherwise) "=" a
+// value of plain characters, joined by "," with no blanks around them, which is how exports and
+// servers write DNs. False, having visited only some, for any other DN, which libldap reads
+// instead. One pass over the text, as every name of a listing comes this way.
 template <typename Visit> bool VisitPlainDn(std::string_view dn, Visit&& visit) {
-    if (dn.empty())
-        return false;
-    size_t start = 0;
-    while (start <= dn.size()) {
-        size_t end = dn.find(',', start);
-        if (end == std::string_view::npos)
-            end = dn.size();
-        const std::string_view rdn = dn.substr(start, end - start);
-        const size_t equals = rdn.find('=');
-        if (equals == std::string_view::npos)
+    const size_t size = dn.size();
+    size_t at = 0;
+    while (true) {
+        const size_t typeStart = at;
+        if (at == size || !IsPlain(dn[at], kDescriptorStart))
             return false;
-        const std::string_view type = rdn.substr(0, equals);
-        const std::string_view value = rdn.substr(equals + 1);
-        // A descriptor, not a numeric OID (whose dots the parser reads otherwise).
-        const bool descriptor = !type.empty() && ((type[0] >= 'a' && type[0] <= 'z') ||
-                                                  (type[0] >= 'A' && type[0] <= 'Z'));
-        if (!descriptor || !IsAttributeType(type) || value.empty() || value.front() == ' ' ||
-            value.back() == ' ')
-            return false;
-        for (char c : value) {
-            if (c != ' ' && !IsPlainValueChar(c))
-                return false;
+        while (++at < size && IsPlain(dn[at], kDescriptorChar)) {
         }
-        visit(type, value);
-        start = end + 1;
+        if (at == size || dn[at] != '=')
+            return false;
+        const size_t valueStart = ++at;
+        while (at < size && (dn[at] == ' ' || IsPlain(dn[at], kPlainValue)))
+            ++at;
+        if (at == valueStart || dn[valueStart] == ' ' || dn[at - 1] == ' ')
+            return false;
+        visit(dn.substr(typeStart, valueStart - 1 - typeStart),
+              dn.substr(valueStart, at - valueStart));
+        if (at == size)
+            return true;
+        if (dn[at++] != ',')
+            return false;
     }
-    return true;
 }
 
 std::optional<DnParts> ParsePlainDn(std::string_view dn) {
@@ -222,6 +228,13 @@ size_t PlainRdns(std::string_view dn) {
 // The full-name text of RDNs of a plain DN: its "," become ".", the "." of its values "\.".
 void AppendPlainFullName(std::string& out, std::string_view rdns) {
     const size_t start = out.size();
+    if (rdns.find('.') == std::string_view::npos) {
+        // As names mostly are: the text itself, one byte for another.
+        out.resize(start + rdns.size());
+        std::transform(rdns.begin(), rdns.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
+                       [](char c) { return c == ',' ? '.' : c; });
+        return;
+    }
     out.resize(start + rdns.size() + std::count(rdns.begin(), rdns.end(), '.'));
     char* at = out.data() + start;
     for (char c : rdns) {
@@ -442,11 +455,13 @@ DSCCODE NameMapper::ToFullName(std::string_view dn, std::string& fullName) const
     if (const size_t rdns = plainContexts_ ? PlainRdns(dn) : 0) {
         if (!PlainContextOf(dn, rdns))
             return ERR_NO_SUCH_ENTRY;
-        std::string name;
-        AppendPlainFullName(name, dn);
-        if (name.size() > MAX_DN_CHARS)
+        // Each "." of a value becomes "\.".
+        const bool dots = dn.find('.') != std::string_view::npos;
+        if (dn.size() + (dots ? std::count(dn.begin(), dn.end(), '.') : 0) > MAX_DN_CHARS)
             return ERR_DN_TOO_LONG;
-        fullName = std::move(name);
+        // Written in place: the storage of the name held before serves again.
+        fullName.clear();
+        AppendPlainFullName(fullName, dn);
         return 0;
     }
     std::optional<DnParts> parts = ParseDn(dn);

@@ -53,17 +53,19 @@ bool DecodeText(std::string_view bytes, Value& value) {
     return true;
 }
 
-std::optional<Value> DecodeName(std::string_view bytes, const NameMapper* names) {
+bool DecodeName(std::string_view bytes, const NameMapper* names, Value& value) {
     if (names == nullptr) {
         if (!ParseDn(bytes))
-            return std::nullopt;
-        return TextValue{std::string(bytes)};
+            return false;
+        PutText(value, bytes);
+        return true;
     }
-    // ToFullName parses the DN (refusing a NUL) and fails on what does not parse.
-    std::string fullName;
-    if (names->ToFullName(bytes, fullName) != 0)
-        return std::nullopt;
-    return TextValue{std::move(fullName)};
+    // ToFullName parses the DN (refusing a NUL) and fails on what does not parse; it writes
+    // into the text the value holds.
+    auto* held = std::get_if<TextValue>(&value);
+    if (held == nullptr)
+        held = &value.emplace<TextValue>();
+    return names->ToFullName(bytes, held->text) == 0;
 }
 
 std::optional<Value> DecodeBoolean(std::string_view bytes) {
@@ -244,8 +246,7 @@ bool DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* name
     case SYN_CLASS_NAME:
         return DecodeText(bytes, value);
     case SYN_DIST_NAME:
-        decoded = DecodeName(bytes, names);
-        break;
+        return DecodeName(bytes, names, value);
     case SYN_BOOLEAN:
         decoded = DecodeBoolean(bytes);
         break;

@@ -392,22 +392,23 @@ std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view p
     return Children(*parent);
 }
 
-bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error) const {
+bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error, size_t* held) const {
     return ReadLines(
-        index, [](std::string_view) { return true; }, out, error);
+        index, [](std::string_view) { return true; }, out, error, held);
 }
 
 bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
-                           ldap::Entry& out, std::string& error) const {
-    return ReadLines(index, wanted, out, error);
+                           ldap::Entry& out, std::string& error, size_t* held) const {
+    return ReadLines(index, wanted, out, error, held);
 }
 
 template <typename Wanted>
-bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
-                           std::string& error) const {
+bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out, std::string& error,
+                           size_t* held) const {
     const EntryIndex& entry = entries_[index];
     // The entry read before into out lends its storage: attributes are filled slot by slot,
-    // values string by string, and what is left over is cut at the end.
+    // values string by string, and what is left over is cut at the end (the attributes left
+    // over only when the caller does not take them, held).
     out.dn.assign(entry.dn);
     size_t used = 0;
     valueCounts_.clear();
@@ -416,11 +417,10 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
     while (scanner.Next(line)) {
         if (line.Text().starts_with('#'))
             continue; // a comment among the attribute lines
-        // The index checked every line: the description is what stands before the first ':'.
-        const std::string_view text = line.Text();
-        if (!wanted(BaseType(text.substr(0, text.find(':')))))
+        // The index checked every line: it is split without a second check.
+        const AttributeLine parts = SplitAttributeLine(line.Text());
+        if (!wanted(BaseType(parts.description)))
             continue;
-        const AttributeLine parts = SplitAttributeLine(text);
         size_t slot = 0;
         while (slot < used && !NamesEqual(out.attributes[slot].description, parts.description))
             ++slot;
@@ -450,9 +450,12 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out,
             value.assign(file->Bytes());
         }
     }
-    out.attributes.resize(used);
     for (size_t slot = 0; slot < used; ++slot)
         out.attributes[slot].values.resize(valueCounts_[slot]);
+    if (held != nullptr)
+        *held = used;
+    else
+        out.attributes.resize(used);
     return true;
 }
 

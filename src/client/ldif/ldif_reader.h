@@ -82,12 +82,15 @@ class LdifReader {
 
     // The entry with its attributes (the lines of one description gathered in file order,
     // descriptions compared ignoring case) and their values as bytes. False with error
-    // "path:line:column: what is wrong" when a file:// value cannot be read.
-    bool ReadEntry(size_t entry, ldap::Entry& out, std::string& error) const;
+    // "path:line:column: what is wrong" when a file:// value cannot be read. With held, the
+    // attributes of out after the entry's own are left in place, so that the caller's additions
+    // reuse their storage, and held receives the number of the entry's own.
+    bool ReadEntry(size_t entry, ldap::Entry& out, std::string& error,
+                   size_t* held = nullptr) const;
     // The same with only the attributes whose type (the description without options) wanted
     // accepts; the other lines are not decoded.
     bool ReadEntry(size_t entry, const std::function<bool(std::string_view type)>& wanted,
-                   ldap::Entry& out, std::string& error) const;
+                   ldap::Entry& out, std::string& error, size_t* held = nullptr) const;
 
   private:
     // What the index holds of one entry: views and offsets into the file, so that an entry
@@ -116,7 +119,8 @@ class LdifReader {
 
     // ReadEntry's work with wanted any callable that takes a type.
     template <typename Wanted>
-    bool ReadLines(size_t entry, const Wanted& wanted, ldap::Entry& out, std::string& error) const;
+    bool ReadLines(size_t entry, const Wanted& wanted, ldap::Entry& out, std::string& error,
+                   size_t* held) const;
 
     LdifReader(std::string path, MappedFile file)
         : path_(std::move(path)), file_(std::move(file)) {}

@@ -171,15 +171,16 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
                          ldap::Entry& out) const {
     std::string error;
     bool read = false;
+    size_t held = 0; // the entry's own attributes; the view's additions reuse those after them
     if (wanted != nullptr) {
-        read = reader_.ReadEntry(entry, *wanted, out, error);
+        read = reader_.ReadEntry(entry, *wanted, out, error, &held);
     } else if (keepsAll_) {
-        read = reader_.ReadEntry(entry, out, error);
+        read = reader_.ReadEntry(entry, out, error, &held);
     } else {
         const std::function<bool(std::string_view)> kept = [this](std::string_view type) {
             return view_.Keeps(type);
         };
-        read = reader_.ReadEntry(entry, kept, out, error);
+        read = reader_.ReadEntry(entry, kept, out, error, &held);
     }
     if (!read)
         return kUnreadableValue;
@@ -187,7 +188,7 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     const bool hasChildren = std::any_of(children.begin(), children.end(), [&](size_t child) {
         return child != reader_.SubschemaEntry();
     });
-    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out, wanted);
+    view_.Complete(reader_.NormalizedDn(entry), hasChildren, out, held, wanted);
     return 0;
 }
 

@@ -75,10 +75,6 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-std::string_view BaseType(std::string_view description) {
-    return description.substr(0, description.find(';'));
-}
-
 std::optional<std::string> FileUrlPath(std::string_view url) {
     constexpr std::string_view kScheme = "file://";
     if (url.size() < kScheme.size() || !NamesEqual(url.substr(0, kScheme.size()), kScheme))

@@ -36,7 +36,9 @@ AttributeLine SplitAttributeLine(std::string_view line);
 std::string Quoted(std::string_view text);
 
 // The description without its options.
-std::string_view BaseType(std::string_view description);
+inline std::string_view BaseType(std::string_view description) {
+    return description.substr(0, description.find(';'));
+}
 
 // The local path a file:// URL names (host empty or "localhost", percent escapes decoded);
 // none when url is not such a URL.

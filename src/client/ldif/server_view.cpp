@@ -50,8 +50,7 @@ bool ServerView::IsSubclass(const ClassDef& cls, const ClassDef& of) const {
     return false;
 }
 
-std::string_view ServerView::StructuralClass(const ldap::Entry& entry) const {
-    const ldap::Attribute* classes = ldap::FindAttribute(entry, "objectClass");
+std::string_view ServerView::StructuralClass(const ldap::Attribute* classes) const {
     if (classes == nullptr)
         return {};
     // Entries share a few lists of classes: each list's answer is worked out once.
@@ -79,21 +78,37 @@ std::string ServerView::StructuralOf(const ldap::Attribute& classes) const {
     return {};
 }
 
-void ServerView::Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry,
+void ServerView::Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry, size_t held,
                           const std::function<bool(std::string_view type)>* wanted) const {
+    auto find = [&](std::string_view type) -> const ldap::Attribute* {
+        for (size_t i = 0; i < held; ++i) {
+            if (NamesEqual(entry.attributes[i].description, type))
+                return &entry.attributes[i];
+        }
+        return nullptr;
+    };
     auto adds = [&](std::string_view type) {
-        return (wanted == nullptr || (*wanted)(type)) &&
-               ldap::FindAttribute(entry, type) == nullptr;
+        return (wanted == nullptr || (*wanted)(type)) && find(type) == nullptr;
+    };
+    size_t used = held;
+    auto add = [&](std::string_view type, std::string_view value) {
+        if (used == entry.attributes.size())
+            entry.attributes.emplace_back();
+        ldap::Attribute& attribute = entry.attributes[used++];
+        attribute.description.assign(type);
+        attribute.values.resize(1);
+        attribute.values[0].assign(value);
     };
     if (adds("structuralObjectClass")) {
-        std::string_view structural = StructuralClass(entry);
+        std::string_view structural = StructuralClass(find("objectClass"));
         if (!structural.empty())
-            entry.attributes.push_back({"structuralObjectClass", {std::string(structural)}});
+            add("structuralObjectClass", structural);
     }
     if (adds("entryDN"))
-        entry.attributes.push_back({"entryDN", {std::string(dn)}});
+        add("entryDN", dn);
     if (adds("hasSubordinates"))
-        entry.attributes.push_back({"hasSubordinates", {hasChildren ? "TRUE" : "FALSE"}});
+        add("hasSubordinates", hasChildren ? "TRUE" : "FALSE");
+    entry.attributes.resize(used);
 }
 
 } // namespace treescan::client::ldif

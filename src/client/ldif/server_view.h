@@ -23,18 +23,20 @@ class ServerView {
 
     // Whether a read keeps attributes of type (a description without options).
     bool Keeps(std::string_view type) const;
-    // Adds what the server computes to entry, read with Keeps; dn as the server spells it.
-    // With wanted, only the attributes whose type it accepts.
-    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry,
+    // Adds what the server computes to the first held attributes of entry, read with Keeps,
+    // and cuts the attributes after them, whose storage the additions reuse; dn as the server
+    // spells it. With wanted, only the attributes whose type it accepts.
+    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry, size_t held,
                   const std::function<bool(std::string_view type)>* wanted = nullptr) const;
 
   private:
     // How many lists of object classes have their structural class kept.
     static constexpr size_t kKeptClassLists = 64;
 
-    // The structural class of the entry's objectClass values: the one no other of them
-    // derives from; empty when they name none. Valid until the next call.
-    std::string_view StructuralClass(const ldap::Entry& entry) const;
+    // The structural class of an entry's objectClass values (classes, null when it has none):
+    // the one no other of them derives from; empty when they name none. Valid until the next
+    // call.
+    std::string_view StructuralClass(const ldap::Attribute* classes) const;
     std::string StructuralOf(const ldap::Attribute& classes) const;
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
 

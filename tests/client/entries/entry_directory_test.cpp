@@ -483,6 +483,41 @@ TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherHaveTheClassesOfTheirOw
                             Classes{"device", "top", "grouped"}, Classes{"device", "top"}));
 }
 
+TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherServeTheAttributesOfTheirOwnLines) {
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(Unit("ou=C,dc=t", "C", true));
+    auto sibling = [&](const std::string& cn, std::vector<client::ldap::Attribute> attributes) {
+        Entry& entry = entries.emplace_back(Device("cn=" + cn + ",ou=C,dc=t", cn));
+        entry.attributes.insert(entry.attributes.begin() + 1, attributes.begin(), attributes.end());
+    };
+    sibling("p1", {{"description", {"d"}}});
+    sibling("p2", {{"DESCRIPTION", {"d"}}});
+    sibling("p3", {{"description;lang-de", {"d"}}});
+    sibling("p4", {{"hasSubordinates", {"FALSE"}}, {"seeAlso", {"cn=p1,ou=C,dc=t"}}});
+    sibling("p5", {{"shoeSize", {"9"}}, {"modifyTimestamp", {"20240102030405Z"}}});
+    sibling("p6", {{"description", {"d"}}});
+    Open(entries);
+    std::vector<std::vector<std::string>> served;
+    std::vector<int32_t> modified;
+    for (ObjectId child : List(Resolved("ou=C.dc=t"))) {
+        std::span<const Attribute> attributes;
+        EXPECT_EQ(directory_->Attributes(child, attributes), 0);
+        std::vector<std::string>& names = served.emplace_back();
+        for (const Attribute& attribute : attributes.subspan(1))
+            names.push_back(attribute.name + "/" + std::to_string(attribute.syntax));
+        ObjectInfo info;
+        EXPECT_EQ(directory_->Info(child, info), 0);
+        modified.push_back(info.modified);
+    }
+    using Names = std::vector<std::string>;
+    EXPECT_THAT(served,
+                ElementsAre(Names{"description/3", "cn/3"}, Names{"description/3", "cn/3"},
+                            Names{"description;lang-de/3", "cn/3"}, Names{"seeAlso/1", "cn/3"},
+                            Names{"shoeSize/0", "modifyTimestamp/0", "cn/3"},
+                            Names{"description/3", "cn/3"}));
+    EXPECT_THAT(modified, ElementsAre(0, 0, 0, 0, 1704164645, 0));
+}
+
 TEST_F(EntryDirectoryTest, TheBaseClassExpansionFollowsTheEntryReadLast) {
     // Three entries of one class: with an extra, with none, with another extra; the first
     // read again after the others.
@@ -560,7 +595,26 @@ const ValueCase kValueCases[] = {
      "description",
      3,
      3071},
+    // A value whose encoding is just over the limit holds no more bytes than a cut leaves.
+    {{"text_whose_encoding_just_fits"},
+     "description",
+     std::string(3064, 'x'),
+     "description",
+     3,
+     3064},
+    {{"text_whose_encoding_is_one_over"},
+     "description",
+     std::string(3065, 'x'),
+     "description",
+     3,
+     3065},
     {{"photo_cut"}, "jpegPhoto", std::string(9000, '\x01'), "jpegPhoto", 9, 3072},
+    {{"photo_whose_encoding_is_just_over"},
+     "jpegPhoto",
+     std::string(3070, '\x01'),
+     "jpegPhoto",
+     9,
+     3070},
     {{"photo_that_fits"}, "jpegPhoto", std::string(3000, '\x01'), "jpegPhoto", 9, 3000},
     {{"dn_under_no_naming_context_as_its_text"}, "seeAlso", "cn=far,o=elsewhere", "seeAlso", 1, 18},
     {{"integer_that_does_not_parse_as_octets"},
