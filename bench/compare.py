@@ -11,11 +11,13 @@ at the end), then times each row best of N, rows taken in turn in every round:
   treescan LDAP      the report to a file from the server (DS_DIRECTORY=ldap://127.0.0.1:PORT/)
   treescan LDIF      the report to a file from the LDIF file (DS_DIRECTORY=tree.ldif)
   report copy        a copy of the snapshot's report (written once before the rounds) to a file
-  YAML parse         libyaml's bare event parse of the snapshot (bench/floors/yaml_parse.cpp)
+  YAML parse         libyaml's bare event parse of the snapshot on one thread
+                     (bench/floors/yaml_parse.cpp)
 
-The last two are floors: costs that no report of the tree can avoid, the bytes of the report
-and, for the snapshot, libyaml's parse of the file. After the table the run prints each
-treescan row's floor as a ratio, beside its aim.
+The report copy is a floor: the bytes of the report, which no report of the tree can avoid.
+After the table the run prints it for each treescan row as a ratio, beside the row's aim. The
+YAML parse shows what libyaml alone takes for the snapshot on one thread; the tool parses a
+large snapshot on several threads at once, so it is no floor of the snapshot row.
 
 A treescan row whose directory the build cannot read is shown as unavailable. Peak memory is
 the maximum resident set of the command, the highest of the N.
@@ -56,7 +58,7 @@ AIMS = {
 
 # The floor rows below each treescan row: their times add up to what the row cannot go under.
 FLOORS = {
-    "treescan snapshot": ("YAML parse", "report copy"),
+    "treescan snapshot": ("report copy",),
     "treescan LDIF": ("report copy",),
 }
 
