@@ -7,13 +7,13 @@
 // where the piece began, and the piece alone parses to one block sequence of whole items. So
 // a parse that reaches the end of the stream has handed out the events that one parse of the
 // whole text gives, with the same start lines and columns (before it gives up, it may have
-// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed out with its text in a block of the piece's
-// texts, which the event does not own. Not kept: the marks' `index`, and the end marks of the
-// collection ends that close a piece's last item, which stand at the end of the piece rather than
-// at the next token. Neither is read by the loader, and nothing else of a mark is needed while a
-// load succeeds: when a cut does not hold, a piece holds an anchor, tag or alias, or any parse or
-// load fails, the caller reads the whole text again on one thread, which also gives every
-// error its exact place and wording.
+// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed out
+// with its text in a block of the piece's texts, which the event does not own. Not kept: the marks'
+// `index`, and the end marks of the collection ends that close a piece's last item, which stand at
+// the end of the piece rather than at the next token. Neither is read by the loader, and nothing
+// else of a mark is needed while a load succeeds: when a cut does not hold, a piece holds an
+// anchor, tag or alias, or any parse or load fails, the caller reads the whole text again on one
+// thread, which also gives every error its exact place and wording.
 #pragma once
 
 #include "client/snapshot/yaml_pieces.h"
