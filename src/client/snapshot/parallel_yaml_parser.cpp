@@ -221,70 +221,72 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
     return whole && depth == SIZE_MAX && !parsed.events.empty();
 }
 
-bool ParallelYamlParser::Next(yaml_event_t& event, std::shared_ptr<const std::string>& block) {
-    if (failed_)
-        return false;
-    bool made = inPiece_ || NextOfSkeleton(event);
-    if (made && inPiece_) {
-        Parsed& piece = slots_[nextPlaceholder_ % slots_.size()];
-        made = MakeEvent(piece, piece.events[currentAt_], event, block);
-        if (made && ++currentAt_ == piece.events.size()) {
-            inPiece_ = false;
-            linesAdded_ += pieces_[nextPlaceholder_].lines - 1;
-            ++nextPlaceholder_;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                ++finished_;
-            }
-            changed_.notify_all();
+bool ParallelYamlParser::Next(yaml_event_t& event, std::shared_ptr<const std::string>& block,
+                              bool& owned) {
+    if (!inPiece_) {
+        owned = true;
+        if (failed_)
+            return false;
+        if (!NextOfSkeleton(event)) {
+            failed_ = true;
+            Stop();
+            return false;
         }
+        if (!inPiece_)
+            return true;
     }
-    if (!made) {
-        failed_ = true;
-        Stop();
-    }
-    return made;
+    owned = false;
+    MakeEvent(*eventAt_, event, block);
+    if (++eventAt_ == eventsEnd_)
+        LeavePiece();
+    return true;
 }
 
-bool ParallelYamlParser::MakeEvent(const Parsed& piece, const PieceEvent& from, yaml_event_t& event,
+void ParallelYamlParser::LeavePiece() {
+    inPiece_ = false;
+    linesAdded_ += pieces_[nextPlaceholder_].lines - 1;
+    ++nextPlaceholder_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++finished_;
+    }
+    changed_.notify_all();
+}
+
+void ParallelYamlParser::MakeEvent(const PieceEvent& from, yaml_event_t& event,
                                    std::shared_ptr<const std::string>& block) const {
-    int made = 0;
+    // Field by field as libyaml's initializers make it, without their clearing of the whole
+    // event first: every field read of an event of its type is set.
+    event.type = from.type;
     switch (from.type) {
     case YAML_SCALAR_EVENT:
-        // As yaml_scalar_event_initialize makes it, with the value left in the block.
-        std::memset(&event, 0, sizeof event);
-        event.type = YAML_SCALAR_EVENT;
-        event.data.scalar.value = reinterpret_cast<yaml_char_t*>(piece.texts->data() + from.textAt);
+        event.data.scalar.anchor = nullptr;
+        event.data.scalar.tag = nullptr;
+        event.data.scalar.value =
+            reinterpret_cast<yaml_char_t*>(piece_->texts->data() + from.textAt);
         event.data.scalar.length = from.length;
         event.data.scalar.plain_implicit = from.implicit;
         event.data.scalar.quoted_implicit = from.quotedImplicit;
         event.data.scalar.style = static_cast<yaml_scalar_style_t>(from.style);
-        block = piece.texts;
-        made = 1;
+        block = piece_->texts;
         break;
     case YAML_SEQUENCE_START_EVENT:
-        made = yaml_sequence_start_event_initialize(&event, nullptr, nullptr, from.implicit,
-                                                    static_cast<yaml_sequence_style_t>(from.style));
+        event.data.sequence_start.anchor = nullptr;
+        event.data.sequence_start.tag = nullptr;
+        event.data.sequence_start.implicit = from.implicit;
+        event.data.sequence_start.style = static_cast<yaml_sequence_style_t>(from.style);
         break;
     case YAML_MAPPING_START_EVENT:
-        made = yaml_mapping_start_event_initialize(&event, nullptr, nullptr, from.implicit,
-                                                   static_cast<yaml_mapping_style_t>(from.style));
+        event.data.mapping_start.anchor = nullptr;
+        event.data.mapping_start.tag = nullptr;
+        event.data.mapping_start.implicit = from.implicit;
+        event.data.mapping_start.style = static_cast<yaml_mapping_style_t>(from.style);
         break;
-    case YAML_SEQUENCE_END_EVENT:
-        made = yaml_sequence_end_event_initialize(&event);
-        break;
-    default:
-        made = yaml_mapping_end_event_initialize(&event);
+    default: // the end of a collection, which has no data
         break;
     }
-    if (!made)
-        return false;
-    size_t firstLine = pieces_[nextPlaceholder_].firstLine;
-    event.start_mark.line = from.line + firstLine;
-    event.start_mark.column = from.column;
-    event.end_mark.line = from.endLine + firstLine;
-    event.end_mark.column = from.endColumn;
-    return true;
+    event.start_mark = {0, from.line + firstLine_, from.column};
+    event.end_mark = {0, from.endLine + firstLine_, from.endColumn};
 }
 
 // The skeleton's next event with the text's lines; or, in place of a placeholder, nothing, and
@@ -346,10 +348,14 @@ bool ParallelYamlParser::EnterPiece(const yaml_event_t& placeholder) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return ready_[nextPlaceholder_] != 0; });
     }
-    if (!slots_[nextPlaceholder_ % slots_.size()].ok)
+    const Parsed& piece = slots_[nextPlaceholder_ % slots_.size()];
+    if (!piece.ok)
         return false;
     inPiece_ = true;
-    currentAt_ = 0;
+    piece_ = &piece;
+    eventAt_ = piece.events.data();
+    eventsEnd_ = eventAt_ + piece.events.size();
+    firstLine_ = pieces_[nextPlaceholder_].firstLine;
     return true;
 }
 

@@ -39,11 +39,11 @@ class ParallelYamlParser {
     ParallelYamlParser(const ParallelYamlParser&) = delete;
     ParallelYamlParser& operator=(const ParallelYamlParser&) = delete;
 
-    // The next event. With block left empty the caller owns it (yaml_event_delete); with block
-    // set it is a scalar whose value lies in *block, which the caller keeps as long as it reads
-    // the value, and must not be deleted. False, with no event, when the parse cannot go on
-    // this way; it then stays false.
-    bool Next(yaml_event_t& event, std::shared_ptr<const std::string>& block);
+    // The next event. With owned set it is libyaml's, which the caller frees
+    // (yaml_event_delete); otherwise it holds nothing to free and must not be deleted, and if
+    // it is a scalar its value lies in *block, which the caller keeps as long as it reads the
+    // value. False, with no event, when the parse cannot go on this way; it then stays false.
+    bool Next(yaml_event_t& event, std::shared_ptr<const std::string>& block, bool& owned);
 
   private:
     // An event of a piece, kept by the worker that parsed it: libyaml's own event is freed on
@@ -75,8 +75,9 @@ class ParallelYamlParser {
     bool ParsePiece(size_t index, Parsed& parsed) const;
     bool NextOfSkeleton(yaml_event_t& event);
     bool EnterPiece(const yaml_event_t& placeholder);
-    bool MakeEvent(const Parsed& piece, const PieceEvent& from, yaml_event_t& event,
+    void MakeEvent(const PieceEvent& from, yaml_event_t& event,
                    std::shared_ptr<const std::string>& block) const;
+    void LeavePiece();
     void Stop();
 
     std::string_view text_;
@@ -96,9 +97,13 @@ class ParallelYamlParser {
     size_t nextPlaceholder_ = 0; // the next piece the skeleton's events will meet
     size_t linesAdded_ = 0;      // lines of the text beyond the skeleton's, so far
 
-    // Handing out the events of piece nextPlaceholder_, the next one at currentAt_.
+    // Handing out the events of piece nextPlaceholder_, parsed into *piece_: the next one at
+    // eventAt_, up to eventsEnd_; its lines from firstLine_ of the text.
     bool inPiece_ = false;
-    size_t currentAt_ = 0;
+    const Parsed* piece_ = nullptr;
+    const PieceEvent* eventAt_ = nullptr;
+    const PieceEvent* eventsEnd_ = nullptr;
+    size_t firstLine_ = 0;
     bool failed_ = false;
 
     // Shared with the workers. Piece k is parsed into slot k % slots_.size() once the pieces

@@ -64,14 +64,14 @@ std::string Expectation(int64_t min, int64_t max) {
 
 // The 20 characters of "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970; false when malformed.
 bool ParseIsoTime(std::string_view text, int64_t& seconds) {
-    static constexpr std::string_view kPattern = "dddd-dd-ddTdd:dd:ddZ";
-    if (text.size() != kPattern.size())
+    // The separators at their places, then digits at all the others.
+    static constexpr size_t kDigitsAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || text[19] != 'Z')
         return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool digit = text[i] >= '0' && text[i] <= '9';
-        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i])
+    for (size_t at : kDigitsAt)
+        if (static_cast<unsigned char>(text[at] - '0') > 9)
             return false;
-    }
     auto number = [&](size_t at, size_t length) {
         int value = 0;
         for (size_t i = at; i < at + length; ++i)

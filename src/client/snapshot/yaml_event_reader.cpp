@@ -87,7 +87,7 @@ void YamlEventReader::FailParse() {
 const yaml_event_t& YamlEventReader::Peek() {
     if (!haveEvent_) {
         if (pieces_ != nullptr) {
-            if (!pieces_->Next(event_, eventBlock_))
+            if (!pieces_->Next(event_, eventBlock_, ownsEvent_))
                 throw PiecesDoNotHold{};
         } else if (!yaml_parser_parse(&parser_, &event_)) {
             FailParse();
@@ -98,10 +98,10 @@ const yaml_event_t& YamlEventReader::Peek() {
 }
 
 void YamlEventReader::Consume() {
-    if (eventBlock_ != nullptr)
-        eventBlock_.reset(); // the text is the block's
-    else
+    if (ownsEvent_)
         yaml_event_delete(&event_);
+    else if (eventBlock_ != nullptr)
+        eventBlock_.reset(); // the text is the block's
     haveEvent_ = false;
 }
 
@@ -161,7 +161,11 @@ YamlNode YamlEventReader::Next() {
     if (node.kind != NodeKind::Scalar && ++depth_ > kMaxNestingDepth)
         Fail(node.pos, "nesting is deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     if (node.kind == NodeKind::Scalar) {
-        node.source.Take(event_, std::move(eventBlock_)); // the text stays where it is
+        // The text stays where it is.
+        if (ownsEvent_)
+            node.source.Take(event_);
+        else
+            node.source.Keep(std::move(eventBlock_));
         haveEvent_ = false;
     } else {
         Consume();

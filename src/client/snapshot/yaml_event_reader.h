@@ -27,9 +27,10 @@ struct SnapshotError {
 
 enum class NodeKind { Scalar, Sequence, Mapping };
 
-// A libyaml event, owned: freed with the holder, moved without copying what it points to.
-// Or a scalar event whose text a shared block holds (ParallelYamlParser), which it keeps.
-// Without an event only its type is set: nothing else of it is read.
+// What holds a scalar's text: libyaml's event, owned, freed with the holder and moved without
+// copying what it points to; or the shared block that holds the text of a scalar of a piece
+// (ParallelYamlParser), which it keeps. Without an event only its type is set: nothing else of
+// it is read.
 class YamlEvent {
   public:
     YamlEvent() { event_.type = YAML_NO_EVENT; }
@@ -40,17 +41,25 @@ class YamlEvent {
             MoveFrom(other);
         return *this;
     }
-    // Frees the event held, if any, and takes over this one, which is left without one; with
-    // a block, the event's text lies in it and the block is kept instead.
-    void Take(yaml_event_t& event, std::shared_ptr<const std::string> block = nullptr) noexcept {
+    // Frees what is held, if anything, and takes over the event, which is left without one.
+    void Take(yaml_event_t& event) noexcept {
         Free();
         std::memcpy(&event_, &event, sizeof event_);
         event.type = YAML_NO_EVENT;
+    }
+    // Frees what is held, if anything, and keeps the block instead.
+    void Keep(std::shared_ptr<const std::string>&& block) noexcept {
+        Free();
         block_ = std::move(block);
     }
 
   private:
-    void MoveFrom(YamlEvent& other) noexcept { Take(other.event_, std::move(other.block_)); }
+    void MoveFrom(YamlEvent& other) noexcept {
+        if (other.block_ != nullptr)
+            Keep(std::move(other.block_));
+        else
+            Take(other.event_);
+    }
     void Free() noexcept {
         if (block_ != nullptr)
             block_.reset();
@@ -108,6 +117,7 @@ class YamlEventReader {
     yaml_parser_t parser_;
     yaml_event_t event_;
     std::shared_ptr<const std::string> eventBlock_; // holds event_'s text, if it is a piece's
+    bool ownsEvent_ = true; // event_ is libyaml's, to be deleted; else made by pieces_
     ParallelYamlParser* pieces_ = nullptr;
     bool haveEvent_ = false;
     int depth_ = 0;

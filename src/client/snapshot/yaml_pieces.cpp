@@ -56,7 +56,11 @@ class Outline {
 
   private:
     void Line(size_t begin, size_t end, size_t line) {
+        // Eight spaces at a time first: deep lines are indented by many.
         size_t indent = 0;
+        while (end - begin - indent >= 8 &&
+               std::memcmp(text_.data() + begin + indent, "        ", 8) == 0)
+            indent += 8;
         while (begin + indent < end && text_[begin + indent] == ' ')
             ++indent;
         size_t first = begin + indent;

@@ -92,7 +92,8 @@ PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned worker
     for (size_t number = 0;; ++number) {
         yaml_event_t fromPieces;
         std::shared_ptr<const std::string> block;
-        if (!inPieces.Next(fromPieces, block))
+        bool owned = false;
+        if (!inPieces.Next(fromPieces, block, owned))
             break; // given up: the loader reads the text again on one thread
         bool piecesEnd = fromPieces.type == YAML_STREAM_END_EVENT;
         if (difference.empty()) {
@@ -107,7 +108,7 @@ PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned worker
                 yaml_event_delete(&fromWhole);
             }
         }
-        if (block == nullptr)
+        if (owned)
             yaml_event_delete(&fromPieces);
         if (piecesEnd) {
             check.wentThrough = true;
