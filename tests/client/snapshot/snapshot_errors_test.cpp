@@ -222,6 +222,14 @@ const BadSnapshot kValues[] = {
      "bad.yaml:5:24: attribute \"Last Login Time\" (syntax 24) expects a time "
      "(YYYY-MM-DDTHH:MM:SSZ or seconds from -2147483648 to 4294967295), found "
      "\"1995-02-30T10:00:00Z\""},
+    {"TimeWithoutItsT", WithUserAttribute("      Last Login Time: 1995-02-14 16:40:00Z"),
+     "bad.yaml:5:24: attribute \"Last Login Time\" (syntax 24) expects a time "
+     "(YYYY-MM-DDTHH:MM:SSZ or seconds from -2147483648 to 4294967295), found "
+     "\"1995-02-14 16:40:00Z\""},
+    {"TimeLetterForDigit", WithUserAttribute("      Last Login Time: 1995-02-14T16:4O:00Z"),
+     "bad.yaml:5:24: attribute \"Last Login Time\" (syntax 24) expects a time "
+     "(YYYY-MM-DDTHH:MM:SSZ or seconds from -2147483648 to 4294967295), found "
+     "\"1995-02-14T16:4O:00Z\""},
     {"LocalTimeRefused",
      "objects:\n  - {name: O=A, class: [Organization], modified: "
      "1994-01-25T09:30:00}\n",
