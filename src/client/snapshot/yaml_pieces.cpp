@@ -1,6 +1,8 @@
 #include "client/snapshot/yaml_pieces.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace treescan::client {
@@ -8,6 +10,25 @@ namespace treescan::client {
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The spaces that start a line of this length, eight bytes at a time first: deep lines are
+// indented by many.
+size_t Indent(const char* line, size_t length) {
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    size_t indent = 0;
+    for (; length - indent >= 8; indent += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, line + indent, sizeof word);
+        if (uint64_t other = word ^ kSpaces; other != 0) {
+            int first = std::endian::native == std::endian::little ? std::countr_zero(other)
+                                                                   : std::countl_zero(other);
+            return indent + static_cast<size_t>(first) / 8;
+        }
+    }
+    while (indent < length && line[indent] == ' ')
+        ++indent;
+    return indent;
+}
 
 // An item of a block sequence as the lines show it, with the sequences inside it.
 struct Item {
@@ -56,13 +77,7 @@ class Outline {
 
   private:
     void Line(size_t begin, size_t end, size_t line) {
-        // Eight spaces at a time first: deep lines are indented by many.
-        size_t indent = 0;
-        while (end - begin - indent >= 8 &&
-               std::memcmp(text_.data() + begin + indent, "        ", 8) == 0)
-            indent += 8;
-        while (begin + indent < end && text_[begin + indent] == ' ')
-            ++indent;
+        size_t indent = Indent(text_.data() + begin, end - begin);
         size_t first = begin + indent;
         if (first == end || text_[first] == '#')
             return; // blank or comment: part of whatever item it stands in

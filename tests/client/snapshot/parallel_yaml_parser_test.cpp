@@ -62,6 +62,22 @@ TEST(YamlPieces, GoesIntoAnItemTooLargeForOne) {
     EXPECT_EQ(pieces[4].indent, 2u);
 }
 
+TEST(YamlPieces, ItemsAtColumnsAroundWholeWordsOfSpaces) {
+    for (size_t indent : {7u, 8u, 9u, 15u, 16u, 17u}) {
+        std::string pad(indent, ' ');
+        std::string text = "list:\n";
+        for (int i = 0; i < 4; ++i) // each item with a comment line and a line of spaces only
+            text += pad + "- item" + std::to_string(i) + "\n" + pad + "  # note\n" + pad + "\n";
+        std::vector<YamlPiece> pieces = PlanYamlPieces(text, 1);
+        ASSERT_EQ(pieces.size(), 4u) << indent;
+        for (const YamlPiece& piece : pieces) {
+            EXPECT_EQ(piece.indent, indent);
+            EXPECT_EQ(text.substr(piece.begin, indent + 2), pad + "- ") << indent;
+            EXPECT_EQ(piece.lines, 3u) << indent;
+        }
+    }
+}
+
 TEST(YamlPieces, NoneWhereLinesEndOtherwise) {
     for (std::string lineEnd : {"\r\n", "\r", "\xC2\x85", "\xE2\x80\xA8"}) {
         std::string text = Items(8);
