@@ -223,7 +223,7 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
 
 bool ParallelYamlParser::Next(yaml_event_t& event, std::shared_ptr<const std::string>& block,
                               bool& owned) {
-    if (!inPiece_) {
+    if (piece_ == nullptr) {
         owned = true;
         if (failed_)
             return false;
@@ -232,7 +232,7 @@ bool ParallelYamlParser::Next(yaml_event_t& event, std::shared_ptr<const std::st
             Stop();
             return false;
         }
-        if (!inPiece_)
+        if (piece_ == nullptr)
             return true;
     }
     owned = false;
@@ -243,7 +243,7 @@ bool ParallelYamlParser::Next(yaml_event_t& event, std::shared_ptr<const std::st
 }
 
 void ParallelYamlParser::LeavePiece() {
-    inPiece_ = false;
+    piece_ = nullptr;
     linesAdded_ += pieces_[nextPlaceholder_].lines - 1;
     ++nextPlaceholder_;
     {
@@ -290,7 +290,7 @@ void ParallelYamlParser::MakeEvent(const PieceEvent& from, yaml_event_t& event,
 }
 
 // The skeleton's next event with the text's lines; or, in place of a placeholder, nothing, and
-// inPiece_ set for the piece's events to follow.
+// piece_ set for the piece's events to follow.
 bool ParallelYamlParser::NextOfSkeleton(yaml_event_t& event) {
     if (!yaml_parser_parse(&skeleton_, &event))
         return false;
@@ -351,7 +351,6 @@ bool ParallelYamlParser::EnterPiece(const yaml_event_t& placeholder) {
     const Parsed& piece = slots_[nextPlaceholder_ % slots_.size()];
     if (!piece.ok)
         return false;
-    inPiece_ = true;
     piece_ = &piece;
     eventAt_ = piece.events.data();
     eventsEnd_ = eventAt_ + piece.events.size();

@@ -97,9 +97,8 @@ class ParallelYamlParser {
     size_t nextPlaceholder_ = 0; // the next piece the skeleton's events will meet
     size_t linesAdded_ = 0;      // lines of the text beyond the skeleton's, so far
 
-    // Handing out the events of piece nextPlaceholder_, parsed into *piece_: the next one at
-    // eventAt_, up to eventsEnd_; its lines from firstLine_ of the text.
-    bool inPiece_ = false;
+    // While set, handing out the events of piece nextPlaceholder_, parsed into *piece_: the
+    // next one at eventAt_, up to eventsEnd_; its lines from firstLine_ of the text.
     const Parsed* piece_ = nullptr;
     const PieceEvent* eventAt_ = nullptr;
     const PieceEvent* eventsEnd_ = nullptr;

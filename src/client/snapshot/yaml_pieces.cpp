@@ -98,12 +98,16 @@ class Outline {
             sequence.firstItem = items.size();
             sequences.push_back(sequence);
             size_t index = sequences.size() - 1;
-            if (parent == kNone)
+            if (parent == kNone) {
                 tops.push_back(index);
-            else if (items[parent].lastChild == kNone)
-                items[parent].firstChild = items[parent].lastChild = index;
-            else
-                sequences[items[parent].lastChild].next = index, items[parent].lastChild = index;
+            } else {
+                Item& holder = items[parent];
+                if (holder.lastChild == kNone)
+                    holder.firstChild = index;
+                else
+                    sequences[holder.lastChild].next = index;
+                holder.lastChild = index;
+            }
             open_.push_back({index, items.size()});
         }
         Item opened;
