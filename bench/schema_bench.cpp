@@ -2,7 +2,8 @@
 // snapshot with the base schema: one attribute definition read by name and taken out, as the
 // tool looks up a syntax, and a class read expanded with every item taken out one by one.
 // Run by hand: build with -DTREESCAN_BENCH=ON -DCMAKE_BUILD_TYPE=Release, run treescan_bench.
-#include "client/client_state.h"
+#include "client/ops/directory_choice.h"
+#include "client/ops/state/client_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,8 @@
 // Load rate of the snapshot loader and the rates of the SDK's listing and reading over the
 // loaded directory, on a generated tree: O=Bench, ten units of ten units each, users below.
 // Run by hand: build with -DTREESCAN_BENCH=ON -DCMAKE_BUILD_TYPE=Release, run treescan_bench.
-#include "client/client_state.h"
+#include "client/ops/directory_choice.h"
+#include "client/ops/state/client_state.h"
 #include "client/snapshot/snapshot_loader.h"
 
 #include <benchmark/benchmark.h>

@@ -6,13 +6,16 @@
 #       main.cpp > app > walk > attributes, server_reports > values > report, dserrors, common
 #     (modules on one level do not include each other);
 #   - tool tests reach the client through tests/support/tool/client_hooks.h only: its .cpp is
-#     the one test file outside tests/client/ that includes client/ headers;
+#     the one file of tests/tool/, tests/support/tool/ and tests/support/ itself (which the tool
+#     tests share) that includes client/ headers;
 #   - console tests include no client/ or tool/ headers, client tests no console/ or tool/ ones;
-#   - the client's libraries keep their order: the LDAP, LDIF and entry rooms (ldap/, ldif/,
-#     entries/) include none of the operations, the client state or the snapshot; ldap/ and
-#     ldif/ include of entries/ only the source interface entry_source.h; the snapshot room
-#     includes none of the three.
+#   - a room of the client includes only itself and the rooms below it:
+#       directory < core < snapshot, entries < ldap, ldif < ops
+#     (snapshot and entries do not include each other, nor do ldap and ldif); the sources in
+#     ldap/ and ldif/ never see the directory made over them (entries/entry_directory.h), and
+#     of ops/ only directory_choice.cpp knows the backends (snapshot/, entries/, ldap/, ldif/).
 # Usage: cmake -DROOT=<source tree> -P check_layering.cmake
+cmake_policy(SET CMP0057 NEW)
 if(NOT ROOT)
   message(FATAL_ERROR "check_layering: ROOT is not set")
 endif()
@@ -26,6 +29,15 @@ set(level_values 2)
 set(level_report 1)
 set(level_dserrors 1)
 set(level_common 1)
+
+# The rooms of the client below each room, the room itself included.
+set(client_below_directory directory)
+set(client_below_core directory core)
+set(client_below_snapshot directory core snapshot)
+set(client_below_entries directory core entries)
+set(client_below_ldap directory core entries ldap)
+set(client_below_ldif directory core entries ldif)
+set(client_below_ops directory core snapshot entries ldap ldif ops)
 
 # The tool module of a path below src/tool/ ("main" for main.cpp), or "" when there is none.
 function(tool_module path out)
@@ -65,17 +77,22 @@ foreach(file ${sources})
       endif()
     elseif(file MATCHES "^src/client/" AND header MATCHES "^(tool|console)/")
       set(broken "the client includes no tool/ or console/ headers")
-    elseif(file MATCHES "^src/client/(ldap|ldif|entries)/" AND header MATCHES
-           "^client/(ops/|snapshot/|directory/snapshot_|client_state|iteration_table|connection_table|handle_registry|value_entries|value_layout)")
-      set(broken "the LDAP, LDIF and entry rooms include none of the operations, the client state or the snapshot")
-    elseif(file MATCHES "^src/client/(ldap|ldif)/" AND header MATCHES "^client/entries/"
-           AND NOT header STREQUAL "client/entries/entry_source.h")
-      set(broken "the LDAP and LDIF rooms reach the entry rooms through entries/entry_source.h only")
-    elseif(file MATCHES "^src/client/snapshot/" AND header MATCHES "^client/(ldap|ldif|entries)/")
-      set(broken "the snapshot room includes no LDAP, LDIF or entry headers")
+    elseif(file MATCHES "^src/client/([a-z_]+)/" AND header MATCHES "^client/")
+      string(REGEX REPLACE "^src/client/([a-z_]+)/.*$" "\\1" from "${file}")
+      string(REGEX REPLACE "^client/([a-z_]+)/.*$" "\\1" to "${header}")
+      if(NOT DEFINED client_below_${from})
+        set(broken "a room of the client that has no place in the order of rooms")
+      elseif(NOT to IN_LIST client_below_${from})
+        set(broken "a room of the client includes only itself and the rooms below it")
+      elseif(from MATCHES "^(ldap|ldif)$" AND header STREQUAL "client/entries/entry_directory.h")
+        set(broken "an entry source never sees the directory made over it")
+      elseif(from STREQUAL "ops" AND to MATCHES "^(snapshot|entries|ldap|ldif)$"
+             AND NOT file STREQUAL "src/client/ops/directory_choice.cpp")
+        set(broken "of the operations only directory_choice.cpp knows the backends")
+      endif()
     elseif(file MATCHES "^src/console/" AND header MATCHES "^(tool|client)/")
       set(broken "the console includes no tool/ or client/ headers")
-    elseif(file MATCHES "^tests/(tool|support)/" AND header MATCHES "^client/"
+    elseif(file MATCHES "^tests/(tool/|support/tool/|support/[^/]+$)" AND header MATCHES "^client/"
            AND NOT file STREQUAL "tests/support/tool/client_hooks.cpp")
       set(broken "tool tests reach the client through support/tool/client_hooks.h only")
     elseif(file MATCHES "^tests/console/" AND header MATCHES "^(tool|client)/")

@@ -90,7 +90,7 @@ BENCHMARK(BM_IndexLdif)->Unit(benchmark::kMillisecond);
 void BM_ReadEveryEntry(benchmark::State& state) {
     std::string error;
     std::optional<LdifReader> reader = LdifReader::Open(ExportPath(), {}, error);
-    treescan::client::ldap::Entry entry;
+    treescan::client::entries::Entry entry;
     for (auto _ : state) {
         for (size_t i = 0; i < reader->Size(); ++i)
             reader->ReadEntry(i, entry, error);
@@ -118,11 +118,11 @@ size_t ListTree(LdifSource& source, const std::string& dn) {
     if (source.ListChildren(dn, cursor) != 0)
         return 0;
     size_t entries = 0;
-    std::vector<treescan::client::ldap::Entry> page;
+    std::vector<treescan::client::entries::Entry> page;
     for (bool done = false; !done;) {
         if (cursor->Next(page, done) != 0)
             return entries;
-        for (const treescan::client::ldap::Entry& entry : page) {
+        for (const treescan::client::entries::Entry& entry : page) {
             ++entries;
             if (!entry.dn.starts_with("cn=User"))
                 entries += ListTree(source, entry.dn);

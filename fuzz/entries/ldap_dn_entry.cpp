@@ -1,4 +1,4 @@
-#include "client/ldap/ldap_names.h"
+#include "client/entries/ldap_names.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "fuzz/entries/lines.h"
 
@@ -8,8 +8,8 @@ namespace treescan::fuzz {
 
 namespace {
 
-using client::ldap::EntryNames;
-using client::ldap::NameMapper;
+using client::entries::EntryNames;
+using client::entries::NameMapper;
 
 // text in quotes, control bytes as \xNN so that the message shows them.
 std::string Quoted(std::string_view text) {
@@ -36,7 +36,8 @@ std::string CheckDnRoundTrip(const NameMapper& mapper, std::string_view dn) {
     if (DSCCODE code = mapper.ToDn(fullName, back))
         return "the full name " + Quoted(fullName) + " of the DN " + Quoted(dn) +
                " does not convert back (" + std::to_string(code) + ")";
-    const std::optional<std::string> normal = client::ldap::FormatDn(*client::ldap::ParseDn(dn));
+    const std::optional<std::string> normal =
+        client::entries::FormatDn(*client::entries::ParseDn(dn));
     if (!normal || back != *normal)
         return "the DN " + Quoted(dn) + " came back as " + Quoted(back) + ", not as " +
                Quoted(normal.value_or("(no text)"));

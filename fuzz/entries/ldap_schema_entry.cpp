@@ -1,4 +1,4 @@
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/ldap_schema.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "fuzz/entries/lines.h"
 
@@ -6,8 +6,8 @@ namespace treescan::fuzz {
 
 namespace {
 
-using client::ldap::LdapSchema;
-using client::ldap::SubschemaTexts;
+using client::entries::LdapSchema;
+using client::entries::SubschemaTexts;
 
 SubschemaTexts TextsOf(std::string_view input) {
     SubschemaTexts texts;
@@ -43,7 +43,7 @@ std::string CheckNamesResolve(const Definitions& definitions, Find find, const c
 } // namespace
 
 std::string FuzzLdapSchema(std::string_view input) {
-    const LdapSchema mapped = client::ldap::MapSchema(TextsOf(input));
+    const LdapSchema mapped = client::entries::MapSchema(TextsOf(input));
     const client::Schema& schema = mapped.schema;
     if (mapped.attributeTypes.size() != schema.attributes.size())
         return "the attribute types are not parallel to the attribute definitions";

@@ -1,4 +1,4 @@
-#include "client/ldap/ldap_values.h"
+#include "client/entries/ldap_values.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "fuzz/entries/lines.h"
 
@@ -8,7 +8,7 @@ namespace treescan::fuzz {
 
 namespace {
 
-using client::ldap::NameMapper;
+using client::entries::NameMapper;
 
 const NameMapper& Contexts() {
     static const NameMapper mapper = [] {
@@ -30,11 +30,11 @@ std::string FuzzLdapValues(std::string_view input) {
 
     bool allDecode = true;
     for (const std::string& bytes : values) {
-        allDecode = client::ldap::DecodeValue(syntax, bytes, names).has_value() && allDecode;
-        client::ldap::ParseGeneralizedTime(bytes);
+        allDecode = client::entries::DecodeValue(syntax, bytes, names).has_value() && allDecode;
+        client::entries::ParseGeneralizedTime(bytes);
     }
     const client::Attribute attribute =
-        client::ldap::DecodeAttribute("fuzzed", syntax, values, names);
+        client::entries::DecodeAttribute("fuzzed", syntax, values, names);
     if (attribute.values.size() != values.size())
         return "the attribute holds " + std::to_string(attribute.values.size()) + " of " +
                std::to_string(values.size()) + " values";

@@ -43,7 +43,7 @@ std::string FuzzLdifReader(std::string_view input) {
     if (std::string broken = CheckIndex(*reader); !broken.empty())
         return broken;
     for (size_t entry = 0; entry < reader->Size(); ++entry) {
-        client::ldap::Entry read;
+        client::entries::Entry read;
         if (!reader->ReadEntry(entry, read, error))
             return CheckPositionMessage(error, file.Path());
     }

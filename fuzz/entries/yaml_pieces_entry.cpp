@@ -1,5 +1,5 @@
 #include "fuzz/entries/fuzz_entries.h"
-#include "tests/client/snapshot/yaml_piece_check.h"
+#include "support/snapshot/yaml_piece_check.h"
 
 namespace treescan::fuzz {
 

@@ -21,7 +21,7 @@
 #pragma once
 
 #include "client/directory/directory_types.h"
-#include "client/filter.h"
+#include "client/directory/filter_expression.h"
 
 #include <cstddef>
 #include <cstdint>

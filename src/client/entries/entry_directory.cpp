@@ -1,8 +1,8 @@
 #include "client/entries/entry_directory.h"
 
-#include "client/ldap/ldap_schema.h"
-#include "client/ldap/ldap_values.h"
-#include "client/value_codec.h"
+#include "client/core/value_codec.h"
+#include "client/entries/ldap_schema.h"
+#include "client/entries/ldap_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -86,27 +86,27 @@ bool Contains(const std::vector<std::string>& names, std::string_view name) {
 std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySource> source,
                                                        std::string& error) {
     std::vector<std::string> contexts;
-    ldap::SubschemaTexts texts;
+    entries::SubschemaTexts texts;
     if (DSCCODE code = source->NamingContexts(contexts)) {
         error = source->Name() + ": cannot read the naming contexts (" + std::to_string(code) + ")";
         return nullptr;
     }
-    const ldap::LdapSchema* mapped = source->MappedSchema();
+    const entries::LdapSchema* mapped = source->MappedSchema();
     if (DSCCODE code = mapped ? 0 : source->Schema(texts)) {
         error = source->Name() + ": cannot read the schema (" + std::to_string(code) + ")";
         return nullptr;
     }
-    std::optional<ldap::NameMapper> names = ldap::NameMapper::Create(contexts, error);
+    std::optional<entries::NameMapper> names = entries::NameMapper::Create(contexts, error);
     if (!names) {
         error = source->Name() + ": " + error;
         return nullptr;
     }
     std::unique_ptr<EntryDirectory> directory(
         new EntryDirectory(std::move(source), std::move(*names)));
-    directory->schema_ = mapped ? mapped->schema : ldap::MapSchema(texts).schema;
+    directory->schema_ = mapped ? mapped->schema : entries::MapSchema(texts).schema;
     directory->Intern("", ""); // the root
     for (const std::string& context : contexts) {
-        std::optional<std::string> normal = ldap::NormalDn(context);
+        std::optional<std::string> normal = entries::NormalDn(context);
         ObjectId id = directory->Intern(context, normal.value_or(context));
         directory->known_[id].context = true;
         directory->contexts_.push_back(id);
@@ -133,7 +133,7 @@ Attribute EntryDirectory::Unparsed(Attribute attribute, std::span<const std::str
     // The tool shows a value by its attribute's definition, so the served shape must be the
     // definition's: a text syntax serves the LDAP text as it is, any other the bytes, under a
     // name of their own defined as an Octet String.
-    if (syntax == SYN_DIST_NAME || ldap::IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME) {
+    if (syntax == SYN_DIST_NAME || entries::IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME) {
         attribute.syntax = syntax;
         for (const std::string& value : values)
             attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
@@ -247,9 +247,9 @@ bool EntryDirectory::BuildClasses(const RecordValues& values, Record& record) {
         // The classes follow from these values alone: the key holds them.
         key_.assign(structural ? "+" : "-");
         if (structural)
-            ldap::AppendKeyPart(key_, *structural);
+            entries::AppendKeyPart(key_, *structural);
         for (const std::string& value : listed)
-            ldap::AppendKeyPart(key_, value);
+            entries::AppendKeyPart(key_, value);
         last.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
         last.made = true;
         last.named = structural != nullptr;
@@ -316,7 +316,7 @@ std::vector<std::string> EntryDirectory::ClassesOf(const std::vector<std::string
     return result;
 }
 
-void EntryDirectory::SortAttributes(const ldap::Entry& entry, RecordValues& values) {
+void EntryDirectory::SortAttributes(const entries::Entry& entry, RecordValues& values) {
     using Values = const std::vector<std::string>* RecordValues::*;
     static constexpr std::pair<std::string_view, Values> kRecordAttributes[] = {
         {"objectClass", &RecordValues::classes},
@@ -328,7 +328,7 @@ void EntryDirectory::SortAttributes(const ldap::Entry& entry, RecordValues& valu
     if (descriptionsDefinitions_ != schema_.attributes.size())
         lastDescriptions_.clear();
     for (size_t place = 0; place < entry.attributes.size(); ++place) {
-        const ldap::Attribute& held = entry.attributes[place];
+        const entries::EntryAttribute& held = entry.attributes[place];
         const std::string_view description = held.description;
         if (place == lastDescriptions_.size())
             lastDescriptions_.emplace_back();
@@ -356,7 +356,7 @@ void EntryDirectory::SortAttributes(const ldap::Entry& entry, RecordValues& valu
     }
 }
 
-DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record) {
+DSCCODE EntryDirectory::BuildAttributes(const entries::Entry& entry, Record& record) {
     // The attributes are filled slot by slot, so that those of a dropped record serve again.
     std::vector<Attribute>& attributes = record.attributes;
     size_t used = 0;
@@ -366,7 +366,7 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         return attributes[used++];
     };
     Attribute& classes = next();
-    classes.name.assign(ldap::kObjectClassName);
+    classes.name.assign(entries::kObjectClassName);
     classes.syntax = SYN_CLASS_NAME;
     classes.values.resize(record.classes.size());
     for (size_t i = 0; i < record.classes.size(); ++i) {
@@ -376,7 +376,7 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
             classes.values[i] = TextValue{record.classes[i]};
     }
     for (size_t place = 0; place < entry.attributes.size(); ++place) {
-        const ldap::Attribute& held = entry.attributes[place];
+        const entries::EntryAttribute& held = entry.attributes[place];
         const DescriptionMade& made = lastDescriptions_[place];
         if (!made.served)
             continue;
@@ -387,7 +387,7 @@ DSCCODE EntryDirectory::BuildAttributes(const ldap::Entry& entry, Record& record
         // is served as unknown (syntax 0) values.
         uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
         Attribute& attribute = next();
-        ldap::DecodeAttribute(name, syntax, held.values, &names_, attribute);
+        entries::DecodeAttribute(name, syntax, held.values, &names_, attribute);
         if (attribute.syntax != syntax)
             attribute = Unparsed(std::move(attribute), held.values);
         CutOversize(attribute, encoded_);
@@ -413,12 +413,12 @@ void EntryDirectory::BuildExtras(Record& record) {
     // The extras follow from the classes and the attributes' names alone: the key holds them.
     key_.clear();
     char count[24];
-    ldap::AppendKeyPart(
+    entries::AppendKeyPart(
         key_, {count, std::to_chars(count, count + sizeof count, record.classes.size()).ptr});
     for (const std::string& name : record.classes)
-        ldap::AppendKeyPart(key_, name);
+        entries::AppendKeyPart(key_, name);
     for (const Attribute& attribute : record.attributes)
-        ldap::AppendKeyPart(key_, attribute.name);
+        entries::AppendKeyPart(key_, attribute.name);
     record.extras = extrasOf_.Get(key_, [&] { return ExtrasOf(record); });
     last.made = true;
     last.classes = record.classes;
@@ -454,8 +454,8 @@ std::vector<std::string> EntryDirectory::ExtrasOf(const Record& record) {
     return extras;
 }
 
-DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
-    ldap::EntryNames names;
+DSCCODE EntryDirectory::Take(const entries::Entry& entry, ObjectId& id) {
+    entries::EntryNames names;
     DSCCODE named = names_.Describe(entry.dn, names);
     if (named == ERR_INVALID_OBJECT_NAME)
         return named;
@@ -474,7 +474,7 @@ DSCCODE EntryDirectory::Take(const ldap::Entry& entry, ObjectId& id) {
     BuildExtras(*record);
 
     if (const std::vector<std::string>* stamp = values.modified; stamp && !stamp->empty()) {
-        if (std::optional<uint32_t> seconds = ldap::ParseGeneralizedTime(stamp->front()))
+        if (std::optional<uint32_t> seconds = entries::ParseGeneralizedTime(stamp->front()))
             record->modified = static_cast<int32_t>(*seconds);
     }
     const std::vector<std::string>* count = values.count;
@@ -600,7 +600,7 @@ DSCCODE EntryDirectory::Fetch(ObjectId object, const Record*& record) {
             root->fullName = "[Root]";
             const ClassDef* top = schema_.FindClass("top");
             root->classes = {top ? top->name : "top"};
-            root->attributes.push_back({std::string(ldap::kObjectClassName),
+            root->attributes.push_back({std::string(entries::kObjectClassName),
                                         SYN_CLASS_NAME,
                                         {TextValue{root->classes[0]}}});
             root->attributeNames = NamesOf(root->attributes);
@@ -615,7 +615,7 @@ DSCCODE EntryDirectory::Fetch(ObjectId object, const Record*& record) {
     }
     auto found = records_.find(object);
     if (found == records_.end()) {
-        ldap::Entry entry;
+        entries::Entry entry;
         if (DSCCODE code = source_->ReadEntry(std::string(known_[object].dn), entry))
             return code;
         ObjectId id = kNoObject;
@@ -639,7 +639,8 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     object = kNoObject;
     // The full name of an entry held (as the listings give them) needs no conversion.
     if (name.size() <= MAX_DN_CHARS) {
-        if (auto held = idOfName_.find(ldap::WithoutTrailingDot(name)); held != idOfName_.end()) {
+        if (auto held = idOfName_.find(entries::WithoutTrailingDot(name));
+            held != idOfName_.end()) {
             object = held->second;
             return 0;
         }
@@ -654,14 +655,14 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
         object = 0;
         return 0;
     }
-    std::optional<std::string> key = ldap::DnKey(dn);
+    std::optional<std::string> key = entries::DnKey(dn);
     if (!key)
         return ERR_INVALID_OBJECT_NAME;
     if (auto found = idOfKey_.find(*key); found != idOfKey_.end()) {
         object = found->second;
         return 0;
     }
-    ldap::Entry entry;
+    entries::Entry entry;
     code = source_->ReadEntry(dn, entry);
     if (code == ERR_NO_SUCH_ENTRY)
         return 0;
@@ -692,7 +693,7 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
     bool done = false;
     if (DSCCODE code = listing.cursor->Next(pageEntries_, done))
         return code;
-    for (const ldap::Entry& entry : pageEntries_) {
+    for (const entries::Entry& entry : pageEntries_) {
         ObjectId id = kNoObject;
         if (DSCCODE code = Take(entry, id))
             return code;

@@ -20,8 +20,8 @@
 #include "client/directory/directory.h"
 #include "client/directory/schema.h"
 #include "client/entries/entry_source.h"
-#include "client/ldap/kept_answers.h"
-#include "client/ldap/ldap_names.h"
+#include "client/entries/kept_answers.h"
+#include "client/entries/ldap_names.h"
 
 #include <deque>
 #include <functional>
@@ -118,19 +118,19 @@ class EntryDirectory final : public Directory {
         ObjectId base = kNoObject;
         uint32_t scope = 0;
         std::unique_ptr<EntryCursor> cursor;
-        std::vector<ldap::Entry> page;
+        std::vector<entries::Entry> page;
         size_t next = 0;
         bool done = false;
     };
 
-    EntryDirectory(std::unique_ptr<EntrySource> source, ldap::NameMapper names)
+    EntryDirectory(std::unique_ptr<EntrySource> source, entries::NameMapper names)
         : source_(std::move(source)), names_(std::move(names)) {}
 
     ObjectId Intern(std::string_view dn, std::string_view normal);
     // A copy of text in nameStore_, held until the directory goes.
     std::string_view Store(std::string_view text);
     // The id of the entry (interned) with its record built; 0 or the code of a failure.
-    DSCCODE Take(const ldap::Entry& entry, ObjectId& id);
+    DSCCODE Take(const entries::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
     DSCCODE Load(ObjectId object, const Record*& record);
     // Load's work for an object other than the one found last.
@@ -169,14 +169,14 @@ class EntryDirectory final : public Directory {
     };
     // Works out what each of the entry's attributes is served as (lastDescriptions_) and which
     // of them make values.
-    void SortAttributes(const ldap::Entry& entry, RecordValues& values);
+    void SortAttributes(const entries::Entry& entry, RecordValues& values);
     // The record's classes; whether one of them is a container class. Sets DS_ALIAS_ENTRY.
     bool BuildClasses(const RecordValues& values, Record& record);
     // The classes of an entry with these objectClass values and named structural class.
     std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
                                        const std::string* named);
     // The record's attributes, after SortAttributes of the same entry.
-    DSCCODE BuildAttributes(const ldap::Entry& entry, Record& record);
+    DSCCODE BuildAttributes(const entries::Entry& entry, Record& record);
     void BuildExtras(Record& record);
     std::vector<std::string> ExtrasOf(const Record& record);
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
@@ -187,7 +187,7 @@ class EntryDirectory final : public Directory {
     const AttributeDef* OptionDefinition(std::string_view name);
 
     std::unique_ptr<EntrySource> source_;
-    ldap::NameMapper names_;
+    entries::NameMapper names_;
     Schema schema_;
     // The names of known_, never dropped, packed one after the other rather than one
     // allocation each.
@@ -208,11 +208,11 @@ class EntryDirectory final : public Directory {
     std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
     std::vector<Listing> path_; // outermost first
     // The entries of the page read last, kept so that the next page reuses their storage.
-    std::vector<ldap::Entry> pageEntries_;
+    std::vector<entries::Entry> pageEntries_;
     // How many lists of classes, and of classes and attributes, have their answers kept.
     static constexpr size_t kKeptLists = 64;
-    ldap::KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
-    ldap::KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
+    entries::KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
+    entries::KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
     std::string key_; // the key being looked up in those
     // The classes made last and the values they follow from.
     struct ClassesMade {

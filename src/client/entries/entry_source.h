@@ -8,9 +8,9 @@
 // search it cannot finish is a failure.
 #pragma once
 
-#include "client/filter.h"
-#include "client/ldap/ldap_entry.h"
-#include "client/ldap/ldap_schema.h"
+#include "client/core/filter.h"
+#include "client/entries/ldap_entry.h"
+#include "client/entries/ldap_schema.h"
 #include "platform/client_sdk.h"
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class EntryCursor {
   public:
     virtual ~EntryCursor() = default;
     // The next page of entries into page (cleared first); done once the last page was given.
-    virtual DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) = 0;
+    virtual DSCCODE Next(std::vector<entries::Entry>& page, bool& done) = 0;
 };
 
 class EntrySource {
@@ -41,12 +41,12 @@ class EntrySource {
     // The DNs of the naming contexts: the subordinates of [Root].
     virtual DSCCODE NamingContexts(std::vector<std::string>& contexts) = 0;
     // The schema definitions, read once.
-    virtual DSCCODE Schema(ldap::SubschemaTexts& texts) = 0;
+    virtual DSCCODE Schema(entries::SubschemaTexts& texts) = 0;
     // Those definitions mapped, when the source has mapped them for itself (an export): the
     // directory copies them rather than mapping the texts again. Null when it has not.
-    virtual const ldap::LdapSchema* MappedSchema() const { return nullptr; }
+    virtual const entries::LdapSchema* MappedSchema() const { return nullptr; }
     // The entry at dn; ERR_NO_SUCH_ENTRY when there is none.
-    virtual DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) = 0;
+    virtual DSCCODE ReadEntry(const std::string& dn, entries::Entry& entry) = 0;
     // The entries right below dn (never the root: its children are the naming contexts). Parts
     // of the tree held by another server (continuation references) are the source's to follow.
     virtual DSCCODE ListChildren(const std::string& dn, std::unique_ptr<EntryCursor>& cursor) = 0;

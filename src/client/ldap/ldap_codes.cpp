@@ -2,7 +2,7 @@
 
 #include <ldap.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 DSCCODE CompletionCodeOf(int ldapResult) {
     switch (ldapResult) {
@@ -104,4 +104,4 @@ DSCCODE CompletionCodeOf(int ldapResult) {
     }
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

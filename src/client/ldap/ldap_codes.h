@@ -4,7 +4,7 @@
 
 #include "platform/client_sdk.h"
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 // Directory codes the mapping produces beyond those the client SDK header names.
 constexpr DSCCODE ERR_INVALID_SERVER_RESPONSE = -330;
@@ -29,4 +29,4 @@ constexpr DSCCODE ERR_SECURE_REQUEST_VIOLATION = -684;
 // is a failure, ERR_REMOTE_FAILURE for server results and ERR_SYSTEM_ERROR for libldap's own.
 DSCCODE CompletionCodeOf(int ldapResult);
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 struct LdapError {
     int code = 0;
     std::string message;
 };
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

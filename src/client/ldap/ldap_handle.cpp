@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sys/time.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 std::string Reason(LDAP* ld, int code, const char* diagnostic) {
     std::string reason = ldap_err2string(code);
@@ -43,4 +43,4 @@ int HandleResultCode(LDAP* ld) {
     return code;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 // A connection is shared by the session and its open cursors; the last one unbinds.
 using LdapHandle = std::shared_ptr<LDAP>;
@@ -33,4 +33,4 @@ int WaitForMessage(LDAP* ld, int msgid, Deadline deadline, bool all, MessagePtr&
 // The result code of a failure libldap reports through the handle (a -1 return).
 int HandleResultCode(LDAP* ld);
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

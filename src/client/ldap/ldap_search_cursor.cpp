@@ -2,7 +2,7 @@
 
 #include <sys/time.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -58,7 +58,7 @@ void AppendStrings(char** strings, std::vector<std::string>& out) {
 
 // The entry in one pass over the message: the DN and each attribute with its values, read
 // in place and copied once into entry.
-bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
+bool DecodeEntry(LDAP* ld, LDAPMessage* message, entries::Entry& entry) {
     BerElement* rawBer = nullptr;
     berval dn{0, nullptr};
     if (ldap_get_dn_ber(ld, message, &rawBer, &dn) != LDAP_SUCCESS)
@@ -73,7 +73,7 @@ bool DecodeEntry(LDAP* ld, LDAPMessage* message, Entry& entry) {
         std::unique_ptr<berval, BervalsFree> owned(values);
         if (name.bv_val == nullptr)
             return true;
-        Attribute& attribute = entry.attributes.emplace_back();
+        entries::EntryAttribute& attribute = entry.attributes.emplace_back();
         attribute.description.assign(name.bv_val, name.bv_len);
         for (berval* v = values; v != nullptr && v->bv_val != nullptr; ++v)
             attribute.values.emplace_back(v->bv_val, v->bv_len);
@@ -213,4 +213,4 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
     return SearchStep::kPage;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -7,7 +7,7 @@
 // failure, never a short list.
 #pragma once
 
-#include "client/ldap/ldap_entry.h"
+#include "client/entries/ldap_entry.h"
 #include "client/ldap/ldap_error.h"
 #include "client/ldap/ldap_handle.h"
 
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 enum class SearchScope { kBase, kOneLevel, kSubtree };
 
@@ -34,7 +34,7 @@ struct SearchRequest {
 // the tree another server holds); referrals are the URLs of a referral result (the base itself
 // is held elsewhere). Both are LDAP URLs to search over a second connection.
 struct SearchPage {
-    std::vector<Entry> entries;
+    std::vector<entries::Entry> entries;
     std::vector<std::string> references;
     std::vector<std::string> referrals;
 };
@@ -98,4 +98,4 @@ class SearchCursor {
     SentRequest sent_; // declared after ld_, so abandoned while the handle is open
 };
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::optional<Secret> ReadPasswordFile(const std::string& path, std::string& err
     return secret;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 // Bytes that are overwritten with zeros when wiped or destroyed. Not copyable, so that no copy
 // of the secret outlives the wipe.
@@ -37,4 +37,4 @@ class Secret {
 // unauthenticated rather than fail).
 std::optional<Secret> ReadPasswordFile(const std::string& path, std::string& error);
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

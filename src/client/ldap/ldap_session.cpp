@@ -1,21 +1,13 @@
 #include "client/ldap/ldap_session.h"
 
-#include "client/ldap/ldap_entry.h"
+#include "client/entries/ldap_entry.h"
 #include "client/ldap/ldap_secret.h"
 #include "client/ldap/ldap_setup_guard.h"
 #include "client/ldap/ldap_url.h"
 
 #include <sys/time.h>
 
-namespace treescan::client::ldap {
-
-const std::vector<std::string> kEntryAttributes = {"*",
-                                                   "modifyTimestamp",
-                                                   "numSubordinates",
-                                                   "hasSubordinates",
-                                                   "structuralObjectClass",
-                                                   "entryDN",
-                                                   "ref"};
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -207,8 +199,8 @@ bool Opening::Run() {
     return Bind(url->scheme == "ldapi");
 }
 
-std::vector<std::string> Values(const Entry& entry, std::string_view name) {
-    const Attribute* attribute = FindAttribute(entry, name);
+std::vector<std::string> Values(const entries::Entry& entry, std::string_view name) {
+    const entries::EntryAttribute* attribute = entries::FindAttribute(entry, name);
     return attribute ? attribute->values : std::vector<std::string>();
 }
 
@@ -227,11 +219,11 @@ SearchCursor Session::Search(SearchRequest request) const {
 }
 
 SearchCursor Session::ListChildren(const std::string& dn) const {
-    return Search({dn, SearchScope::kOneLevel, "(objectClass=*)", kEntryAttributes});
+    return Search({dn, SearchScope::kOneLevel, "(objectClass=*)", entries::kEntryAttributes});
 }
 
 SearchCursor Session::SearchSubtree(const std::string& base, const std::string& filter) const {
-    return Search({base, SearchScope::kSubtree, filter, kEntryAttributes});
+    return Search({base, SearchScope::kSubtree, filter, entries::kEntryAttributes});
 }
 
 namespace {
@@ -244,8 +236,8 @@ bool ReadBase(SearchCursor cursor, SearchPage& page, LdapError& error) {
 } // namespace
 
 bool Session::ReadEntry(const std::string& dn, SearchPage& page, LdapError& error) const {
-    return ReadBase(Search({dn, SearchScope::kBase, "(objectClass=*)", kEntryAttributes}), page,
-                    error);
+    return ReadBase(Search({dn, SearchScope::kBase, "(objectClass=*)", entries::kEntryAttributes}),
+                    page, error);
 }
 
 bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
@@ -266,7 +258,7 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     return true;
 }
 
-bool Session::ReadSchema(const std::string& subschemaDn, SubschemaTexts& schema,
+bool Session::ReadSchema(const std::string& subschemaDn, entries::SubschemaTexts& schema,
                          LdapError& error) const {
     SearchPage page;
     if (!ReadBase(Search({subschemaDn,
@@ -281,11 +273,11 @@ bool Session::ReadSchema(const std::string& subschemaDn, SubschemaTexts& schema,
             url_ + ": cannot read the schema: no subschema entry at \"" + subschemaDn + "\"";
         return false;
     }
-    const Entry& entry = page.entries.front();
+    const entries::Entry& entry = page.entries.front();
     schema.attributeTypes = Values(entry, "attributeTypes");
     schema.objectClasses = Values(entry, "objectClasses");
     schema.ldapSyntaxes = Values(entry, "ldapSyntaxes");
     return true;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -6,9 +6,9 @@
 // ldapi:// (the server knows the local user from the socket); else anonymous.
 #pragma once
 
+#include "client/entries/ldap_schema.h"
 #include "client/ldap/ldap_error.h"
 #include "client/ldap/ldap_handle.h"
-#include "client/ldap/ldap_schema.h"
 #include "client/ldap/ldap_search_cursor.h"
 #include "client/ldap/ldap_session_settings.h"
 
@@ -17,11 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace treescan::client::ldap {
-
-// The attributes a listing or an entry read asks for: all user attributes and the operational
-// ones the client shows.
-extern const std::vector<std::string> kEntryAttributes;
+namespace treescan::client::ldap_server {
 
 struct RootDse {
     std::vector<std::string> namingContexts;
@@ -37,7 +33,8 @@ class Session {
     const std::string& Url() const { return url_; }
 
     bool ReadRootDse(RootDse& dse, LdapError& error) const;
-    bool ReadSchema(const std::string& subschemaDn, SubschemaTexts& schema, LdapError& error) const;
+    bool ReadSchema(const std::string& subschemaDn, entries::SubschemaTexts& schema,
+                    LdapError& error) const;
 
     // The entry at dn in page.entries, or the referral URLs in page.referrals when another
     // server holds it. A missing entry is a failure (LDAP_NO_SUCH_OBJECT).
@@ -61,4 +58,4 @@ class Session {
     std::chrono::seconds timeout_; // for each request, and for each page of a search
 };
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

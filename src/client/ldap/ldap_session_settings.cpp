@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <strings.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::optional<SessionSettings> SettingsFromEnvironment(std::string_view url, std
     return settings;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 inline constexpr std::chrono::seconds kDefaultNetworkTimeout{10};
 inline constexpr std::chrono::seconds kDefaultOperationTimeout{30};
@@ -43,4 +43,4 @@ BindChoice ChooseBind(const SessionSettings& settings, std::string_view saslMech
 // the user's BINDDN. None, with a message in error, when a value is not valid.
 std::optional<SessionSettings> SettingsFromEnvironment(std::string_view url, std::string& error);
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 SetupGuard::SetupGuard() : callbacks_{OnConnect, OnClose, this} {}
 
@@ -55,4 +55,4 @@ bool SetupGuard::Expired() const {
     return expired_;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

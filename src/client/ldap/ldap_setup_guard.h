@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 class SetupGuard {
   public:
@@ -42,4 +42,4 @@ class SetupGuard {
     std::thread watch_;
 };
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

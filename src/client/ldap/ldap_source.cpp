@@ -1,13 +1,13 @@
 #include "client/ldap/ldap_source.h"
 
+#include "client/entries/ldap_filter.h"
 #include "client/ldap/ldap_codes.h"
-#include "client/ldap/ldap_filter.h"
 
 #include <ldap.h>
 
 #include <deque>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -21,7 +21,7 @@ class QueueCursor final : public entries::EntryCursor {
     QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue)
         : source_(source), queue_(std::move(queue)) {}
 
-    DSCCODE Next(std::vector<Entry>& page, bool& done) override {
+    DSCCODE Next(std::vector<entries::Entry>& page, bool& done) override {
         page.clear();
         done = false;
         while (page.empty()) {
@@ -111,7 +111,7 @@ std::unique_ptr<LdapSource> LdapSource::Open(std::string_view url, std::string& 
         source->contexts_ = std::move(dse.namingContexts);
     else
         source->contexts_ = {source->url_.base};
-    source->names_ = NameMapper::Create(source->contexts_, error);
+    source->names_ = entries::NameMapper::Create(source->contexts_, error);
     if (!source->names_) {
         error = source->settings_.url + ": " + error;
         return nullptr;
@@ -124,15 +124,16 @@ DSCCODE LdapSource::NamingContexts(std::vector<std::string>& contexts) {
     return 0;
 }
 
-DSCCODE LdapSource::Schema(SubschemaTexts& texts) {
+DSCCODE LdapSource::Schema(entries::SubschemaTexts& texts) {
     texts = schema_;
     return 0;
 }
 
-DSCCODE LdapSource::ReadEntry(const std::string& dn, Entry& entry) {
-    Pending pending{&session_, {dn, SearchScope::kBase, "(objectClass=*)", kEntryAttributes}};
+DSCCODE LdapSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
+    Pending pending{&session_,
+                    {dn, SearchScope::kBase, "(objectClass=*)", entries::kEntryAttributes}};
     QueueCursor cursor(*this, {pending});
-    std::vector<Entry> page;
+    std::vector<entries::Entry> page;
     bool done = false;
     if (DSCCODE code = cursor.Next(page, done))
         return code;
@@ -145,7 +146,7 @@ DSCCODE LdapSource::ReadEntry(const std::string& dn, Entry& entry) {
 DSCCODE LdapSource::ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
                                     Pending& pending) {
     SearchRequest request{dn, SearchScope::kOneLevel, "(objectClass=*)", std::move(attributes)};
-    std::optional<std::string> key = DnKey(dn);
+    std::optional<std::string> key = entries::DnKey(dn);
     request.paged = key && overAPage_.contains(*key);
     auto referral = key ? referralOf_.find(*key) : referralOf_.end();
     if (referral == referralOf_.end()) {
@@ -163,7 +164,7 @@ DSCCODE LdapSource::ChildrenRequest(const std::string& dn, std::vector<std::stri
 DSCCODE LdapSource::ListChildren(const std::string& dn,
                                  std::unique_ptr<entries::EntryCursor>& cursor) {
     Pending pending;
-    if (DSCCODE code = ChildrenRequest(dn, kEntryAttributes, pending))
+    if (DSCCODE code = ChildrenRequest(dn, entries::kEntryAttributes, pending))
         return code;
     std::deque<Pending> queue;
     if (pending.session)
@@ -183,14 +184,14 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
     if (DSCCODE code = CountingSession(*pending.session, pending.session))
         return code;
     QueueCursor cursor(*this, {std::move(pending)});
-    std::vector<Entry> page;
+    std::vector<entries::Entry> page;
     for (bool done = false; !done;) {
         if (DSCCODE code = cursor.Next(page, done))
             return code;
         count += static_cast<uint32_t>(page.size());
     }
     if (count > static_cast<uint32_t>(settings_.pageSize)) {
-        if (std::optional<std::string> key = DnKey(dn))
+        if (std::optional<std::string> key = entries::DnKey(dn))
             overAPage_.insert(std::move(*key));
     }
     return 0;
@@ -216,11 +217,11 @@ DSCCODE LdapSource::CountingSession(const Session& listing, const Session*& coun
 DSCCODE LdapSource::Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                            std::unique_ptr<entries::EntryCursor>& cursor) {
     std::string text;
-    if (DSCCODE code = ToLdapFilter(filter, *names_, text))
+    if (DSCCODE code = entries::ToLdapFilter(filter, *names_, text))
         return code;
     std::deque<Pending> queue;
     auto add = [&](const std::string& dn, SearchScope ldapScope) {
-        queue.push_back({&session_, {dn, ldapScope, text, kEntryAttributes}});
+        queue.push_back({&session_, {dn, ldapScope, text, entries::kEntryAttributes}});
     };
     if (!base.empty()) {
         add(base, scope == DS_SEARCH_ENTRY          ? SearchScope::kBase
@@ -285,14 +286,14 @@ DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& reques
     return 0;
 }
 
-void LdapSource::NoteReferrals(const std::vector<Entry>& entries) {
-    for (const Entry& entry : entries) {
-        const Attribute* ref = FindAttribute(entry, "ref");
+void LdapSource::NoteReferrals(const std::vector<entries::Entry>& entries) {
+    for (const entries::Entry& entry : entries) {
+        const entries::EntryAttribute* ref = entries::FindAttribute(entry, "ref");
         if (!ref || ref->values.empty())
             continue;
-        if (std::optional<std::string> key = DnKey(entry.dn))
+        if (std::optional<std::string> key = entries::DnKey(entry.dn))
             referralOf_[*key] = ref->values.front();
     }
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

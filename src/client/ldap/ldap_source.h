@@ -11,7 +11,7 @@
 #pragma once
 
 #include "client/entries/entry_source.h"
-#include "client/ldap/ldap_names.h"
+#include "client/entries/ldap_names.h"
 #include "client/ldap/ldap_session.h"
 #include "client/ldap/ldap_url.h"
 
@@ -24,7 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 class LdapSource final : public entries::EntrySource {
   public:
@@ -34,8 +34,8 @@ class LdapSource final : public entries::EntrySource {
 
     const std::string& Name() const override { return settings_.url; }
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
-    DSCCODE Schema(SubschemaTexts& texts) override;
-    DSCCODE ReadEntry(const std::string& dn, Entry& entry) override;
+    DSCCODE Schema(entries::SubschemaTexts& texts) override;
+    DSCCODE ReadEntry(const std::string& dn, entries::Entry& entry) override;
     DSCCODE ListChildren(const std::string& dn,
                          std::unique_ptr<entries::EntryCursor>& cursor) override;
     DSCCODE CountChildren(const std::string& dn, uint32_t& count) override;
@@ -56,7 +56,7 @@ class LdapSource final : public entries::EntrySource {
     // Whether url names a server of the directory URL's host (or a local socket).
     bool OnThisHost(const std::string& url) const;
     // Notes the referral objects among entries, whose subtrees lie on other servers.
-    void NoteReferrals(const std::vector<Entry>& entries);
+    void NoteReferrals(const std::vector<entries::Entry>& entries);
 
   private:
     LdapSource(SessionSettings settings, LdapUrl url, Session session)
@@ -77,8 +77,8 @@ class LdapSource final : public entries::EntrySource {
     Session session_;
     std::map<const Session*, std::unique_ptr<Session>> counting_; // by the listing session
     std::vector<std::string> contexts_;
-    SubschemaTexts schema_;
-    std::optional<NameMapper> names_;
+    entries::SubschemaTexts schema_;
+    std::optional<entries::NameMapper> names_;
     std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
     std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
     // DnKeys of the entries counted with more children than a page: listing them again is paged
@@ -86,4 +86,4 @@ class LdapSource final : public entries::EntrySource {
     std::unordered_set<std::string> overAPage_;
 };
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

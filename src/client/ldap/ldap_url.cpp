@@ -5,7 +5,7 @@
 #include <cctype>
 #include <memory>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error) 
     return url;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

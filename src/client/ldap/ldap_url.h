@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 struct LdapUrl {
     std::string scheme;    // "ldap", "ldaps" or "ldapi", lower case
@@ -25,4 +25,4 @@ bool IsLdapUrl(std::string_view value);
 // refused, and the base must be a valid DN.
 std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error);
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

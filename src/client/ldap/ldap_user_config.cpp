@@ -6,7 +6,7 @@
 #include <string_view>
 #include <strings.h>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string UserBindDn(const UserConfigPlaces& places) {
     return bindDn;
 }
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace treescan::client::ldap {
+namespace treescan::client::ldap_server {
 
 // What the search for BINDDN depends on: the environment and the current directory.
 struct UserConfigPlaces {
@@ -26,4 +26,4 @@ UserConfigPlaces ProcessUserConfigPlaces();
 // Empty when no place names one.
 std::string UserBindDn(const UserConfigPlaces& places);
 
-} // namespace treescan::client::ldap
+} // namespace treescan::client::ldap_server

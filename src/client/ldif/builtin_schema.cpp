@@ -28,7 +28,7 @@ struct Text {
     std::string_view text;
 };
 
-ldap::SubschemaTexts ReadBuiltinSchemas(std::span<const Text> texts) {
+entries::SubschemaTexts ReadBuiltinSchemas(std::span<const Text> texts) {
     SchemaFileReader reader;
     for (const Text& text : texts) {
         std::string error;
@@ -43,18 +43,18 @@ ldap::SubschemaTexts ReadBuiltinSchemas(std::span<const Text> texts) {
 
 } // namespace
 
-const ldap::SubschemaTexts& BuiltinSchemaTexts() {
+const entries::SubschemaTexts& BuiltinSchemaTexts() {
     static const std::array kTexts{
         Text{"system.schema", kSystemSchema}, Text{"core.schema", kCoreSchema},
         Text{"cosine.schema", kCosineSchema}, Text{"inetorgperson.schema", kInetOrgPersonSchema},
         Text{"nis.schema", kNisSchema}};
-    static const ldap::SubschemaTexts texts = ReadBuiltinSchemas(kTexts);
+    static const entries::SubschemaTexts texts = ReadBuiltinSchemas(kTexts);
     return texts;
 }
 
-const ldap::SubschemaTexts& SystemSchemaTexts() {
+const entries::SubschemaTexts& SystemSchemaTexts() {
     static const std::array kTexts{Text{"system.schema", kSystemSchema}};
-    static const ldap::SubschemaTexts texts = ReadBuiltinSchemas(kTexts);
+    static const entries::SubschemaTexts texts = ReadBuiltinSchemas(kTexts);
     return texts;
 }
 

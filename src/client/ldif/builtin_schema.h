@@ -2,13 +2,13 @@
 // its core, cosine, inetorgperson and nis schema files (RFC 4519, 4524, 2798 and 2307).
 #pragma once
 
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/ldap_schema.h"
 
 namespace treescan::client::ldif {
 
-const ldap::SubschemaTexts& BuiltinSchemaTexts();
+const entries::SubschemaTexts& BuiltinSchemaTexts();
 
 // The system schema alone: what slapd builds in whatever schema files it is given.
-const ldap::SubschemaTexts& SystemSchemaTexts();
+const entries::SubschemaTexts& SystemSchemaTexts();
 
 } // namespace treescan::client::ldif

@@ -1,8 +1,8 @@
 #include "client/ldif/entry_filter.h"
 
-#include "client/ldap/ldap_descriptions.h"
-#include "client/ldap/ldap_filter.h"
-#include "client/ldap/ldap_values.h"
+#include "client/entries/ldap_descriptions.h"
+#include "client/entries/ldap_filter.h"
+#include "client/entries/ldap_values.h"
 #include "client/ldif/ldif_syntax.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ std::vector<std::string> OptionsOf(std::string_view description) {
 
 // Whether attribute type i is type target or derives from it through SUP (a loop ends the
 // search).
-bool DerivesFrom(const ldap::LdapSchema& schema, size_t i, size_t target) {
+bool DerivesFrom(const entries::LdapSchema& schema, size_t i, size_t target) {
     for (size_t steps = 0; steps <= schema.attributeTypes.size(); ++steps) {
         if (i == target)
             return true;
@@ -80,8 +80,8 @@ bool DerivesFrom(const ldap::LdapSchema& schema, size_t i, size_t target) {
 
 } // namespace
 
-DSCCODE EntryFilter::Prepare(const FilterNode& filter, const ldap::LdapSchema& schema,
-                             const ldap::NameMapper& names, EntryFilter& out) {
+DSCCODE EntryFilter::Prepare(const FilterNode& filter, const entries::LdapSchema& schema,
+                             const entries::NameMapper& names, EntryFilter& out) {
     EntryFilter prepared;
     prepared.schema_ = &schema;
     if (DSCCODE code = prepared.PrepareNode(filter, schema, names, prepared.root_))
@@ -90,8 +90,8 @@ DSCCODE EntryFilter::Prepare(const FilterNode& filter, const ldap::LdapSchema& s
     return 0;
 }
 
-DSCCODE EntryFilter::PrepareNode(const FilterNode& filter, const ldap::LdapSchema& schema,
-                                 const ldap::NameMapper& names, Node& node) {
+DSCCODE EntryFilter::PrepareNode(const FilterNode& filter, const entries::LdapSchema& schema,
+                                 const entries::NameMapper& names, Node& node) {
     node.kind = filter.kind;
     if (filter.kind == FilterNode::Kind::And || filter.kind == FilterNode::Kind::Or ||
         filter.kind == FilterNode::Kind::Not) {
@@ -104,19 +104,19 @@ DSCCODE EntryFilter::PrepareNode(const FilterNode& filter, const ldap::LdapSchem
         }
         return 0;
     }
-    const std::string description = ldap::LdapAttributeName(filter.attribute);
-    if (!ldap::IsAttributeDescription(description))
+    const std::string description = entries::LdapAttributeName(filter.attribute);
+    if (!entries::IsAttributeDescription(description))
         return ERR_INVALID_FILTER_SYNTAX;
     std::string assertion;
     if (filter.kind == FilterNode::Kind::Equals) {
-        if (DSCCODE code = ldap::AssertionValue(filter, names, assertion))
+        if (DSCCODE code = entries::AssertionValue(filter, names, assertion))
             return code;
     }
     node.options = OptionsOf(description);
     const AttributeDef* def = schema.schema.FindAttribute(BaseType(description));
     if (def == nullptr)
         return 0; // Undefined for every entry
-    const ldap::LdapAttributeType& type =
+    const entries::LdapAttributeType& type =
         schema.attributeTypes[static_cast<size_t>(def - schema.schema.attributes.data())];
     node.known = true;
     // The type and its subtypes: (name=x) matches cn values too.
@@ -216,7 +216,7 @@ std::optional<std::string> EntryFilter::Normalized(Rule rule, std::string_view v
     case Rule::Numeric:
         return Without(value, " ");
     case Rule::Dn: {
-        std::optional<std::string> dn = ldap::NormalDn(value);
+        std::optional<std::string> dn = entries::NormalDn(value);
         if (!dn)
             return std::nullopt;
         return Lower(*dn);
@@ -230,7 +230,7 @@ std::optional<std::string> EntryFilter::Normalized(Rule rule, std::string_view v
         return std::to_string(number);
     }
     case Rule::Time: {
-        std::optional<uint32_t> seconds = ldap::ParseGeneralizedTime(value);
+        std::optional<uint32_t> seconds = entries::ParseGeneralizedTime(value);
         if (!seconds)
             return std::nullopt;
         return std::to_string(*seconds);
@@ -272,10 +272,10 @@ bool EntryFilter::Describes(const Node& node, std::string_view description) {
     return true;
 }
 
-EntryFilter::Truth EntryFilter::Equals(const Node& node, const ldap::Entry& entry) const {
+EntryFilter::Truth EntryFilter::Equals(const Node& node, const entries::Entry& entry) const {
     if (!node.known || !node.assertion)
         return Truth::Undefined;
-    for (const ldap::Attribute& attribute : entry.attributes) {
+    for (const entries::EntryAttribute& attribute : entry.attributes) {
         if (!Describes(node, attribute.description))
             continue;
         for (const std::string& value : attribute.values) {
@@ -292,14 +292,14 @@ EntryFilter::Truth EntryFilter::Equals(const Node& node, const ldap::Entry& entr
     return Truth::False;
 }
 
-EntryFilter::Truth EntryFilter::Evaluate(const Node& node, const ldap::Entry& entry) const {
+EntryFilter::Truth EntryFilter::Evaluate(const Node& node, const entries::Entry& entry) const {
     switch (node.kind) {
     case FilterNode::Kind::Equals:
         return Equals(node, entry);
     case FilterNode::Kind::Present: {
         if (!node.known)
             return Truth::Undefined;
-        for (const ldap::Attribute& attribute : entry.attributes) {
+        for (const entries::EntryAttribute& attribute : entry.attributes) {
             if (Describes(node, attribute.description))
                 return Truth::True;
         }
@@ -344,7 +344,7 @@ bool EntryFilter::AlwaysUndefined(const Node& node) {
     return false;
 }
 
-bool EntryFilter::Matches(const ldap::Entry& entry) const {
+bool EntryFilter::Matches(const entries::Entry& entry) const {
     return Evaluate(root_, entry) == Truth::True;
 }
 

@@ -6,11 +6,11 @@
 // is True).
 #pragma once
 
+#include "client/core/filter.h"
 #include "client/directory/directory_types.h"
-#include "client/filter.h"
-#include "client/ldap/ldap_entry.h"
-#include "client/ldap/ldap_names.h"
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/ldap_entry.h"
+#include "client/entries/ldap_names.h"
+#include "client/entries/ldap_schema.h"
 #include "platform/client_sdk.h"
 
 #include <optional>
@@ -25,10 +25,10 @@ class EntryFilter {
   public:
     // The filter prepared for schema; ERR_INVALID_FILTER_SYNTAX for a name that is not an
     // attribute description or a malformed tree, the name conversion's code for a DN value.
-    static DSCCODE Prepare(const FilterNode& filter, const ldap::LdapSchema& schema,
-                           const ldap::NameMapper& names, EntryFilter& out);
+    static DSCCODE Prepare(const FilterNode& filter, const entries::LdapSchema& schema,
+                           const entries::NameMapper& names, EntryFilter& out);
 
-    bool Matches(const ldap::Entry& entry) const;
+    bool Matches(const entries::Entry& entry) const;
     // Whether the filter is Undefined for every entry, whatever it holds (it decides only on
     // attribute types the schema does not know and values their rules cannot read), so that no
     // entry matches.
@@ -63,17 +63,17 @@ class EntryFilter {
         std::vector<Node> operands;
     };
 
-    DSCCODE PrepareNode(const FilterNode& filter, const ldap::LdapSchema& schema,
-                        const ldap::NameMapper& names, Node& node);
-    Truth Evaluate(const Node& node, const ldap::Entry& entry) const;
+    DSCCODE PrepareNode(const FilterNode& filter, const entries::LdapSchema& schema,
+                        const entries::NameMapper& names, Node& node);
+    Truth Evaluate(const Node& node, const entries::Entry& entry) const;
     static bool AlwaysUndefined(const Node& node);
-    Truth Equals(const Node& node, const ldap::Entry& entry) const;
+    Truth Equals(const Node& node, const entries::Entry& entry) const;
     // Whether the entry's attribute description is the node's type with its options.
     static bool Describes(const Node& node, std::string_view description);
     // value in the rule's normal form; none when the rule cannot read it.
     std::optional<std::string> Normalized(Rule rule, std::string_view value) const;
 
-    const ldap::LdapSchema* schema_ = nullptr;
+    const entries::LdapSchema* schema_ = nullptr;
     Node root_;
     std::unordered_set<std::string, NameKeyHash, NameKeyEqual> readTypes_;
 };

@@ -1,7 +1,7 @@
 #include "client/ldif/ldif_reader.h"
 
 #include "client/directory/directory_types.h"
-#include "client/ldap/ldap_names.h"
+#include "client/entries/ldap_names.h"
 #include "client/ldif/base64.h"
 #include "client/ldif/ldif_syntax.h"
 
@@ -22,7 +22,7 @@ char Fold(char c) {
 // The normalised form of dn (ldap_dn2str's) and where its parent's DN starts in it (npos for
 // a DN of one RDN); none when dn is not a DN.
 std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
-    std::optional<std::string> normalized = ldap::NormalDn(dn);
+    std::optional<std::string> normalized = entries::NormalDn(dn);
     if (!normalized)
         return std::nullopt;
     // ldap_dn2str escapes every "," inside a value, so the first unescaped one ends the RDN.
@@ -392,19 +392,20 @@ std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view p
     return Children(*parent);
 }
 
-bool LdifReader::ReadEntry(size_t index, ldap::Entry& out, std::string& error, size_t* held) const {
+bool LdifReader::ReadEntry(size_t index, entries::Entry& out, std::string& error,
+                           size_t* held) const {
     return ReadLines(
         index, [](std::string_view) { return true; }, out, error, held);
 }
 
 bool LdifReader::ReadEntry(size_t index, const std::function<bool(std::string_view type)>& wanted,
-                           ldap::Entry& out, std::string& error, size_t* held) const {
+                           entries::Entry& out, std::string& error, size_t* held) const {
     return ReadLines(index, wanted, out, error, held);
 }
 
 template <typename Wanted>
-bool LdifReader::ReadLines(size_t index, const Wanted& wanted, ldap::Entry& out, std::string& error,
-                           size_t* held) const {
+bool LdifReader::ReadLines(size_t index, const Wanted& wanted, entries::Entry& out,
+                           std::string& error, size_t* held) const {
     const EntryIndex& entry = entries_[index];
     // The entry read before into out lends its storage: attributes are filled slot by slot,
     // values string by string, and what is left over is cut at the end (the attributes left

@@ -3,7 +3,7 @@
 // The rules (what is accepted, what is refused) are in docs/ldif-source.md.
 #pragma once
 
-#include "client/ldap/ldap_entry.h"
+#include "client/entries/ldap_entry.h"
 #include "client/ldif/ldif_lines.h"
 #include "client/ldif/mapped_file.h"
 
@@ -85,12 +85,12 @@ class LdifReader {
     // "path:line:column: what is wrong" when a file:// value cannot be read. With held, the
     // attributes of out after the entry's own are left in place, so that the caller's additions
     // reuse their storage, and held receives the number of the entry's own.
-    bool ReadEntry(size_t entry, ldap::Entry& out, std::string& error,
+    bool ReadEntry(size_t entry, entries::Entry& out, std::string& error,
                    size_t* held = nullptr) const;
     // The same with only the attributes whose type (the description without options) wanted
     // accepts; the other lines are not decoded.
     bool ReadEntry(size_t entry, const std::function<bool(std::string_view type)>& wanted,
-                   ldap::Entry& out, std::string& error, size_t* held = nullptr) const;
+                   entries::Entry& out, std::string& error, size_t* held = nullptr) const;
 
   private:
     // What the index holds of one entry: views and offsets into the file, so that an entry
@@ -119,7 +119,7 @@ class LdifReader {
 
     // ReadEntry's work with wanted any callable that takes a type.
     template <typename Wanted>
-    bool ReadLines(size_t entry, const Wanted& wanted, ldap::Entry& out, std::string& error,
+    bool ReadLines(size_t entry, const Wanted& wanted, entries::Entry& out, std::string& error,
                    size_t* held) const;
 
     LdifReader(std::string path, MappedFile file)

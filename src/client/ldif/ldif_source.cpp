@@ -33,11 +33,11 @@ class ListCursor : public entries::EntryCursor {
     ListCursor(const LdifSource& source, std::vector<size_t> entries)
         : source_(source), entries_(std::move(entries)) {}
 
-    DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
+    DSCCODE Next(std::vector<entries::Entry>& page, bool& done) override {
         // The entries of the page before are read over, so that their storage serves again.
         const size_t end = std::min(entries_.size(), next_ + kLdifPageSize);
         page.resize(end - next_);
-        for (ldap::Entry& entry : page) {
+        for (entries::Entry& entry : page) {
             if (DSCCODE code = source_.Read(entries_[next_++], nullptr, entry))
                 return code;
         }
@@ -66,9 +66,9 @@ class SearchCursor : public entries::EntryCursor {
             pending_.clear();
     }
 
-    DSCCODE Next(std::vector<ldap::Entry>& page, bool& done) override {
+    DSCCODE Next(std::vector<entries::Entry>& page, bool& done) override {
         page.clear();
-        ldap::Entry probe;
+        entries::Entry probe;
         const std::function<bool(std::string_view)> wanted = [this](std::string_view type) {
             return filter_.Reads(type);
         };
@@ -113,7 +113,7 @@ std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const Ldif
     std::optional<LdifReader> reader = LdifReader::Open(path, options, error);
     if (!reader)
         return nullptr;
-    std::optional<ldap::SubschemaTexts> texts = SchemaTextsFor(*reader, schemaFiles, error);
+    std::optional<entries::SubschemaTexts> texts = SchemaTextsFor(*reader, schemaFiles, error);
     if (!texts)
         return nullptr;
     std::vector<size_t> tops;
@@ -124,7 +124,7 @@ std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const Ldif
         tops.push_back(top);
         contexts.emplace_back(reader->Dn(top));
     }
-    std::optional<ldap::NameMapper> names = ldap::NameMapper::Create(contexts, error);
+    std::optional<entries::NameMapper> names = entries::NameMapper::Create(contexts, error);
     if (!names)
         return nullptr;
     std::unique_ptr<LdifSource> source(new LdifSource(path, std::move(*reader), std::move(*texts),
@@ -139,10 +139,10 @@ std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const Ldif
     return source;
 }
 
-LdifSource::LdifSource(std::string path, LdifReader reader, ldap::SubschemaTexts texts,
-                       ldap::NameMapper names, std::vector<size_t> tops)
+LdifSource::LdifSource(std::string path, LdifReader reader, entries::SubschemaTexts texts,
+                       entries::NameMapper names, std::vector<size_t> tops)
     : path_(std::move(path)), reader_(std::move(reader)), texts_(std::move(texts)),
-      schema_(ldap::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
+      schema_(entries::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
       tops_(std::move(tops)) {
     const std::vector<FirstUse>& uses = reader_.FirstUses();
     keepsAll_ = std::all_of(uses.begin(), uses.end(), [&](const FirstUse& use) {
@@ -155,12 +155,12 @@ DSCCODE LdifSource::NamingContexts(std::vector<std::string>& contexts) {
     return 0;
 }
 
-DSCCODE LdifSource::Schema(ldap::SubschemaTexts& texts) {
+DSCCODE LdifSource::Schema(entries::SubschemaTexts& texts) {
     texts = texts_;
     return 0;
 }
 
-DSCCODE LdifSource::ReadEntry(const std::string& dn, ldap::Entry& entry) {
+DSCCODE LdifSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
     std::optional<size_t> found = reader_.Find(dn);
     if (!found || found == reader_.SubschemaEntry())
         return ERR_NO_SUCH_ENTRY;
@@ -168,7 +168,7 @@ DSCCODE LdifSource::ReadEntry(const std::string& dn, ldap::Entry& entry) {
 }
 
 DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
-                         ldap::Entry& out) const {
+                         entries::Entry& out) const {
     std::string error;
     bool read = false;
     size_t held = 0; // the entry's own attributes; the view's additions reuse those after them

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "client/entries/entry_source.h"
-#include "client/ldap/ldap_names.h"
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/ldap_names.h"
+#include "client/entries/ldap_schema.h"
 #include "client/ldif/ldif_reader.h"
 #include "client/ldif/server_view.h"
 
@@ -41,9 +41,9 @@ class LdifSource : public entries::EntrySource {
     const std::string& Name() const override { return path_; }
     bool CheapRereads() const override { return true; }
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
-    DSCCODE Schema(ldap::SubschemaTexts& texts) override;
-    const ldap::LdapSchema* MappedSchema() const override { return &schema_; }
-    DSCCODE ReadEntry(const std::string& dn, ldap::Entry& entry) override;
+    DSCCODE Schema(entries::SubschemaTexts& texts) override;
+    const entries::LdapSchema* MappedSchema() const override { return &schema_; }
+    DSCCODE ReadEntry(const std::string& dn, entries::Entry& entry) override;
     DSCCODE ListChildren(const std::string& dn,
                          std::unique_ptr<entries::EntryCursor>& cursor) override;
     DSCCODE CountChildren(const std::string& dn, uint32_t& count) override;
@@ -54,11 +54,11 @@ class LdifSource : public entries::EntrySource {
     // it accepts as stored (a search's filter reads them all, as the server's does).
     // kUnreadableValue when a file:// value cannot be read.
     DSCCODE Read(size_t entry, const std::function<bool(std::string_view type)>* wanted,
-                 ldap::Entry& out) const;
+                 entries::Entry& out) const;
 
   private:
-    LdifSource(std::string path, LdifReader reader, ldap::SubschemaTexts texts,
-               ldap::NameMapper names, std::vector<size_t> tops);
+    LdifSource(std::string path, LdifReader reader, entries::SubschemaTexts texts,
+               entries::NameMapper names, std::vector<size_t> tops);
 
     // The entries below dn (the tops for the root, ""); ERR_NO_SUCH_ENTRY when the file
     // holds no such entry.
@@ -66,14 +66,14 @@ class LdifSource : public entries::EntrySource {
 
     std::string path_;
     LdifReader reader_;
-    ldap::SubschemaTexts texts_;
-    ldap::LdapSchema schema_; // for searches and the server's view
+    entries::SubschemaTexts texts_;
+    entries::LdapSchema schema_; // for searches and the server's view
     ServerView view_;
     // Whether the view keeps every attribute type the entries use, so that a read need not
     // ask it line by line.
     bool keepsAll_ = false;
-    ldap::NameMapper names_;   // for DN values in filters
-    std::vector<size_t> tops_; // the naming contexts' entries
+    entries::NameMapper names_; // for DN values in filters
+    std::vector<size_t> tops_;  // the naming contexts' entries
 };
 
 } // namespace treescan::client::ldif

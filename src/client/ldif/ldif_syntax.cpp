@@ -1,7 +1,7 @@
 #include "client/ldif/ldif_syntax.h"
 
 #include "client/directory/directory_types.h"
-#include "client/ldap/ldap_descriptions.h"
+#include "client/entries/ldap_descriptions.h"
 
 namespace treescan::client::ldif {
 
@@ -30,7 +30,7 @@ std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFau
         fault = {0, "no attribute description before ':'"};
         return std::nullopt;
     }
-    if (!ldap::IsAttributeDescription(description)) {
+    if (!entries::IsAttributeDescription(description)) {
         fault = {0, "bad attribute description " + Quoted(description)};
         return std::nullopt;
     }

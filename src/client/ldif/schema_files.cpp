@@ -225,12 +225,12 @@ bool SchemaFileReader::ReadLdifFile(const std::string& path, std::string& error)
         {"olcAttributeTypes", Kind::AttributeType},
         {"olcObjectClasses", Kind::ObjectClass},
     }};
-    ldap::Entry entry;
+    entries::Entry entry;
     for (size_t i = 0; i < reader->Size(); ++i) {
         if (!reader->ReadEntry(i, entry, error))
             return false;
         for (const auto& [name, kind] : kAttributes) {
-            const ldap::Attribute* attribute = ldap::FindAttribute(entry, name);
+            const entries::EntryAttribute* attribute = entries::FindAttribute(entry, name);
             for (size_t v = 0; attribute != nullptr && v < attribute->values.size(); ++v) {
                 std::string problem;
                 if (!Define(kind, WithoutOrdinal(attribute->values[v]), problem)) {
@@ -251,7 +251,8 @@ bool SchemaFileReader::ReadFile(const std::string& path, std::string& error) {
     return file && ReadSchemaText(file->Bytes(), path, error);
 }
 
-std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList, std::string& error) {
+std::optional<entries::SubschemaTexts> ReadSchemaFiles(std::string_view pathList,
+                                                       std::string& error) {
     SchemaFileReader reader;
     size_t start = 0;
     while (start <= pathList.size()) {
@@ -270,10 +271,10 @@ std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList, s
     return reader.Texts();
 }
 
-ldap::SubschemaTexts SubschemaTextsOf(const ldap::Entry& entry) {
-    ldap::SubschemaTexts texts;
+entries::SubschemaTexts SubschemaTextsOf(const entries::Entry& entry) {
+    entries::SubschemaTexts texts;
     auto take = [&](std::string_view name, std::vector<std::string>& list) {
-        if (const ldap::Attribute* attribute = ldap::FindAttribute(entry, name))
+        if (const entries::EntryAttribute* attribute = entries::FindAttribute(entry, name))
             list = attribute->values;
     };
     take("attributeTypes", texts.attributeTypes);

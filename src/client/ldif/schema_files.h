@@ -5,8 +5,8 @@
 // definition's OID and SYNTAX are expanded.
 #pragma once
 
-#include "client/ldap/ldap_entry.h"
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/ldap_entry.h"
+#include "client/entries/ldap_schema.h"
 
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ class SchemaFileReader {
     // Reads text in the .schema form; source names it in errors.
     bool ReadSchemaText(std::string_view text, std::string_view source, std::string& error);
 
-    const ldap::SubschemaTexts& Texts() const { return texts_; }
+    const entries::SubschemaTexts& Texts() const { return texts_; }
 
   private:
     enum class Kind { AttributeType, ObjectClass, LdapSyntax, ObjectIdentifier };
@@ -39,15 +39,16 @@ class SchemaFileReader {
     // The OID a macro use ("NAME" or "NAME:suffix") stands for; oid itself when it is none.
     std::optional<std::string> ExpandOid(std::string_view oid, std::string& problem) const;
 
-    ldap::SubschemaTexts texts_;
+    entries::SubschemaTexts texts_;
     std::unordered_map<std::string, std::string> macros_; // by the macro's lower-case name
 };
 
 // The definitions of the files pathList (DS_SCHEMA's value) names, in its order; none with
 // the message in error.
-std::optional<ldap::SubschemaTexts> ReadSchemaFiles(std::string_view pathList, std::string& error);
+std::optional<entries::SubschemaTexts> ReadSchemaFiles(std::string_view pathList,
+                                                       std::string& error);
 
 // The definitions a subschema entry holds (attributeTypes, objectClasses, ldapSyntaxes).
-ldap::SubschemaTexts SubschemaTextsOf(const ldap::Entry& entry);
+entries::SubschemaTexts SubschemaTextsOf(const entries::Entry& entry);
 
 } // namespace treescan::client::ldif

@@ -5,20 +5,20 @@
 
 namespace treescan::client::ldif {
 
-std::optional<ldap::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,
-                                                   const char* schemaFiles, std::string& error) {
+std::optional<entries::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,
+                                                      const char* schemaFiles, std::string& error) {
     if (std::optional<size_t> subschema = reader.SubschemaEntry()) {
-        ldap::Entry entry;
+        entries::Entry entry;
         if (!reader.ReadEntry(*subschema, entry, error))
             return std::nullopt;
         return SubschemaTextsOf(entry);
     }
     if (schemaFiles != nullptr) {
         // As slapd reads schema files: on top of the schema it builds in.
-        std::optional<ldap::SubschemaTexts> files = ReadSchemaFiles(schemaFiles, error);
+        std::optional<entries::SubschemaTexts> files = ReadSchemaFiles(schemaFiles, error);
         if (!files)
             return std::nullopt;
-        ldap::SubschemaTexts texts = SystemSchemaTexts();
+        entries::SubschemaTexts texts = SystemSchemaTexts();
         auto append = [](std::vector<std::string>& to, std::vector<std::string>& from) {
             to.insert(to.end(), std::make_move_iterator(from.begin()),
                       std::make_move_iterator(from.end()));

@@ -1,7 +1,7 @@
 // Which schema an LDIF source is read with.
 #pragma once
 
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/ldap_schema.h"
 #include "client/ldif/ldif_reader.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace treescan::client::ldif {
 // set) lists; the built-in
 // schemas. None with the message in error when the subschema entry or a schema file cannot
 // be read.
-std::optional<ldap::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,
-                                                   const char* schemaFiles, std::string& error);
+std::optional<entries::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,
+                                                      const char* schemaFiles, std::string& error);
 
 } // namespace treescan::client::ldif

@@ -1,6 +1,6 @@
 #include "client/ldif/server_view.h"
 
-#include "client/ldap/ldap_session.h"
+#include "client/entries/ldap_entry.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,8 +9,8 @@ namespace treescan::client::ldif {
 
 namespace {
 
-bool Asked(const ldap::LdapAttributeType& type) {
-    for (const std::string& asked : ldap::kEntryAttributes) {
+bool Asked(const entries::LdapAttributeType& type) {
+    for (const std::string& asked : entries::kEntryAttributes) {
         for (const std::string& name : type.names) {
             if (NamesEqual(asked, name))
                 return true;
@@ -21,8 +21,8 @@ bool Asked(const ldap::LdapAttributeType& type) {
 
 } // namespace
 
-ServerView::ServerView(const ldap::LdapSchema& schema) : schema_(schema) {
-    for (const ldap::LdapAttributeType& type : schema.attributeTypes) {
+ServerView::ServerView(const entries::LdapSchema& schema) : schema_(schema) {
+    for (const entries::LdapAttributeType& type : schema.attributeTypes) {
         if (!type.operational || Asked(type))
             continue;
         for (const std::string& name : type.names)
@@ -50,17 +50,17 @@ bool ServerView::IsSubclass(const ClassDef& cls, const ClassDef& of) const {
     return false;
 }
 
-std::string_view ServerView::StructuralClass(const ldap::Attribute* classes) const {
+std::string_view ServerView::StructuralClass(const entries::EntryAttribute* classes) const {
     if (classes == nullptr)
         return {};
     // Entries share a few lists of classes: each list's answer is worked out once.
     classesKey_.clear();
     for (const std::string& value : classes->values)
-        ldap::AppendKeyPart(classesKey_, value);
+        entries::AppendKeyPart(classesKey_, value);
     return structuralOf_.Get(classesKey_, [&] { return StructuralOf(*classes); });
 }
 
-std::string ServerView::StructuralOf(const ldap::Attribute& classes) const {
+std::string ServerView::StructuralOf(const entries::EntryAttribute& classes) const {
     std::vector<const ClassDef*> structural;
     for (const std::string& value : classes.values) {
         const ClassDef* cls = schema_.schema.FindClass(value);
@@ -78,9 +78,9 @@ std::string ServerView::StructuralOf(const ldap::Attribute& classes) const {
     return {};
 }
 
-void ServerView::Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry, size_t held,
+void ServerView::Complete(std::string_view dn, bool hasChildren, entries::Entry& entry, size_t held,
                           const std::function<bool(std::string_view type)>* wanted) const {
-    auto find = [&](std::string_view type) -> const ldap::Attribute* {
+    auto find = [&](std::string_view type) -> const entries::EntryAttribute* {
         for (size_t i = 0; i < held; ++i) {
             if (NamesEqual(entry.attributes[i].description, type))
                 return &entry.attributes[i];
@@ -94,7 +94,7 @@ void ServerView::Complete(std::string_view dn, bool hasChildren, ldap::Entry& en
     auto add = [&](std::string_view type, std::string_view value) {
         if (used == entry.attributes.size())
             entry.attributes.emplace_back();
-        ldap::Attribute& attribute = entry.attributes[used++];
+        entries::EntryAttribute& attribute = entry.attributes[used++];
         attribute.description.assign(type);
         attribute.values.resize(1);
         attribute.values[0].assign(value);

@@ -1,14 +1,14 @@
 // An export's entries as a read of the server gives them (the LDAP source asks for all user
-// attributes and the operational ones in ldap::kEntryAttributes): operational attributes the
+// attributes and the operational ones in entries::kEntryAttributes): operational attributes the
 // client does not ask for (entryUUID, entryCSN, creatorsName...) are left out, and those the
 // server computes are added as slapd computes them: entryDN, hasSubordinates, and
 // structuralObjectClass when the export does not hold it.
 #pragma once
 
 #include "client/directory/directory_types.h"
-#include "client/ldap/kept_answers.h"
-#include "client/ldap/ldap_entry.h"
-#include "client/ldap/ldap_schema.h"
+#include "client/entries/kept_answers.h"
+#include "client/entries/ldap_entry.h"
+#include "client/entries/ldap_schema.h"
 
 #include <functional>
 #include <string>
@@ -19,14 +19,14 @@ namespace treescan::client::ldif {
 
 class ServerView {
   public:
-    explicit ServerView(const ldap::LdapSchema& schema);
+    explicit ServerView(const entries::LdapSchema& schema);
 
     // Whether a read keeps attributes of type (a description without options).
     bool Keeps(std::string_view type) const;
     // Adds what the server computes to the first held attributes of entry, read with Keeps,
     // and cuts the attributes after them, whose storage the additions reuse; dn as the server
     // spells it. With wanted, only the attributes whose type it accepts.
-    void Complete(std::string_view dn, bool hasChildren, ldap::Entry& entry, size_t held,
+    void Complete(std::string_view dn, bool hasChildren, entries::Entry& entry, size_t held,
                   const std::function<bool(std::string_view type)>* wanted = nullptr) const;
 
   private:
@@ -36,14 +36,14 @@ class ServerView {
     // The structural class of an entry's objectClass values (classes, null when it has none):
     // the one no other of them derives from; empty when they name none. Valid until the next
     // call.
-    std::string_view StructuralClass(const ldap::Attribute* classes) const;
-    std::string StructuralOf(const ldap::Attribute& classes) const;
+    std::string_view StructuralClass(const entries::EntryAttribute* classes) const;
+    std::string StructuralOf(const entries::EntryAttribute& classes) const;
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
 
-    const ldap::LdapSchema& schema_;
+    const entries::LdapSchema& schema_;
     std::unordered_set<std::string, NameKeyHash, NameKeyEqual> dropped_; // names and OIDs
     // The structural class of lists of classes, by their values; the key being looked up.
-    mutable ldap::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
+    mutable entries::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
     mutable std::string classesKey_;
 };
 

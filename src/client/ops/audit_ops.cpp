@@ -1,7 +1,7 @@
 // Container auditing: which server is asked about an object, and the audit status it gives.
-#include "client/connection_table.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
+#include "client/ops/state/connection_table.h"
 
 #include "platform/client_sdk.h"
 

@@ -1,7 +1,7 @@
 // Finding and obtaining the workstation's connections to the file server at a network address.
-#include "client/connection_table.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
+#include "client/ops/state/connection_table.h"
 
 #include "platform/client_sdk.h"
 

@@ -1,9 +1,9 @@
 // Building a search filter and putting it into a search-filter request buffer.
-#include "client/client_state.h"
-#include "client/handle_registry.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_support.h"
+#include "client/ops/state/client_state.h"
+#include "client/ops/state/handle_registry.h"
 
 using namespace treescan::client;
 

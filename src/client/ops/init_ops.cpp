@@ -1,34 +1,19 @@
-// Client initialisation (the directory DS_DIRECTORY names: an LDAP URL, an LDIF export or a
-// snapshot path, or the built-in sample), the locale conventions and the Unicode tables.
-#include "client/entries/entry_directory.h"
-#include "client/ldap/ldap_source.h"
-#include "client/ldap/ldap_url.h"
-#include "client/ldif/ldif_source.h"
-#include "client/ldif/schema_files.h"
+// Client initialisation (the directory DS_DIRECTORY names, chosen in directory_choice.h), the
+// locale conventions and the Unicode tables.
+#include "client/ops/directory_choice.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
-#include "client/snapshot/snapshot_loader.h"
 
 #include "platform/client_sdk.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <optional>
-#include <string>
-
-#include <sys/stat.h>
+#include <string_view>
 
 using namespace treescan::client;
-// Named one by one: libldap's own "struct ldap" makes a bare ldap:: ambiguous here.
-using treescan::client::ldap::IsLdapUrl;
-using treescan::client::ldap::LdapSource;
 
 namespace {
-
-constexpr std::string_view kSampleSourceName = "<built-in sample>";
 
 // The one locale the client knows: United States, code page 437.
 constexpr int kCountryId = 1;
@@ -64,77 +49,11 @@ constexpr Llconv kConventions = {
     .reserved = {},
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole content of a file, or the errno of the failure.
-std::optional<std::string> ReadWholeFile(const char* path, int& error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    // Room for the whole text at once when it is a plain file, so that the text never doubles.
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        text.reserve(static_cast<size_t>(status.st_size));
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        text.append(chunk, got);
-    if (std::ferror(file.get())) {
-        error = errno;
-        return std::nullopt;
-    }
-    return text;
-}
-
-// Starts the client over the directory of an entry source. Without a source, or when its
-// directory cannot be made, writes the one line of error to standard error and leaves the client
-// not started.
-DSCCODE StartEntryClient(std::unique_ptr<entries::EntrySource> source, std::string error) {
-    std::unique_ptr<entries::EntryDirectory> directory;
-    if (source)
-        directory = entries::EntryDirectory::Create(std::move(source), error);
-    if (!directory) {
-        State() = ClientState{};
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return ERR_SYSTEM_ERROR;
-    }
-    StartClient(std::move(directory));
-    return 0;
-}
-
 // NetCallsInit's work; its guard handles what this throws.
 DSCCODE StartFromEnvironment(void* reserved1, void* reserved2) {
     if (reserved1 != nullptr || reserved2 != nullptr)
         return INVALID_PARAMETER;
-    const char* path = std::getenv("DS_DIRECTORY");
-    DSCCODE ccode;
-    if (path == nullptr || *path == '\0') {
-        ccode = StartClient(kSampleSnapshot, kSampleSourceName);
-    } else if (IsLdapUrl(path)) {
-        std::string error;
-        std::unique_ptr<LdapSource> source = LdapSource::Open(path, error);
-        ccode = StartEntryClient(std::move(source), std::move(error));
-    } else if (ldif::IsLdifPath(path)) {
-        std::string error;
-        std::unique_ptr<ldif::LdifSource> source = ldif::LdifSource::Open(
-            path, ldif::LdifOptionsFromEnvironment(), std::getenv(ldif::kSchemaVariable), error);
-        ccode = StartEntryClient(std::move(source), std::move(error));
-    } else {
-        int error = 0;
-        std::optional<std::string> text = ReadWholeFile(path, error);
-        if (!text) {
-            State() = ClientState{};
-            std::fprintf(stderr, "%s:1:1: cannot read the snapshot: %s\n", path,
-                         std::strerror(error));
-            return ERR_SYSTEM_ERROR;
-        }
-        ccode = StartClient(*text, path);
-    }
+    DSCCODE ccode = StartChosenDirectory(std::getenv("DS_DIRECTORY"));
     if (ccode != 0)
         return ccode;
     // Faults of the snapshot just loaded may make the initialisation itself fail.

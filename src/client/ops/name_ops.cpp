@@ -1,8 +1,8 @@
 // Abbreviating a name relative to the context's name context.
-#include "client/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_support.h"
+#include "client/ops/state/client_state.h"
 
 using namespace treescan::client;
 

@@ -1,6 +1,6 @@
 #include "client/ops/op_call.h"
 
-#include "client/connection_table.h"
+#include "client/ops/state/connection_table.h"
 
 namespace treescan::client {
 

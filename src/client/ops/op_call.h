@@ -5,7 +5,7 @@
 //                          .Pointers(object && iterationHandle).Check())
 #pragma once
 
-#include "client/client_state.h"
+#include "client/ops/state/client_state.h"
 
 #include <string_view>
 #include <utility>

@@ -3,7 +3,7 @@
 // portion goes on from.
 #pragma once
 
-#include "client/client_state.h"
+#include "client/ops/state/client_state.h"
 
 #include <cstdint>
 #include <utility>

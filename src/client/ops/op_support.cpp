@@ -1,6 +1,6 @@
 #include "client/ops/op_support.h"
 
-#include "client/handle_registry.h"
+#include "client/ops/state/handle_registry.h"
 
 namespace treescan::client {
 

@@ -2,11 +2,11 @@
 // looked up and checked, and the object information records.
 #pragma once
 
-#include "client/buffer.h"
-#include "client/client_state.h"
+#include "client/core/buffer.h"
 #include "client/directory/directory.h"
-#include "client/handle_registry.h"
 #include "client/ops/op_call.h"
+#include "client/ops/state/client_state.h"
+#include "client/ops/state/handle_registry.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // Listing the partitions a file server holds replicas of.
-#include "client/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
+#include "client/ops/state/client_state.h"
 
 using namespace treescan::client;
 

@@ -1,12 +1,12 @@
 // Reading an object's attributes and taking the attributes and values out of a result.
-#include "client/client_state.h"
+#include "client/core/value_codec.h"
+#include "client/core/value_records.h"
+#include "client/ops/attribute_packing.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
-#include "client/value_codec.h"
-#include "client/value_entries.h"
-#include "client/value_layout.h"
+#include "client/ops/state/client_state.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,9 @@
 // Reading attribute and class definitions and taking them out of a result.
-#include "client/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
+#include "client/ops/state/client_state.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 // Searching the tree for objects that match a filter.
-#include "client/client_state.h"
+#include "client/ops/attribute_packing.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_portion.h"
 #include "client/ops/op_support.h"
-#include "client/value_entries.h"
+#include "client/ops/state/client_state.h"
 
 using namespace treescan::client;
 

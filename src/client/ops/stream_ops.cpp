@@ -1,8 +1,8 @@
 // Stream attributes: an open stream is a file descriptor that read() delivers the content from.
-#include "client/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/op_support.h"
+#include "client/ops/state/client_state.h"
 
 #include "platform/client_sdk.h"
 

@@ -73,7 +73,6 @@ void ReadFaults(LoadContext& context, const YamlNode& node) {
     while (!reader.AtCollectionEnd()) {
         YamlNode item = reader.Next();
         Fault fault;
-        fault.pos = item.pos;
         KeySet given = ReadFields(reader, item, kKeys, kWhat, [&](size_t key, const YamlNode&) {
             YamlNode value = reader.Next();
             std::string what = KeyLabel(kKeys[key]);

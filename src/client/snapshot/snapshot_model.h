@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/directory/directory_types.h"
+#include "client/directory/fault.h"
 #include "client/directory/schema.h"
 #include "client/snapshot/model_arena.h"
 #include "client/snapshot/name_index.h"
@@ -48,19 +49,6 @@ struct Object {
 struct ClassList {
     std::vector<std::string> names; // the first is the base class
     std::vector<ObjectId> objects;  // in file order
-};
-
-// ---- Faults ---------------------------------------------------------------------------------
-
-struct Fault {
-    std::string op;
-    std::optional<std::string> object;
-    std::optional<std::string> attribute;
-    std::optional<std::string> className;
-    std::optional<std::string> server;
-    std::optional<uint32_t> call;
-    DSCCODE code = 0;
-    SourcePos pos;
 };
 
 // ---- The whole snapshot ---------------------------------------------------------------------

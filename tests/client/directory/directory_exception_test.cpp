@@ -1,8 +1,8 @@
 // An exception from deep inside an operation never reaches the caller: the SDK call gives the
 // code the exception stands for, and the client stays usable.
-#include "client/client_state.h"
 #include "client/directory/forwarding_directory.h"
 #include "client/ops/server_ops_network.h"
+#include "client/ops/state/client_state.h"
 #include "support/named_case.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // A directory call that fails hands its completion code to the caller of the SDK operation
 // unchanged: the operations pass on what the directory says, whatever backend serves it.
-#include "client/client_state.h"
 #include "client/directory/forwarding_directory.h"
 #include "client/ops/directory_ops_fixture.h"
+#include "client/ops/state/client_state.h"
 #include "support/named_case.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // A directory that serves listings page by page (as a live directory does) gives the same
 // listing through DSList as one that serves every child at once, in portions of any size.
-#include "client/client_state.h"
 #include "client/directory/forwarding_directory.h"
 #include "client/ops/directory_ops_fixture.h"
+#include "client/ops/state/client_state.h"
 
 #include <string>
 #include <vector>

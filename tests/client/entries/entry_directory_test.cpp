@@ -22,10 +22,10 @@ using client::Continuation;
 using client::ObjectId;
 using client::ObjectInfo;
 using client::TextValue;
+using client::entries::Entry;
 using client::entries::EntryCursor;
 using client::entries::EntryDirectory;
 using client::entries::EntrySource;
-using client::ldap::Entry;
 using ::testing::ElementsAre;
 
 constexpr size_t kPageSize = 2;
@@ -71,7 +71,7 @@ class MemorySource final : public EntrySource {
         contexts = {"dc=t"};
         return 0;
     }
-    DSCCODE Schema(client::ldap::SubschemaTexts& texts) override {
+    DSCCODE Schema(client::entries::SubschemaTexts& texts) override {
         const std::string text = "1.3.6.1.4.1.1466.115.121.1.15";
         texts.attributeTypes = {
             "( 2.5.4.0 NAME 'objectClass' SYNTAX 1.3.6.1.4.1.1466.115.121.1.38 )",
@@ -486,7 +486,8 @@ TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherHaveTheClassesOfTheirOw
 TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherServeTheAttributesOfTheirOwnLines) {
     std::vector<Entry> entries = SmallTree();
     entries.push_back(Unit("ou=C,dc=t", "C", true));
-    auto sibling = [&](const std::string& cn, std::vector<client::ldap::Attribute> attributes) {
+    auto sibling = [&](const std::string& cn,
+                       std::vector<client::entries::EntryAttribute> attributes) {
         Entry& entry = entries.emplace_back(Device("cn=" + cn + ",ou=C,dc=t", cn));
         entry.attributes.insert(entry.attributes.begin() + 1, attributes.begin(), attributes.end());
     };

@@ -10,7 +10,7 @@
 namespace treescan::testing {
 namespace {
 
-using namespace client::ldap;
+using namespace client::ldap_server;
 using ::testing::ValuesIn;
 
 struct CodeCase : NamedCase {

@@ -9,8 +9,8 @@
 namespace treescan::testing {
 namespace {
 
-using client::ldap::ReadPasswordFile;
-using client::ldap::Secret;
+using client::ldap_server::ReadPasswordFile;
+using client::ldap_server::Secret;
 using ::testing::HasSubstr;
 
 enum class File { kRegular, kDirectory, kMissing };

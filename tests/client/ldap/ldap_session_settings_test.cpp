@@ -9,8 +9,8 @@
 namespace treescan::testing {
 namespace {
 
-using client::ldap::SessionSettings;
-using client::ldap::SettingsFromEnvironment;
+using client::ldap_server::SessionSettings;
+using client::ldap_server::SettingsFromEnvironment;
 using ::testing::HasSubstr;
 
 // Sets the DS_ variables of a row for the test's duration (null: unset) and restores them.
@@ -43,10 +43,10 @@ struct EnvironmentCase : NamedCase {
 };
 
 const EnvironmentCase kEnvironmentCases[] = {
-    {{"defaults"}, nullptr, nullptr, false, client::ldap::kDefaultPageSize, ""},
-    {{"start_tls_yes"}, "yes", nullptr, true, client::ldap::kDefaultPageSize, ""},
-    {{"start_tls_demand"}, "demand", nullptr, true, client::ldap::kDefaultPageSize, ""},
-    {{"start_tls_no"}, "no", nullptr, false, client::ldap::kDefaultPageSize, ""},
+    {{"defaults"}, nullptr, nullptr, false, client::ldap_server::kDefaultPageSize, ""},
+    {{"start_tls_yes"}, "yes", nullptr, true, client::ldap_server::kDefaultPageSize, ""},
+    {{"start_tls_demand"}, "demand", nullptr, true, client::ldap_server::kDefaultPageSize, ""},
+    {{"start_tls_no"}, "no", nullptr, false, client::ldap_server::kDefaultPageSize, ""},
     {{"start_tls_unknown"}, "maybe", nullptr, false, 0, "DS_STARTTLS=maybe: expected"},
     {{"page_size"}, nullptr, "25", false, 25, ""},
     {{"page_size_zero"}, nullptr, "0", false, 0, "DS_PAGE_SIZE=0: expected a positive number"},
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsFromEnvironmentTest,
 
 // ---- How to bind --------------------------------------------------------------------------------
 
-using client::ldap::BindMethod;
-using client::ldap::ChooseBind;
+using client::ldap_server::BindMethod;
+using client::ldap_server::ChooseBind;
 
 struct BindCase : NamedCase {
     const char* bindDn;
@@ -120,7 +120,7 @@ TEST_P(ChooseBindTest, FirstApplyingRuleDecides) {
     SessionSettings settings;
     settings.bindDn = row.bindDn;
     settings.passwordFile = row.passwordFile;
-    client::ldap::BindChoice choice = ChooseBind(settings, row.saslMech, row.ldapi);
+    client::ldap_server::BindChoice choice = ChooseBind(settings, row.saslMech, row.ldapi);
     EXPECT_EQ(choice.method, row.expected);
     EXPECT_THAT(choice.problem, HasSubstr(row.problem));
 }

@@ -13,10 +13,10 @@
 namespace treescan::testing {
 namespace {
 
-using client::ldap::LdapError;
-using client::ldap::SearchPage;
-using client::ldap::Session;
-using client::ldap::SessionSettings;
+using client::ldap_server::LdapError;
+using client::ldap_server::SearchPage;
+using client::ldap_server::Session;
+using client::ldap_server::SessionSettings;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -231,7 +231,7 @@ TEST_P(SilentServerTest, FailsTheStepNamingTheUrl) {
     std::string message = openError;
     if (row.step == Silent::kRead) {
         ASSERT_TRUE(session) << openError;
-        client::ldap::RootDse dse;
+        client::ldap_server::RootDse dse;
         LdapError error;
         EXPECT_FALSE(session->ReadRootDse(dse, error));
         EXPECT_EQ(error.code, LDAP_TIMEOUT);

@@ -43,8 +43,8 @@ class LdapSourceTest : public ::testing::Test {
     void SetUp() override {
         setenv("LDAPNOINIT", "1", 1);
         std::string error;
-        std::unique_ptr<client::ldap::LdapSource> source =
-            client::ldap::LdapSource::Open(server_->Uri() + "/", error);
+        std::unique_ptr<client::ldap_server::LdapSource> source =
+            client::ldap_server::LdapSource::Open(server_->Uri() + "/", error);
         ASSERT_TRUE(source) << error;
         directory_ = EntryDirectory::Create(std::move(source), error);
         ASSERT_TRUE(directory_) << error;

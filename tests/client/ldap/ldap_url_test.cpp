@@ -9,9 +9,9 @@
 namespace treescan::testing {
 namespace {
 
-using client::ldap::IsLdapUrl;
-using client::ldap::LdapUrl;
-using client::ldap::ParseLdapUrl;
+using client::ldap_server::IsLdapUrl;
+using client::ldap_server::LdapUrl;
+using client::ldap_server::ParseLdapUrl;
 using ::testing::HasSubstr;
 using ::testing::ValuesIn;
 

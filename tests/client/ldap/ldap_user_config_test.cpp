@@ -13,8 +13,8 @@ namespace treescan::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using client::ldap::UserBindDn;
-using client::ldap::UserConfigPlaces;
+using client::ldap_server::UserBindDn;
+using client::ldap_server::UserConfigPlaces;
 
 // Files are named relative to a fresh directory holding home/ and cwd/.
 struct BindDnCase : NamedCase {

@@ -7,8 +7,8 @@
 namespace treescan::testing {
 
 namespace fs = std::filesystem;
-using client::ldap::Session;
-using client::ldap::SessionSettings;
+using client::ldap_server::Session;
+using client::ldap_server::SessionSettings;
 
 namespace {
 

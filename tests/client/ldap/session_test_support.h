@@ -46,12 +46,12 @@ void MakeCertificate(const std::filesystem::path& dir);
 std::string WriteFile(const std::string& path, std::string_view contents, mode_t mode);
 
 // Settings for url on the test server: its certificate trusted, anonymous.
-client::ldap::SessionSettings ServerSettings(const std::string& url);
+client::ldap_server::SessionSettings ServerSettings(const std::string& url);
 
 // Settings that bind as the server's root DN with a private password file holding password.
-client::ldap::SessionSettings BoundSettings(const std::string& password);
+client::ldap_server::SessionSettings BoundSettings(const std::string& password);
 
 // A session that must open; the test fails with the message otherwise.
-client::ldap::Session OpenOrFail(const client::ldap::SessionSettings& settings);
+client::ldap_server::Session OpenOrFail(const client::ldap_server::SessionSettings& settings);
 
 } // namespace treescan::testing

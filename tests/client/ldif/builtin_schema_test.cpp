@@ -10,8 +10,8 @@
 namespace treescan::testing {
 namespace {
 
-using client::ldap::LdapSchema;
-using client::ldap::MapSchema;
+using client::entries::LdapSchema;
+using client::entries::MapSchema;
 using ::testing::IsEmpty;
 using ::testing::ValuesIn;
 

@@ -115,7 +115,7 @@ TEST(LdifReaderText, LinesOfOneDescriptionAreGatheredInFileOrder) {
     LdifFiles files;
     LdifReader reader =
         Accepted(files, "dn: cn=a\ncn: a\nsn: s\nCN: b\ncn;lang-en: c\ncn: d\ncn;LANG-EN: e\n");
-    client::ldap::Entry entry;
+    client::entries::Entry entry;
     std::string error;
     ASSERT_TRUE(reader.ReadEntry(0, entry, error)) << error;
     EXPECT_EQ(entry.dn, "cn=a");
@@ -156,7 +156,7 @@ TEST(LdifReaderUrls, UnreadableFileIsAnErrorOfTheIndexOrOfTheRead) {
     files.Write("missing.jpg", "bytes");
     LdifReader reader = Accepted(files, text, LdifOptions{true});
     std::filesystem::remove(missing);
-    client::ldap::Entry entry;
+    client::entries::Entry entry;
     EXPECT_FALSE(reader.ReadEntry(0, entry, error));
     EXPECT_EQ(error, message);
 }

@@ -37,10 +37,11 @@ std::unique_ptr<LdifSource> Opened(const std::string& path, const char* schemaFi
 }
 
 // Every entry a cursor gives, read to its end; the pages' sizes in pages.
-std::vector<client::ldap::Entry> Drain(EntryCursor& cursor, std::vector<size_t>* pages = nullptr) {
-    std::vector<client::ldap::Entry> all;
+std::vector<client::entries::Entry> Drain(EntryCursor& cursor,
+                                          std::vector<size_t>* pages = nullptr) {
+    std::vector<client::entries::Entry> all;
     for (bool done = false; !done;) {
-        std::vector<client::ldap::Entry> page;
+        std::vector<client::entries::Entry> page;
         if (DSCCODE code = cursor.Next(page, done))
             throw std::runtime_error("Next failed: " + std::to_string(code));
         if (pages != nullptr)
@@ -50,9 +51,9 @@ std::vector<client::ldap::Entry> Drain(EntryCursor& cursor, std::vector<size_t>*
     return all;
 }
 
-std::vector<std::string> DnsOf(const std::vector<client::ldap::Entry>& entries) {
+std::vector<std::string> DnsOf(const std::vector<client::entries::Entry>& entries) {
     std::vector<std::string> dns;
-    for (const client::ldap::Entry& entry : entries)
+    for (const client::entries::Entry& entry : entries)
         dns.push_back(entry.dn);
     return dns;
 }
@@ -64,9 +65,9 @@ std::vector<std::string> Children(LdifSource& source, const std::string& dn) {
 }
 
 // "description: value" lines of an entry, in order.
-std::vector<std::string> Lines(const client::ldap::Entry& entry) {
+std::vector<std::string> Lines(const client::entries::Entry& entry) {
     std::vector<std::string> lines;
-    for (const client::ldap::Attribute& attribute : entry.attributes) {
+    for (const client::entries::EntryAttribute& attribute : entry.attributes) {
         for (const std::string& value : attribute.values)
             lines.push_back(attribute.description + ": " + value);
     }
@@ -89,7 +90,7 @@ TEST(LdifSource, TheTopsAreTheNamingContextsAndChildrenMayComeFirst) {
     EXPECT_EQ(count, 2u);
     std::unique_ptr<EntryCursor> cursor;
     EXPECT_EQ(source->ListChildren("ou=Nobody,dc=example,dc=com", cursor), ERR_NO_SUCH_ENTRY);
-    client::ldap::Entry entry;
+    client::entries::Entry entry;
     EXPECT_EQ(source->ReadEntry("cn=Nobody,dc=example,dc=com", entry), ERR_NO_SUCH_ENTRY);
 }
 
@@ -98,7 +99,7 @@ TEST(LdifSource, TheTopsAreTheNamingContextsAndChildrenMayComeFirst) {
 // made.
 TEST(LdifSource, EntriesReadAsTheServerGivesThem) {
     std::unique_ptr<LdifSource> source = Opened(kFixtures + "export.ldif");
-    client::ldap::Entry entry;
+    client::entries::Entry entry;
     ASSERT_EQ(source->ReadEntry("cn=Bob Smith,ou=People,dc=example,dc=com", entry), 0);
     EXPECT_THAT(Lines(entry),
                 ElementsAre("objectClass: inetOrgPerson", "cn: Bob Smith", "sn: Smith",
@@ -262,7 +263,7 @@ TEST(LdifSource, SearchThatCannotMatchStillReadsUrlValues) {
 
     std::filesystem::remove(classFile);
     ASSERT_EQ(source->Search("", DS_SEARCH_SUBTREE, none, cursor), 0);
-    std::vector<client::ldap::Entry> page;
+    std::vector<client::entries::Entry> page;
     bool done = false;
     EXPECT_EQ(cursor->Next(page, done), client::ldif::kUnreadableValue);
 }
@@ -273,12 +274,12 @@ TEST(LdifSource, SubschemaEntryGivesTheSchemaAndIsHidden) {
     std::vector<std::string> contexts;
     ASSERT_EQ(source->NamingContexts(contexts), 0);
     EXPECT_THAT(contexts, ElementsAre("o=Acme"));
-    client::ldap::SubschemaTexts texts;
+    client::entries::SubschemaTexts texts;
     ASSERT_EQ(source->Schema(texts), 0);
     EXPECT_THAT(texts.objectClasses, ::testing::Contains(HasSubstr("'badge'")));
     EXPECT_THAT(texts.attributeTypes,
                 ::testing::Not(::testing::Contains(HasSubstr("'telephoneNumber'")))); // built in
-    client::ldap::Entry entry;
+    client::entries::Entry entry;
     EXPECT_EQ(source->ReadEntry("cn=Subschema", entry), ERR_NO_SUCH_ENTRY);
     std::unique_ptr<EntryCursor> cursor;
     ASSERT_EQ(source->Search("", DS_SEARCH_SUBTREE,
@@ -291,7 +292,7 @@ TEST(LdifSource, SubschemaEntryGivesTheSchemaAndIsHidden) {
 TEST(LdifSource, SchemaFromSchemaFiles) {
     const std::string files = "/etc/ldap/schema/core.schema:" + kFixtures + "badge.schema";
     std::unique_ptr<LdifSource> source = Opened(kFixtures + "badge.ldif", files.c_str());
-    client::ldap::Entry entry;
+    client::entries::Entry entry;
     ASSERT_EQ(source->ReadEntry("cn=B1,o=Acme", entry), 0);
     EXPECT_THAT(Lines(entry), ::testing::Contains("structuralObjectClass: badge"));
 

@@ -18,12 +18,12 @@ std::optional<client::ldif::LdifReader> LdifFiles::Index(std::string_view text,
 }
 
 std::vector<std::string> EntryLines(const client::ldif::LdifReader& reader, size_t entry) {
-    client::ldap::Entry read;
+    client::entries::Entry read;
     std::string error;
     if (!reader.ReadEntry(entry, read, error))
         return {"<error> " + error};
     std::vector<std::string> lines;
-    for (const client::ldap::Attribute& attribute : read.attributes) {
+    for (const client::entries::EntryAttribute& attribute : read.attributes) {
         for (const std::string& value : attribute.values)
             lines.push_back(attribute.description + ": " + value);
     }

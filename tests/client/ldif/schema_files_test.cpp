@@ -16,7 +16,7 @@
 namespace treescan::testing {
 namespace {
 
-using client::ldap::SubschemaTexts;
+using client::entries::SubschemaTexts;
 using client::ldif::LdifReader;
 using client::ldif::ReadSchemaFiles;
 using client::ldif::SchemaFileReader;
@@ -208,7 +208,7 @@ std::vector<std::string> Described(const SubschemaTexts& texts) {
             text += name + " ";
         return text;
     };
-    const client::ldap::LdapSchema mapped = client::ldap::MapSchema(texts);
+    const client::entries::LdapSchema mapped = client::entries::MapSchema(texts);
     for (const std::string& problem : mapped.problems)
         lines.push_back("problem " + problem);
     for (const client::AttributeDef& def : mapped.schema.attributes)

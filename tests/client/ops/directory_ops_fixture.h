@@ -2,7 +2,8 @@
 // after each test.
 #pragma once
 
-#include "client/client_state.h"
+#include "client/ops/directory_choice.h"
+#include "client/ops/state/client_state.h"
 #include "platform/client_sdk.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // client loaded.
 #pragma once
 
-#include "client/client_state.h"
-#include "client/directory/snapshot_directory.h"
+#include "client/ops/state/client_state.h"
+#include "client/snapshot/snapshot_directory.h"
 
 namespace treescan::client {
 

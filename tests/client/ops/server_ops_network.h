@@ -16,7 +16,8 @@
 // O=Beta (secondary), O=Acme (read-only). Volumes of FS1 and FS2 are given by each test.
 #pragma once
 
-#include "client/client_state.h"
+#include "client/ops/directory_choice.h"
+#include "client/ops/state/client_state.h"
 #include "platform/client_sdk.h"
 
 #include <gtest/gtest.h>

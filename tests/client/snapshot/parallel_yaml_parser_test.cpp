@@ -1,9 +1,9 @@
 // The parse in pieces: where the text is cut, and that the events it hands out are libyaml's
 // own for the whole text, on texts whose lines mislead a cut made from lines alone.
+#include "client/core/value_codec.h"
 #include "client/snapshot/snapshot_loader.h"
 #include "client/snapshot/yaml_pieces.h"
-#include "client/value_codec.h"
-#include "yaml_piece_check.h"
+#include "support/snapshot/yaml_piece_check.h"
 
 #include "support/named_case.h"
 

@@ -1,6 +1,7 @@
 #include "support/tool/client_hooks.h"
 
-#include "client/client_state.h"
+#include "client/ops/directory_choice.h"
+#include "client/ops/state/client_state.h"
 
 namespace treescan::testing {
 
