@@ -7,7 +7,7 @@
 namespace {
 
 const char usage[] =
-    "Usage: treescan [--help]\n"
+    "Usage: treescan [-h | --help]\n"
     "\n"
     "Reports the Directory Services tree of a file-server network: every object below a\n"
     "starting object, with its header, its attributes and their values, and the numbers of\n"
@@ -23,10 +23,23 @@ const char usage[] =
     "  C  continue: run the report\n"
     "  Q  quit\n"
     "\n"
+    "The directory reported, by DS_DIRECTORY:\n"
+    "  unset or empty                  the sample network built into the program\n"
+    "  path.yaml (any other path)      a directory snapshot (docs/snapshot-format.md)\n"
+    "  path.ldif                       an LDIF export of an LDAP server (docs/ldif-source.md)\n"
+    "  ldap://host[:port]/base         a live LDAP server; also ldaps:// and\n"
+    "                                  ldapi://socket-path/ (docs/ldap-backend.md)\n"
+    "\n"
     "Environment:\n"
-    "  DS_DIRECTORY  the directory snapshot (YAML) to report; unset or empty: the built-in\n"
-    "                sample network\n"
-    "  TZ            time zone of the times shown (EST5EDT when unset)\n"
+    "  DS_DIRECTORY      the directory reported (above)\n"
+    "  DS_PASSWORD_FILE  LDAP: the file holding the bind DN's password (mode 600)\n"
+    "  DS_STARTTLS       LDAP: yes or demand sends StartTLS before binding; no (default)\n"
+    "  DS_PAGE_SIZE      LDAP: entries per page of a listing (default 500)\n"
+    "  DS_SCHEMA         LDIF: schema files, separated by ':', when the export has none\n"
+    "  DS_LDIF_URLS      LDIF: 1 or yes reads the local file:// URLs of \":<\" values\n"
+    "  DS_LDIF_UNKNOWN   LDIF: 1 or yes lets types and classes the schema lacks through\n"
+    "  TZ                time zone of the times shown (EST5EDT when unset)\n"
+    "  LDAP connections also follow ldap.conf(5) and ldaprc (BINDDN, TLS_CACERT, TIMEOUT...).\n"
     "\n"
     "Exit codes: 0 after a completed report or Q, 1 after a failure, 2 for a wrong argument.\n";
 
@@ -34,7 +47,7 @@ const char usage[] =
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--help") != 0) {
+        if (strcmp(argv[i], "--help") != 0 && strcmp(argv[i], "-h") != 0) {
             fprintf(stderr, "treescan: unexpected argument '%s' (try --help)\n", argv[i]);
             return 2;
         }

@@ -1,7 +1,7 @@
 // The client's request and result buffers and the byte encoding of what they hold.
 //
 // A buffer holds at most `capacity` bytes. Every integer is a 32-bit little-endian word, every
-// text a 16-bit little-endian length and its bytes (no terminator). The bytes begin with a
+// text a 32-bit little-endian length and its bytes (no terminator). The bytes begin with a
 // header of three words: what the buffer holds (BufferContent), a detail of it (the request
 // operation or the information type of a result) and the number of entries; the entries follow.
 // The Get operations take the entries out strictly in order through a ByteReader, so corrupt or

@@ -1,8 +1,8 @@
 #include "client/entries/ldap_names.h"
 
-#include "client/entries/ldap_descriptions.h"
-
+#include "client/core/hex_digit.h"
 #include "client/directory/schema.h"
+#include "client/entries/ldap_descriptions.h"
 
 #include <ldap.h>
 
@@ -25,16 +25,6 @@ using DnHandle = std::unique_ptr<LDAPRDN, DnFree>;
 struct MemFree {
     void operator()(char* text) const { ldap_memfree(text); }
 };
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
@@ -87,8 +77,8 @@ std::optional<std::string> DecodeHexValue(std::string_view hex) {
         return std::nullopt;
     std::string bytes;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        int high = HexValue(hex[i]);
-        int low = HexValue(hex[i + 1]);
+        int high = HexDigitValue(hex[i]);
+        int low = HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes += static_cast<char>(high << 4 | low);
@@ -107,8 +97,10 @@ std::optional<std::string> DecodeNameValue(std::string_view text) {
         }
         if (i + 1 == text.size())
             return std::nullopt;
-        if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            value += static_cast<char>(HexValue(text[i + 1]) << 4 | HexValue(text[i + 2]));
+        if (i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            value +=
+                static_cast<char>(HexDigitValue(text[i + 1]) << 4 | HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             value += text[++i];

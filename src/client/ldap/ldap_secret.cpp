@@ -1,5 +1,7 @@
 #include "client/ldap/ldap_secret.h"
 
+#include "client/core/unique_fd.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,15 +12,6 @@
 namespace treescan::client::ldap_server {
 
 namespace {
-
-// Closes the descriptor when the read is done, whichever way it ends.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 std::string Problem(const std::string& path, std::string_view what) {
     return "password file " + path + ": " + std::string(what);
@@ -47,13 +40,13 @@ void Secret::Wipe() {
 
 std::optional<Secret> ReadPasswordFile(const std::string& path, std::string& error) {
     // The checks are made on the opened file, so the file read is the file checked.
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) {
+    UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) {
         error = Problem(path, std::strerror(errno));
         return std::nullopt;
     }
     struct stat status {};
-    if (fstat(file.fd, &status) != 0) {
+    if (fstat(file.get(), &status) != 0) {
         error = Problem(path, std::strerror(errno));
         return std::nullopt;
     }
@@ -70,7 +63,7 @@ std::optional<Secret> ReadPasswordFile(const std::string& path, std::string& err
     std::span<char> bytes = secret.Bytes();
     size_t filled = 0;
     while (filled < bytes.size()) {
-        ssize_t got = read(file.fd, bytes.data() + filled, bytes.size() - filled);
+        ssize_t got = read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

@@ -1,23 +1,10 @@
 #include "client/ldif/ldif_syntax.h"
 
+#include "client/core/hex_digit.h"
 #include "client/directory/directory_types.h"
 #include "client/entries/ldap_descriptions.h"
 
 namespace treescan::client::ldif {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<AttributeLine> ParseAttributeLine(std::string_view line, SyntaxFault& fault) {
     const size_t colon = line.find(':');
@@ -92,8 +79,8 @@ std::optional<std::string> FileUrlPath(std::string_view url) {
             path += rest[i];
             continue;
         }
-        const int high = i + 1 < rest.size() ? HexValue(rest[i + 1]) : -1;
-        const int low = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+        const int high = i + 1 < rest.size() ? HexDigitValue(rest[i + 1]) : -1;
+        const int low = i + 2 < rest.size() ? HexDigitValue(rest[i + 2]) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         path += static_cast<char>(high * 16 + low);

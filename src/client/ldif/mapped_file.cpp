@@ -1,5 +1,7 @@
 #include "client/ldif/mapped_file.h"
 
+#include "client/core/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,14 +15,6 @@ namespace treescan::client::ldif {
 
 namespace {
 
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 std::optional<MappedFile> Failure(const std::string& path, std::string& error) {
     error = path + ": " + std::strerror(errno);
     return std::nullopt;
@@ -29,11 +23,11 @@ std::optional<MappedFile> Failure(const std::string& path, std::string& error) {
 } // namespace
 
 std::optional<MappedFile> MappedFile::Open(const std::string& path, std::string& error) {
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
         return Failure(path, error);
     struct stat status {};
-    if (fstat(file.fd, &status) != 0)
+    if (fstat(file.get(), &status) != 0)
         return Failure(path, error);
     if (!S_ISREG(status.st_mode)) {
         error = path + ": not a regular file";
@@ -42,7 +36,7 @@ std::optional<MappedFile> MappedFile::Open(const std::string& path, std::string&
     const auto size = static_cast<size_t>(status.st_size);
     if (size == 0)
         return MappedFile(nullptr, 0);
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (data == MAP_FAILED)
         return Failure(path, error);
     return MappedFile(static_cast<const char*>(data), size);

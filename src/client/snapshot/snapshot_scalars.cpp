@@ -1,5 +1,7 @@
 #include "client/snapshot/snapshot_scalars.h"
 
+#include "client/core/hex_digit.h"
+
 #include <bit>
 #include <cstdio>
 
@@ -11,16 +13,6 @@ constexpr size_t kQuotedMax = 40;
 constexpr int64_t kMin32 = -2147483648LL;
 constexpr int64_t kMax32 = 4294967295LL;
 constexpr uint64_t kTooLarge = uint64_t{1} << 40;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Parses "-"? (decimal | 0x hex); values beyond 2^40 saturate there, which every range
 // check refuses.
@@ -37,7 +29,7 @@ bool ParseInteger(std::string_view text, int64_t& value) {
         return false;
     uint64_t magnitude = 0;
     for (char c : text) {
-        int digit = HexDigit(c);
+        int digit = HexDigitValue(c);
         if (digit < 0 || static_cast<unsigned>(digit) >= base)
             return false;
         magnitude = magnitude * base + static_cast<unsigned>(digit);
@@ -240,8 +232,8 @@ Bytes ExpectHex(const YamlNode& node, std::string_view what) {
             ++i;
             continue;
         }
-        int high = HexDigit(text[i]);
-        int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
+        int high = HexDigitValue(text[i]);
+        int low = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
         if (high < 0 || low < 0)
             FailValue(node, what, kExpected);
         bytes.push_back(static_cast<uint8_t>(high * 16 + low));

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -214,13 +219,34 @@ TEST_F(Run, AFailedReportWriteEndsTheRun) {
 }
 
 TEST(CommandLine, HelpShowsTheUsage) {
+    for (const char* flag : {"--help", "-h"}) {
+        ToolResult result = RunTreescan(std::vector<std::string>{flag}, "", {});
+        EXPECT_EQ(result.exitCode, 0) << flag;
+        EXPECT_EQ(result.errors, "") << flag;
+        for (const char* part : {"Usage: treescan", "options screen", "  1  ", "  6  ", "  C  ",
+                                 "  Q  ", ".yaml", ".ldif", "ldap://", "ldaps://", "ldapi://"})
+            EXPECT_THAT(result.screen, HasSubstr(part)) << flag << ": " << part;
+        EXPECT_THAT(result.screen, Not(HasSubstr("TREESCAN 1.00"))) << "no run";
+    }
+}
+
+// Every DS_ setting that the program's sources read is named in the usage.
+TEST(CommandLine, HelpNamesEverySetting) {
+    std::set<std::string> settings;
+    const std::regex setting("\"(DS_[A-Z_]+)\"");
+    for (const auto& file :
+         std::filesystem::recursive_directory_iterator(std::string(TREESCAN_SOURCE_DIR) + "/src")) {
+        if (!file.is_regular_file())
+            continue;
+        std::ifstream in(file.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), setting), end; it != end; ++it)
+            settings.insert((*it)[1]);
+    }
+    ASSERT_TRUE(settings.contains("DS_DIRECTORY"));
     ToolResult result = RunTreescan(std::vector<std::string>{"--help"}, "", {});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.errors, "");
-    for (const char* part :
-         {"Usage: treescan", "options screen", "  1  ", "  6  ", "  C  ", "  Q  ", "DS_DIRECTORY"})
-        EXPECT_THAT(result.screen, HasSubstr(part)) << part;
-    EXPECT_THAT(result.screen, Not(HasSubstr("TREESCAN 1.00"))) << "no run";
+    for (const std::string& name : settings)
+        EXPECT_THAT(result.screen, HasSubstr("  " + name + " ")) << name;
 }
 
 TEST(CommandLine, AnyOtherArgumentIsRefused) {
