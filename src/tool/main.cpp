@@ -38,7 +38,7 @@ const char usage[] =
     "  DS_SCHEMA         LDIF: schema files, separated by ':', when the export has none\n"
     "  DS_LDIF_URLS      LDIF: 1 or yes reads the local file:// URLs of \":<\" values\n"
     "  DS_LDIF_UNKNOWN   LDIF: 1 or yes lets types and classes the schema lacks through\n"
-    "  TZ                time zone of the times shown (EST5EDT when unset)\n"
+    "  TZ                time zone of the times shown (unset: the machine's own, as date shows)\n"
     "  LDAP connections also follow ldap.conf(5) and ldaprc (BINDDN, TLS_CACERT, TIMEOUT...).\n"
     "\n"
     "Exit codes: 0 after a completed report or Q, 1 after a failure, 2 for a wrong argument.\n";

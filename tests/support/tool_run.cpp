@@ -46,8 +46,12 @@ ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::str
     }
     merged.erase("DS_DIRECTORY");
     merged["TZ"] = "EST5EDT";
-    for (const auto& [k, v] : env)
-        merged[k] = v;
+    for (const auto& [k, v] : env) {
+        if (v == kUnsetVariable)
+            merged.erase(k);
+        else
+            merged[k] = v;
+    }
     std::vector<std::string> entries;
     for (const auto& [k, v] : merged)
         entries.push_back(k + "=" + v);

@@ -15,8 +15,12 @@ struct ToolResult {
     std::string errors; // standard error
 };
 
+// An environment value that removes the variable from the program's environment.
+inline constexpr std::string_view kUnsetVariable = "\x7f(unset)";
+
 // Runs build/treescan with keys on standard input and the given environment additions
-// (DS_DIRECTORY, TZ, ...). TZ defaults to "EST5EDT" unless given. Times out after 60 s.
+// (DS_DIRECTORY, TZ, ...; kUnsetVariable removes one). TZ defaults to "EST5EDT" unless given.
+// Times out after 60 s.
 ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env);
 // The same with command-line arguments after the program's name. An addressSpaceLimit other
 // than 0 bounds the program's address space to that many bytes (RLIMIT_AS), so that it runs out

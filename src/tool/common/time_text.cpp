@@ -7,14 +7,11 @@
 #include <mutex>
 
 namespace {
-void UseDefaultZoneWhenUnset() {
+// The zone is read once, before the first conversion: TZ, or the machine's own zone when TZ is
+// unset, as date(1) shows it.
+void ReadZoneOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        const char* tz = std::getenv("TZ");
-        if (tz == nullptr || *tz == '\0')
-            setenv("TZ", "EST5EDT", 1);
-        tzset();
-    });
+    std::call_once(once, [] { tzset(); });
 }
 
 const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -23,7 +20,7 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 } // namespace
 
 bool LocalTime(int64_t seconds, struct tm* tm) {
-    UseDefaultZoneWhenUnset();
+    ReadZoneOnce();
     time_t t = static_cast<time_t>(seconds);
     return localtime_r(&t, tm) != nullptr;
 }

@@ -1,4 +1,5 @@
-// Local time of a count of seconds since 1970, by the TZ setting (EST5EDT when TZ is unset).
+// Local time of a count of seconds since 1970, by the TZ setting (the machine's own zone when
+// TZ is unset).
 #pragma once
 
 #include <cstddef>

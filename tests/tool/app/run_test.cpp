@@ -23,6 +23,7 @@ using treescan::testing::CaseName;
 using treescan::testing::CompareWithExpected;
 using treescan::testing::FixturePath;
 using treescan::testing::KeysForReportFile;
+using treescan::testing::kUnsetVariable;
 using treescan::testing::MakeTempDir;
 using treescan::testing::NamedCase;
 using treescan::testing::Occurrences;
@@ -216,6 +217,16 @@ TEST_F(Run, AFailedReportWriteEndsTheRun) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(EndsWith(result.screen, "\nvarprint: Error writing to file!")) << result.screen;
     EXPECT_THAT(result.screen, Not(HasSubstr("Total objects")));
+}
+
+// Without TZ the times are the machine's own local time (its /etc/localtime), as date shows them.
+TEST(LocalTimes, WithoutTzAreTheMachinesOwn) {
+    const std::string tree = FixturePath(kSmallTree);
+    ToolResult unset =
+        RunTreescan("C", {{"DS_DIRECTORY", tree}, {"TZ", std::string(kUnsetVariable)}});
+    ToolResult machine = RunTreescan("C", {{"DS_DIRECTORY", tree}, {"TZ", ":/etc/localtime"}});
+    ASSERT_EQ(unset.exitCode, 0) << unset.errors;
+    EXPECT_EQ(unset.screen, machine.screen);
 }
 
 TEST(CommandLine, HelpShowsTheUsage) {
