@@ -3,6 +3,7 @@
 #include <ldap.h>
 
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 namespace treescan::client::ldap_server {
@@ -11,6 +12,10 @@ namespace {
 
 struct UrlDescFree {
     void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
+};
+
+struct MemFree {
+    void operator()(char* text) const { ldap_memfree(text); }
 };
 
 const char* UrlParseProblem(int rc) {
@@ -76,6 +81,66 @@ bool IsLdapUrl(std::string_view value) {
     std::string text(value);
     return ldap_is_ldap_url(text.c_str()) || ldap_is_ldaps_url(text.c_str()) ||
            ldap_is_ldapi_url(text.c_str());
+}
+
+bool IsConfiguredLdapUrl(std::string_view value) {
+    constexpr std::string_view kValue = "ldap:";
+    if (value.size() != kValue.size())
+        return false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(value[i])) != kValue[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ConfiguredLdapUrl(std::string& error) {
+    char* uris = nullptr;
+    char* base = nullptr;
+    ldap_get_option(nullptr, LDAP_OPT_URI, &uris);
+    ldap_get_option(nullptr, LDAP_OPT_DEFBASE, &base);
+    std::unique_ptr<char, MemFree> ownedUris(uris);
+    std::unique_ptr<char, MemFree> ownedBase(base);
+    if (uris == nullptr || *uris == '\0') {
+        error =
+            "DS_DIRECTORY \"ldap:\": the LDAP settings (ldap.conf, ldaprc, LDAPURI) name no URI";
+        return std::nullopt;
+    }
+    // The first of the URIs, which are separated by blanks or commas.
+    std::string first(uris, std::strcspn(uris, " \t,"));
+    LDAPURLDesc* raw = nullptr;
+    if (ldap_url_parse(first.c_str(), &raw) != LDAP_URL_SUCCESS) {
+        ldap_free_urldesc(raw);
+        error = "DS_DIRECTORY \"ldap:\": the URI \"" + first +
+                "\" of the LDAP settings is not an LDAP URL";
+        return std::nullopt;
+    }
+    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    if ((desc->lud_dn == nullptr || *desc->lud_dn == '\0') && base != nullptr) {
+        ldap_memfree(desc->lud_dn);
+        desc->lud_dn = ldap_strdup(base);
+    }
+    desc->lud_scope = LDAP_SCOPE_DEFAULT; // written without "??base"
+    std::unique_ptr<char, MemFree> url(ldap_url_desc2str(desc.get()));
+    if (!url) {
+        error = "DS_DIRECTORY \"ldap:\": out of memory";
+        return std::nullopt;
+    }
+    return std::string(url.get());
+}
+
+bool LooksLikeUrl(std::string_view value) {
+    // A scheme (RFC 3986): a letter, then letters, digits, "+", "-" or "."; then a colon.
+    if (value.empty() || !std::isalpha(static_cast<unsigned char>(value[0])))
+        return false;
+    for (size_t i = 1; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c == ':')
+            return i >= 2;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
 }
 
 std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error) {

@@ -20,6 +20,18 @@ struct LdapUrl {
 // True when value is written as an LDAP URL (ldap, ldaps or ldapi scheme, in any case).
 bool IsLdapUrl(std::string_view value);
 
+// True for the value "ldap:" (any case): the directory is the one the OpenLDAP settings name
+// (URI and BASE of ldap.conf or ldaprc, LDAPURI, LDAPBASE), as ldapsearch reads it without -H.
+bool IsConfiguredLdapUrl(std::string_view value);
+
+// The URL those settings give: their first URI with their BASE as its base (a base the URI
+// itself holds wins). None, with a message in error, when the settings name no URI.
+std::optional<std::string> ConfiguredLdapUrl(std::string& error);
+
+// True when value begins as a URL does, with a scheme and a colon ("ldap:/host", "http://..."),
+// so that a mistyped URL is not taken for the name of a file.
+bool LooksLikeUrl(std::string_view value);
+
 // The parts of an LDAP URL, or none with a message in error. A DS_DIRECTORY value names a
 // server and a base, so attributes, a scope other than base, a filter and extensions are
 // refused, and the base must be a valid DN.

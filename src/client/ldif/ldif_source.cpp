@@ -102,12 +102,6 @@ class SearchCursor : public entries::EntryCursor {
 
 } // namespace
 
-bool IsLdifPath(std::string_view value) {
-    constexpr std::string_view kSuffix = ".ldif";
-    return value.size() > kSuffix.size() &&
-           NamesEqual(value.substr(value.size() - kSuffix.size()), kSuffix);
-}
-
 std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const LdifOptions& options,
                                              const char* schemaFiles, std::string& error) {
     std::optional<LdifReader> reader = LdifReader::Open(path, options, error);

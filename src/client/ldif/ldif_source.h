@@ -26,9 +26,6 @@ constexpr size_t kLdifPageSize = 256;
 // The failure of a read: a file:// value that was named at open cannot be read.
 constexpr DSCCODE kUnreadableValue = ERR_SYSTEM_ERROR;
 
-// Whether a DS_DIRECTORY value names an LDIF export: it ends in ".ldif", in any case.
-bool IsLdifPath(std::string_view value);
-
 class LdifSource : public entries::EntrySource {
   public:
     // The source over the file at path, with the schema the file, schemaFiles (DS_SCHEMA's

@@ -160,6 +160,22 @@ const std::map<std::string, std::function<World()>>& Worlds() {
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
         {"ring", Ring},
+        // "ldap:" takes the server and the base from the OpenLDAP settings, as ldapsearch does.
+        {"configured_url",
+         [] {
+             World world = OneServer(WithFixture("basic.ldif"));
+             world.env = {{"LDAPURI", world.servers.front()->Uri()},
+                          {"LDAPBASE", "ou=People,dc=example,dc=com"}};
+             world.directory = "ldap:";
+             return world;
+         }},
+        {"configured_unreachable",
+         [] {
+             World world;
+             world.env = {{"LDAPURI", "ldap://127.0.0.1:1"}, {"LDAPBASE", "o=x"}};
+             world.directory = "ldap:";
+             return world;
+         }},
         {"ldapi",
          [] {
              World world = OneServer(WithFixture("basic.ldif"));
@@ -223,6 +239,7 @@ const LdapReportCase kCases[] = {
     {{"basic_tree_values_only"}, "basic", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
     {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
+    {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected"},
     // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
     // context (served as Unknown).
     {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected"},
@@ -346,6 +363,12 @@ const LdapReportCase kCases[] = {
      {},
      {},
      "ldap://127.0.0.1:389/dc=example,dc=com?cn"},
+    {{"url_from_the_settings_unreachable"},
+     "configured_unreachable",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {"ldap://127.0.0.1:1/o=x: cannot connect: Can't contact LDAP server"}},
 };
 
 class LdapReportTest : public ::testing::TestWithParam<LdapReportCase> {};

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace treescan::client;
 using namespace treescan::testing;
 
@@ -86,8 +88,11 @@ TEST_F(NetCallsInitTest, UnreadableFileIsOneLineOnStandardErrorAndAFailure) {
         std::string path;
         std::string reason;
     };
-    for (const Case& c :
-         {Case{dir + "/missing.yaml", "No such file or directory"}, Case{dir, "Is a directory"}}) {
+    // A FIFO without a writer would block the open for ever: it is refused at once.
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const Case& c : {Case{dir + "/missing.yaml", "No such file or directory"},
+                          Case{dir, "Is a directory"}, Case{fifo, "not a regular file"}}) {
         SCOPED_TRACE(c.path);
         StartOrFail(NetworkSnapshot());
         setenv("DS_DIRECTORY", c.path.c_str(), 1);
@@ -99,6 +104,43 @@ TEST_F(NetCallsInitTest, UnreadableFileIsOneLineOnStandardErrorAndAFailure) {
         EXPECT_FALSE(State().started);
         EXPECT_EQ(DSCreateContext(), static_cast<DSContextHandle>(ERR_CONTEXT_CREATION));
     }
+}
+
+// A value that is neither a URL nor a file of either kind says so in its one line.
+TEST_F(NetCallsInitTest, WhatIsNeitherAUrlNorAFileOfEitherKindSaysSo) {
+    const std::string notes = UseSnapshotFile("Some notes about the network\nand no keys\n");
+    struct Case {
+        std::string value;
+        std::string line;
+    };
+    for (const Case& c :
+         {Case{"ldap:/host/dc=example,dc=com",
+               "DS_DIRECTORY \"ldap:/host/dc=example,dc=com\": not a URL this program reads "
+               "(ldap://host[:port]/base, ldaps://..., ldapi://socket/base) and no such file"},
+          Case{"http://host/", "DS_DIRECTORY \"http://host/\": not a URL this program reads "
+                               "(ldap://host[:port]/base, ldaps://..., ldapi://socket/base) and no "
+                               "such file"},
+          Case{notes, notes + ":1:1: neither a directory snapshot (YAML) nor an LDIF export "
+                              "(dn: lines)"}}) {
+        SCOPED_TRACE(c.value);
+        setenv("DS_DIRECTORY", c.value.c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_NE(NetCallsInit(nullptr, nullptr), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line + "\n");
+        EXPECT_FALSE(State().started);
+    }
+}
+
+// An LDIF export is known by its content whatever its name ends in.
+TEST_F(NetCallsInitTest, AnLdifExportIsKnownByItsContent) {
+    UseSnapshotFile("# an export\nversion: 1\n\ndn: dc=example,dc=com\nobjectClass: domain\n"
+                    "dc: example\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(NetCallsInit(nullptr, nullptr), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ObjectId object = kNoObject;
+    EXPECT_EQ(Served().Resolve("dc=example.dc=com", object), 0);
+    EXPECT_NE(object, kNoObject);
 }
 
 TEST_F(NetCallsInitTest, BadSnapshotFailsWithTheLoadersLine) {

@@ -121,9 +121,14 @@ TEST_F(Run, OutOfMemoryAtStartIsOneLineAndExitCode1) {
                     "start under an address-space limit";
 #endif
     constexpr size_t kAddressSpace = size_t{256} << 20;
-    ToolResult result = RunTreescan({}, "C", {{"DS_DIRECTORY", "/dev/zero"}}, kAddressSpace);
+    // A snapshot of 1 GiB (a sparse file: it takes no disk) that the client reads whole.
+    const std::string huge = MakeTempDir() + "/huge.yaml";
+    std::ofstream(huge) << "schema:\n";
+    std::filesystem::resize_file(huge, size_t{1} << 30);
+    ToolResult result = RunTreescan({}, "C", {{"DS_DIRECTORY", huge}}, kAddressSpace);
+    std::filesystem::remove_all(std::filesystem::path(huge).parent_path());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, "/dev/zero: out of memory\n");
+    EXPECT_EQ(result.errors, huge + ": out of memory\n");
     EXPECT_TRUE(EndsWith(result.screen, "Main: Error returned from NetCallsInit. (-301)"
                                         "\nDSERR: Not enough memory.\nProgram Terminate."))
         << result.screen;
