@@ -134,6 +134,9 @@ const WholeReportCase kCases[] = {
      "values/all_syntaxes.expected",
      0,
      {{"DisplayAttribute", 0}, {"PrintTimeMap", 0}}},
+    // UTF-8 texts: wrapped between characters, a character counted as one column where values,
+    // placeholders and headings are aligned.
+    {{"values_japanese"}, "values/japanese.yaml", StartAt("O=Acme"), "values/japanese.expected"},
 };
 
 class WholeReport : public ::testing::TestWithParam<WholeReportCase> {};

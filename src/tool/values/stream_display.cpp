@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "tool/report/report_output.h"
+#include "tool/report/utf8_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,10 +14,14 @@ constexpr size_t kReadSize = 255;
 constexpr int kTextStart = 11; // the column after "      ==> "
 constexpr int kLastColumn = 79;
 
-// Report text gathered from one read and written in few calls of the report routine.
+// Report text gathered from one read and written in few calls of the report routine, and the
+// bytes of a UTF-8 sequence begun and not yet whole (it may go on in the next read).
 struct Stream_Output_T {
     char text[1024];
     size_t used;
+    int column; // where the last character written stands
+    uint8_t held[4];
+    size_t heldBytes;
 };
 
 void FlushOutput(Stream_Output_T* out) {
@@ -34,32 +39,64 @@ void AppendOutput(Stream_Output_T* out, const char* piece, size_t length) {
     out->used += length;
 }
 
-// One character of the stream; column is where the last character written stands.
-void AppendStreamChar(Stream_Output_T* out, char c, int* column) {
+// One character of the stream, of length bytes: one column, on a continuation line when the
+// line is full.
+void AppendStreamText(Stream_Output_T* out, const char* bytes, size_t length) {
     static const char kNewLine[] = "\n      ==> ";
     static const char kContinued[] = "\n   (cont) ";
-    if (c == '\r')
+    if (length == 1 && bytes[0] == '\r')
         return;
-    if (c == '\n') {
+    if (length == 1 && bytes[0] == '\n') {
         AppendOutput(out, kNewLine, sizeof kNewLine - 1);
-        *column = kTextStart;
+        out->column = kTextStart;
         return;
     }
-    ++*column;
-    if (*column > kLastColumn) {
+    ++out->column;
+    if (out->column > kLastColumn) {
         AppendOutput(out, kContinued, sizeof kContinued - 1);
-        *column = kTextStart;
+        out->column = kTextStart;
     }
-    AppendOutput(out, &c, 1);
+    AppendOutput(out, bytes, length);
+}
+
+// The held bytes of a sequence that did not become whole, each a character of its own.
+void ReleaseHeld(Stream_Output_T* out) {
+    for (size_t i = 0; i < out->heldBytes; ++i)
+        AppendStreamText(out, reinterpret_cast<const char*>(out->held + i), 1);
+    out->heldBytes = 0;
+}
+
+// One byte of the stream: a valid UTF-8 sequence is one character, any other byte one of its
+// own.
+void AppendStreamByte(Stream_Output_T* out, char c) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (out->heldBytes > 0) {
+        if (Utf8Continues(out->held, out->heldBytes, byte)) {
+            out->held[out->heldBytes++] = byte;
+            if (out->heldBytes == Utf8LeadBytes(out->held[0])) {
+                AppendStreamText(out, reinterpret_cast<const char*>(out->held), out->heldBytes);
+                out->heldBytes = 0;
+            }
+            return;
+        }
+        ReleaseHeld(out);
+    }
+    if (Utf8LeadBytes(byte) > 1) {
+        out->held[0] = byte;
+        out->heldBytes = 1;
+        return;
+    }
+    AppendStreamText(out, &c, 1);
 }
 
 } // namespace
 
 void PrintStreamText(int fileHandle) {
     varprint("\n      ==> ");
-    int column = kTextStart;
     Stream_Output_T out;
     out.used = 0;
+    out.column = kTextStart;
+    out.heldBytes = 0;
     char chunk[kReadSize];
     for (;;) {
         ssize_t got = read(fileHandle, chunk, sizeof chunk);
@@ -77,9 +114,11 @@ void PrintStreamText(int fileHandle) {
                             ? static_cast<size_t>(static_cast<const char*>(zero) - chunk)
                             : static_cast<size_t>(got);
         for (size_t i = 0; i < length; ++i)
-            AppendStreamChar(&out, chunk[i], &column);
+            AppendStreamByte(&out, chunk[i]);
         FlushOutput(&out);
     }
+    ReleaseHeld(&out);
+    FlushOutput(&out);
 }
 
 int16_t DisplayStream(DSContextHandle context, const char* fullName, const char* attrName) {

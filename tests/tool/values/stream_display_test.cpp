@@ -23,6 +23,13 @@ int OpenContent(std::string_view content) {
     return fd;
 }
 
+std::string Repeat(const std::string& piece, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
 struct StreamCase : NamedCase {
     std::string content;
     std::string expected;
@@ -65,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
                            lines += kContinued + std::string(69, 'a');
                        return lines + kContinued + std::string(48, 'a') + kLine + "b";
                    }()},
+        // UTF-8 characters take one column each and are never split by a continuation line,
+        // also when a read ends inside one; other bytes take one column each, as before.
+        StreamCase{"Utf8Line69", Repeat("\xE6\x97\xA5", 69),
+                   kLine + Repeat("\xE6\x97\xA5", 68) + kContinued + "\xE6\x97\xA5"},
+        StreamCase{"Utf8AcrossReads", std::string(254, 'a') + "\xE6\x97\xA5" + "b",
+                   [] {
+                       std::string lines = kLine + std::string(68, 'a');
+                       for (int i = 0; i < 2; ++i)
+                           lines += kContinued + std::string(69, 'a');
+                       return lines + kContinued + std::string(48, 'a') +
+                              "\xE6\x97\xA5"
+                              "b";
+                   }()},
+        StreamCase{"Latin1Line69", std::string(69, '\xE9'),
+                   kLine + std::string(68, '\xE9') + kContinued + "\xE9"},
+        StreamCase{"SequenceCutShortAtTheEnd", std::string(67, 'x') + "\xE6\x97",
+                   kLine + std::string(67, 'x') + "\xE6" + kContinued + "\x97"},
         // A zero byte ends what a read shows; the next read shows again.
         StreamCase{"ZeroByteEndsTheRead",
                    std::string("ab\0", 3) + std::string(252, 'z') + std::string(10, 'y'),
