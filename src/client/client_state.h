@@ -8,6 +8,7 @@
 #include "client/definition_positions.h"
 #include "client/directory/directory.h"
 #include "client/iteration_table.h"
+#include "client/omission.h"
 #include "client/snapshot/snapshot_model.h"
 
 #include <cstdint>
@@ -56,6 +57,7 @@ struct ClientState {
     ObjectId lastResolved = kNoObject;
     // For every partition root, the server the audit operations ask; built at first use.
     std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
+    std::vector<Omission> omissions; // what was left out, in the order first met (omission_ops.h)
 };
 
 // The one instance, made before anything runs, so that the lookup every operation makes passes
