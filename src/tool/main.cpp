@@ -28,7 +28,8 @@ const char usage[] =
     "                sample network\n"
     "  TZ            time zone of the times shown (EST5EDT when unset)\n"
     "\n"
-    "Exit codes: 0 after a completed report or Q, 1 after a failure, 2 for a wrong argument.\n";
+    "Exit codes: 0 after a completed report or Q, 1 after a failure, 2 for a wrong argument.\n"
+    "Exit code 3: the report lacks objects or values; its end names the places and reasons.\n";
 
 } // namespace
 

@@ -1,10 +1,12 @@
 #include "tool/values/attribute_forms.h"
 
 #include "platform/console.h"
+#include "tool/report/omissions.h"
 #include "tool/report/report_output.h"
 #include "tool/report/utf8_text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -91,13 +93,14 @@ void AppendStreamByte(Stream_Output_T* out, char c) {
 
 } // namespace
 
-void PrintStreamText(int fileHandle) {
+int PrintStreamText(int fileHandle) {
     varprint("\n      ==> ");
     Stream_Output_T out;
     out.used = 0;
     out.column = kTextStart;
     out.heldBytes = 0;
     char chunk[kReadSize];
+    int failure = 0;
     for (;;) {
         ssize_t got = read(fileHandle, chunk, sizeof chunk);
         if (got == 0)
@@ -105,7 +108,8 @@ void PrintStreamText(int fileHandle) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ConsolePrintf("\nDisplayAttribute: Error reading stream. (%d)", errno);
+            failure = errno;
+            ConsolePrintf("\nDisplayAttribute: Error reading stream. (%d)", failure);
             break;
         }
         // A read's bytes count up to the first zero byte among them.
@@ -119,6 +123,7 @@ void PrintStreamText(int fileHandle) {
     }
     ReleaseHeld(&out);
     FlushOutput(&out);
+    return failure;
 }
 
 int16_t DisplayStream(DSContextHandle context, const char* fullName, const char* attrName) {
@@ -128,7 +133,13 @@ int16_t DisplayStream(DSContextHandle context, const char* fullName, const char*
         ConsolePrintf("\nDisplayAttribute: Error opening stream. (%d)", ccode);
         return ccode;
     }
-    PrintStreamText(fileHandle);
+    int failure = PrintStreamText(fileHandle);
     close(fileHandle);
+    if (failure != 0) {
+        char reason[OMISSION_REASON_BYTES];
+        std::snprintf(reason, sizeof reason, "value of %s cut: stream read failed (error %d)",
+                      attrName, failure);
+        AddOmission(fullName, reason, 1);
+    }
     return 0;
 }

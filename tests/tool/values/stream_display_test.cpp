@@ -101,7 +101,8 @@ TEST_F(StreamTextFailureTest, FailedReadEndsTheTextWithConsoleMessage) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);
-    PrintStreamText(ends[1]); // reading the write end of a pipe fails (EBADF)
+    // Reading the write end of a pipe fails (EBADF), which PrintStreamText gives back.
+    EXPECT_EQ(PrintStreamText(ends[1]), EBADF);
     close(ends[1]);
     EXPECT_EQ(Report(), kLine);
     EXPECT_EQ(Console(),
@@ -178,6 +179,22 @@ TEST_F(StreamDisplayTest, FailedReadEndsDisplayAndGoesOn) {
     EXPECT_EQ(Report(), kLine);
     EXPECT_EQ(Console(),
               "\nDisplayAttribute: Error reading stream. (" + std::to_string(EBADF) + ")");
+    // The value cut short is on record; a whole one or one never opened is not (the attribute
+    // reader's failure then leaves the object's attributes out, which the walk records).
+    ASSERT_NE(firstOmission, nullptr);
+    EXPECT_STREQ(firstOmission->place, "CN=Bob");
+    EXPECT_EQ(std::string(firstOmission->reason),
+              "value of Login Script cut: stream read failed (error " + std::to_string(EBADF) +
+                  ")");
+    EXPECT_EQ(firstOmission->count, 1u);
+}
+
+TEST_F(StreamDisplayTest, WholeOrUnopenedStreamsAreNotRecorded) {
+    Start("");
+    DisplayLoginScript();
+    Start("faults:\n  - {op: DSOpenStream, object: CN=Bob, code: -672}\n");
+    DisplayLoginScript();
+    EXPECT_EQ(firstOmission, nullptr);
 }
 
 } // namespace
