@@ -69,7 +69,7 @@ std::string FuzzWholeReport(std::string_view input) {
     const bool reportLeftOpen = fileHandle != nullptr;
     ResetRunSettings();
 
-    if (exitCode != 0 && exitCode != 1)
+    if (exitCode != 0 && exitCode != 1 && exitCode != 3)
         return "the run ended with exit code " + std::to_string(exitCode);
     if (reportLeftOpen)
         return "the report file is still open after the run";

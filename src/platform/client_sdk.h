@@ -142,6 +142,7 @@ constexpr DSCCODE ERR_NOT_ENOUGH_MEMORY = -301;
 constexpr DSCCODE ERR_BAD_KEY = -302;
 constexpr DSCCODE ERR_BAD_CONTEXT = -303;
 constexpr DSCCODE ERR_BUFFER_FULL = -304;
+constexpr DSCCODE ERR_LIST_EMPTY = -305; // DSGetOmission: past the last omission
 constexpr DSCCODE ERR_BAD_SYNTAX = -306;
 constexpr DSCCODE ERR_BUFFER_EMPTY = -307;
 constexpr DSCCODE ERR_BAD_VERB = -308;
@@ -507,6 +508,16 @@ struct NetFSE_VOLUME_INFO_BY_LEVEL {
     } volumeInfo;
 };
 
+// What the client left out of what it served (DSGetOmission): where, why and how many objects
+// or values (0 when it does not know). Both texts are terminated; a text longer than its field is
+// cut between two characters.
+constexpr uint32_t MAX_OMISSION_REASON_CHARS = 127;
+struct DS_Omission_T {
+    char place[MAX_DN_CHARS + 1]; // a full name
+    char reason[MAX_OMISSION_REASON_CHARS + 1];
+    uint32_t count;
+};
+
 // Locale conventions (NetLlocaleconv).
 struct Llconv {
     char decimal_point[4];
@@ -548,6 +559,12 @@ typedef int (*FilterValueFree)(uint32_t syntax, void* value);
 // Client initialisation: loads the directory (the snapshot named by DS_DIRECTORY, or the
 // built-in sample network). Both arguments are reserved and must be null.
 DSCCODE NetCallsInit(void* reserved1, void* reserved2);
+
+// Omissions: what the client left out of what it served since NetCallsInit (a server's size
+// limit, an entry it refused, a referral it did not follow, a value it cut), in the order first
+// met; one place and reason is one omission, its counts added. index counts from 0; past the last
+// is ERR_LIST_EMPTY.
+DSCCODE DSGetOmission(uint32_t index, DS_Omission_T* omission);
 
 // Locale and Unicode tables.
 char* NetLsetlocale(int category, const char* locale);

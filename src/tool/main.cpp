@@ -41,7 +41,8 @@ const char usage[] =
     "  TZ                time zone of the times shown (unset: the machine's own, as date shows)\n"
     "  LDAP connections also follow ldap.conf(5) and ldaprc (BINDDN, TLS_CACERT, TIMEOUT...).\n"
     "\n"
-    "Exit codes: 0 after a completed report or Q, 1 after a failure, 2 for a wrong argument.\n";
+    "Exit codes: 0 after a completed report or Q, 1 after a failure, 2 for a wrong argument.\n"
+    "Exit code 3: the report lacks objects or values; its end names the places and reasons.\n";
 
 } // namespace
 

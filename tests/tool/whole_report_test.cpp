@@ -37,6 +37,8 @@ std::string WalkFrom(const std::string& object) {
 }
 
 const std::string kNoFileServer = "\nDisplayPartition: No file server found!";
+const std::string kUnlistedBlock = "Total objects                  4\n\nIncomplete report: 1 "
+                                   "omission\n  OU=X.O=Org: not listed: No access. (-672)";
 const std::string kNoAccessTwice = "\nDSERR: No access.\nListObjects: Error from recursive call.  "
                                    "Continuing execution.\nDSERR: No access.";
 
@@ -75,19 +77,32 @@ const WholeReportCase kCases[] = {
      0,
      {{kNoFileServer, 1}, {"too long", 0}}},
     {{"walk_big_container"}, "walk/big.yaml", WalkFrom("O=Big"), "walk/big_container.expected"},
+    // A report that lacks objects ends with what it lacks, on the screen too, and exit code 3.
     {{"walk_unlistable"},
      "walk/unlistable.yaml",
      WalkFrom("O=Org"),
      "walk/unlistable.expected",
-     0,
-     {{kNoAccessTwice, 1}, {"\nDSERR: ", 2}}},
+     3,
+     {{kNoAccessTwice, 1}, {"\nDSERR: ", 2}, {kUnlistedBlock, 1}}},
     {{"walk_classless"},
      "walk/classless.yaml",
      WalkFrom("O=Org"),
      "walk/classless.expected",
-     0,
+     3,
      {{"\nGetObjectClass: Error in DSRead. (-672)\nDSERR: No access." + kNoAccessTwice, 1},
-      {"\nDSERR: ", 3}}},
+      {"\nDSERR: ", 3},
+      {"\n  CN=C.OU=X.O=Org: class not read: No access. (-672)", 1}}},
+    // The second portion of the starting object's listing fails: the leaves of the first are
+    // reported, its containers are not; a failed run, with what the report lacks on the screen
+    // where the totals would stand.
+    {{"walk_listing_cut_short"},
+     "walk/cut_short.yaml",
+     WalkFrom("O=Big"),
+     "walk/cut_short.expected",
+     1,
+     {{"\n\nIncomplete report: 1 omission\n  O=Big: listing cut short: Transport failure. "
+       "(-625); 8 left out\nProgram Terminate.",
+       1}}},
     {{"walk_many_servers"},
      "walk/many_servers.yaml",
      WalkFrom("O=Org"),
@@ -134,6 +149,9 @@ const WholeReportCase kCases[] = {
      "values/all_syntaxes.expected",
      0,
      {{"DisplayAttribute", 0}, {"PrintTimeMap", 0}}},
+    // UTF-8 texts: wrapped between characters, a character counted as one column where values,
+    // placeholders and headings are aligned.
+    {{"values_japanese"}, "values/japanese.yaml", StartAt("O=Acme"), "values/japanese.expected"},
 };
 
 class WholeReport : public ::testing::TestWithParam<WholeReportCase> {};

@@ -3,9 +3,11 @@
 #include "platform/client_sdk.h"
 #include "platform/console.h"
 #include "tool/app/legend.h"
+#include "tool/app/omission_block.h"
 #include "tool/app/options_screen.h"
 #include "tool/app/property_list.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/omissions.h"
 #include "tool/report/report_file.h"
 #include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
@@ -104,7 +106,8 @@ void PrintTotals(int (*print)(const char* format, ...), bool clearRows) {
 }
 
 // The directory phase, from the client's start to the release of the Unicode tables and the
-// totals in the report file. Returns the failure code held at its end, or 0.
+// totals in the report file, with what the report lacks after them. Returns the failure code
+// held at its end, or 0.
 int16_t RunDirectoryPhase(void) {
     int16_t ccode = NetCallsInit(nullptr, nullptr);
     if (ccode != 0) {
@@ -114,12 +117,15 @@ int16_t RunDirectoryPhase(void) {
     ccode = static_cast<int16_t>(InitUnicode());
     if (ccode != 0) {
         ConsolePrintf("\nMain: Error returned from InitUnicode. (%d)", ccode);
+        TakeClientOmissions();
         return ccode;
     }
     ccode = ReportTree();
     NetFreeUnicodeTables();
+    TakeClientOmissions();
     if (printToFile == 1) {
         PrintTotals(varprint, false);
+        PrintOmissions(varprint, false);
         CloseReportFile();
     }
     return ccode;
@@ -167,6 +173,9 @@ int TreescanRun(void) {
         CloseReportFile();
         FreePropertyList();
         PrintError(ccode);
+        // What the report lacks stands where the totals would.
+        PrintOmissions(ConsolePrintf, true);
+        FreeOmissions();
         ConsolePrintf("\nProgram Terminate.");
         ConsoleTextAttr(savedAttribute);
         return 1;
@@ -174,6 +183,10 @@ int TreescanRun(void) {
     ConsoleGotoXY(1, 22);
     ConsoleClearToEndOfRow();
     PrintTotals(ConsolePrintf, true);
+    PrintOmissions(ConsolePrintf, true);
+    // A report that lacks something says so in its exit code too.
+    const int exitCode = OmissionCount() != 0 ? 3 : 0;
+    FreeOmissions();
     ConsoleTextAttr(savedAttribute);
-    return 0;
+    return exitCode;
 }

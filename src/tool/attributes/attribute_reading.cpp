@@ -8,6 +8,7 @@
 #include "tool/dserrors/dserrors.h"
 #include "tool/report/report_output.h"
 #include "tool/report/run_settings.h"
+#include "tool/report/utf8_text.h"
 #include "tool/values/attribute_display.h"
 #include "tool/values/value_text.h"
 
@@ -69,10 +70,12 @@ bool ValueHidden(std::string_view attrName) {
 
 // As varprint("%*s") with the placeholder field's width: right-aligned in the field, or
 // followed by spaces to the width when the name is longer than the field.
+// Columns count characters.
 void AppendPlaceholder(Value_Text_T* line, std::string_view attrName, std::string_view text) {
-    int width = PLACEHOLDER_FIELD - static_cast<int>(attrName.size());
+    int width = PLACEHOLDER_FIELD - static_cast<int>(CharCount(attrName));
     size_t field = static_cast<size_t>(width < 0 ? -width : width);
-    size_t padding = field > text.size() ? field - text.size() : 0;
+    size_t chars = CharCount(text);
+    size_t padding = field > chars ? field - chars : 0;
     if (width >= 0)
         AppendValueFill(line, ' ', padding);
     AppendValueChars(line, text);
@@ -105,7 +108,7 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
                         const char (&flags)[ATTRIBUTE_FLAG_LETTERS + 1], std::string_view name,
                         bool noValue) {
     // Never longer: names are copied for the schema's.
-    name = name.substr(0, MAX_SCHEMA_NAME_CHARS);
+    name = name.substr(0, CharCut(name, MAX_SCHEMA_NAME_CHARS));
     char* at = line + 1;
     *at++ = '\n';
     *at++ = '(';
@@ -125,9 +128,11 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
     at += name.size();
     if (noValue) {
         // No name reaches the text's place: the blanks are set at one fixed length after the
-        // name, and the text at its place over their end.
+        // name, and the text at its place over their end; the name's columns are its
+        // characters.
+        size_t nameColumns = CharCount(name);
         std::memset(at, ' ', PLACEHOLDER_FIELD - NO_VALUE.size());
-        at += PLACEHOLDER_FIELD - NO_VALUE.size() - name.size();
+        at += PLACEHOLDER_FIELD - NO_VALUE.size() - nameColumns;
         std::memcpy(at, NO_VALUE.data(), NO_VALUE.size());
         at += NO_VALUE.size();
     }
@@ -198,7 +203,7 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
         size_t copied = length;
         char cut[MAX_SCHEMA_NAME_CHARS + 1];
         if (length > MAX_SCHEMA_NAME_CHARS || length == room) {
-            copied = std::min(length, sizeof cut - 1);
+            copied = CharCut(std::string_view(next, length), sizeof cut - 1);
             std::memcpy(cut, next, copied);
             cut[copied] = '\0';
             name = cut;

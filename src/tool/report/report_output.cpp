@@ -3,10 +3,12 @@
 #include "platform/console.h"
 #include "tool/report/report_file.h"
 #include "tool/report/run_settings.h"
+#include "tool/report/utf8_text.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,9 +32,22 @@ int varprint(const char* format, ...) {
     char buffer[VARPRINT_BUFFER_BYTES];
     va_list arguments;
     va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
     int length = vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
     size_t shown = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof buffer - 1);
+    if (length >= 0 && static_cast<size_t>(length) > shown) {
+        // Cut: the whole text tells whether the cut falls inside a character.
+        size_t bytes = static_cast<size_t>(length);
+        char* whole = static_cast<char*>(malloc(bytes + 1));
+        if (whole != nullptr) {
+            vsnprintf(whole, bytes + 1, format, again);
+            shown = CharCut(std::string_view(whole, bytes), shown);
+            free(whole);
+        }
+    }
+    va_end(again);
     return PrintText(std::string_view(buffer, shown));
 }
 
@@ -56,7 +71,7 @@ int PrintSingleLineWithRoom(std::span<char> text) {
 
 void PrintCentered(const char* source) {
     char margin[kLineWidth];
-    size_t width = strlen(source);
+    size_t width = CharCount(source);
     size_t spaces = width < kLineWidth ? kLineWidth / 2 - width / 2 : 0;
     memset(margin, ' ', spaces);
     margin[spaces] = '\0';

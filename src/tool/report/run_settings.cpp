@@ -1,5 +1,7 @@
 #include "tool/report/run_settings.h"
 
+#include "tool/report/omissions.h"
+
 uint8_t showPass = 0;
 uint8_t showLogin = 1;
 uint8_t showNoVal = 1;
@@ -30,4 +32,5 @@ void ResetRunSettings(void) {
     baseObject[0] = '\0';
     firstList = attrList = nullptr;
     firstServer = serverList = nullptr;
+    FreeOmissions();
 }

@@ -35,5 +35,6 @@ extern Server_List_T* firstServer;
 extern Server_List_T* serverList;
 
 // Puts every setting, counter and list head back to its value at program start (lists are not
-// freed). For tests that run the tool's functions more than once in one process.
+// freed, except the omissions of report/omissions.h). For tests that run the tool's functions
+// more than once in one process.
 void ResetRunSettings(void);

@@ -2,10 +2,13 @@
 
 #include "tool/common/time_text.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/omissions.h"
 #include "tool/report/report_output.h"
 #include "tool/values/attribute_forms.h"
 #include "tool/values/long_values.h"
 #include "tool/values/value_text.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -158,10 +161,19 @@ int16_t DisplayAttribute(DSContextHandle context, int16_t valueNumber, uint32_t 
         FormatUnsigned(static_cast<uint32_t>(*static_cast<const Integer_T*>(value)), text);
         PrintRightAligned(text, valueNumber, attrName, attrFlags);
         break;
-    case SYN_OCTET_STRING:
-        DisplayOctetString(valueNumber, static_cast<const Octet_String_T*>(value), attrName,
-                           attrFlags);
+    case SYN_OCTET_STRING: {
+        // A value that is not shown goes on record; the display goes on as before.
+        int16_t shown = DisplayOctetString(valueNumber, static_cast<const Octet_String_T*>(value),
+                                           attrName, attrFlags);
+        if (shown != 0) {
+            char what[OMISSION_REASON_BYTES];
+            std::snprintf(what, sizeof what, "value of %s not shown", attrName);
+            char reason[OMISSION_REASON_BYTES];
+            FormatFailure(reason, sizeof reason, what, shown);
+            AddOmission(fullName, reason, 1);
+        }
         break;
+    }
     case SYN_TEL_NUMBER:
         PrintRightAligned(static_cast<const char*>(value), valueNumber, attrName, attrFlags);
         break;

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "tool/report/report_output.h"
+#include "tool/report/utf8_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,9 +40,12 @@ int16_t PrintLongString(int16_t leftMargin, int16_t rightMargin, const char* sou
         PrintText(kEmptyString);
         return -8;
     }
+    // Columns are characters: a text of no more bytes than columns always fits, one of more
+    // bytes fits when its characters do.
     size_t lineWidth = static_cast<size_t>(width);
-    if (length <= lineWidth) {
-        PrintText(std::string_view(source, length));
+    const std::string_view text(source, length);
+    if (length <= lineWidth || CharsForward(text, 0, lineWidth) == length) {
+        PrintText(text);
         return 0;
     }
 
@@ -56,10 +60,12 @@ int16_t PrintLongString(int16_t leftMargin, int16_t rightMargin, const char* sou
     size_t lead = 1 + marginLength;
     size_t position = 0;
     while (position < length) {
-        size_t remaining = length - position;
-        size_t lineLength = remaining < lineWidth ? remaining : lineWidth;
-        size_t next = position + lineLength;
-        if (remaining > lineWidth) {
+        // The line takes lineWidth characters, or what remains; a blank is one byte, never part
+        // of a sequence.
+        size_t end = CharsForward(text, position, lineWidth);
+        size_t lineLength = end - position;
+        size_t next = end;
+        if (end < length) {
             // End the line before the last blank among the characters taken, if there is one.
             for (size_t i = lineLength; i-- > 0;) {
                 if (source[position + i] == ' ') {
@@ -85,7 +91,9 @@ int16_t PrintLongStringAfter(std::string_view lead, int16_t leftMargin, int16_t 
                              const char* source) {
     int width = TextWidth(leftMargin, rightMargin);
     size_t length = source == nullptr ? 0 : std::strlen(source);
-    if (width >= 1 && length <= static_cast<size_t>(width)) {
+    if (width >= 1 &&
+        (length <= static_cast<size_t>(width) ||
+         CharsForward(std::string_view(source, length), 0, static_cast<size_t>(width)) == length)) {
         std::string_view text = length == 0 ? kEmptyString : std::string_view(source, length);
         // Put together after a byte of room, so that a line led by its "\n" goes out without
         // another copy.

@@ -6,8 +6,9 @@
 #include <string_view>
 
 // Prints source between a left margin of leftMargin and a right one of rightMargin columns: on the
-// current line when it fits, else wrapped at blanks onto lines indented by leftMargin. Returns 0,
-// -8 for an empty text ("[Empty string]") or -9 when the margins leave no room.
+// current line when it fits, else wrapped at blanks onto lines indented by leftMargin. A column
+// is a character (report/utf8_text.h): lines end between characters. Returns 0, -8 for an empty
+// text ("[Empty string]") or -9 when the margins leave no room.
 int16_t PrintLongString(int16_t leftMargin, int16_t rightMargin, const char* source);
 // The text of PrintText(lead) and then PrintLongString(leftMargin, rightMargin, source), written
 // at once when source fits on the current line. Returns what PrintLongString returns.

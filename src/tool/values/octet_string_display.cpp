@@ -39,19 +39,20 @@ void PrintBinderyPropertyName(const Octet_String_T* value) {
 
 } // namespace
 
-void DisplayOctetString(int16_t valueNumber, const Octet_String_T* value, const char* attrName,
-                        uint32_t attrFlags) {
+int16_t DisplayOctetString(int16_t valueNumber, const Octet_String_T* value, const char* attrName,
+                           uint32_t attrFlags) {
     if (!(attrFlags & DS_SINGLE_VALUED_ATTR))
         varprint("\n     Value %3d: ", valueNumber);
     if (NamesEqualIgnoringCase(attrName, "Login Allowed Time Map")) {
-        PrintTimeMap(15, value->length, value->data);
-        return;
+        int16_t ccode = PrintTimeMap(15, value->length, value->data);
+        return ccode == -7 ? ccode : 0;
     }
     if (NamesEqualIgnoringCase(attrName, "Printer Configuration")) {
         DisplayPrinterConfig(value);
-        return;
+        return 0;
     }
     if (NamesEqualIgnoringCase(attrName, "Bindery Property"))
         PrintBinderyPropertyName(value);
     PrintLongOctet(10, value->length, value->data);
+    return 0;
 }

@@ -1,6 +1,7 @@
 #include "tool/values/attribute_forms.h"
 
 #include "tool/report/report_output.h"
+#include "tool/report/utf8_text.h"
 #include "tool/values/value_text.h"
 
 void DisplayPath(int16_t valueNumber, const Path_T* value) {
@@ -16,7 +17,7 @@ void DisplayPath(int16_t valueNumber, const Path_T* value) {
         AppendValueText(&text, "Unknown type %d", static_cast<int>(value->nameSpaceType));
     AppendValueText(&text, ")");
     // A text too long for the line starts below an empty one.
-    if (text.used > 70)
+    if (CharCount(std::string_view(buffer, text.used)) > 70)
         varprint("\n");
     varprint("%s", buffer);
 }

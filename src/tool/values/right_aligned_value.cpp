@@ -1,6 +1,7 @@
 #include "tool/values/attribute_forms.h"
 
 #include "tool/report/report_output.h"
+#include "tool/report/utf8_text.h"
 #include "tool/values/value_text.h"
 
 #include <cstring>
@@ -8,8 +9,9 @@
 namespace {
 // Field widths that a name too long for the line makes negative become 0: the value then
 // follows the name directly instead of being padded on its right.
+// Names and values count their characters.
 size_t FieldWidth(int columns, const char* attrName) {
-    int width = columns - static_cast<int>(std::strlen(attrName));
+    int width = columns - static_cast<int>(CharCount(attrName));
     return width > 0 ? static_cast<size_t>(width) : 0;
 }
 } // namespace

@@ -1,9 +1,12 @@
 #include "tool/values/attribute_forms.h"
 
 #include "platform/console.h"
+#include "tool/report/omissions.h"
 #include "tool/report/report_output.h"
+#include "tool/report/utf8_text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -13,10 +16,14 @@ constexpr size_t kReadSize = 255;
 constexpr int kTextStart = 11; // the column after "      ==> "
 constexpr int kLastColumn = 79;
 
-// Report text gathered from one read and written in few calls of the report routine.
+// Report text gathered from one read and written in few calls of the report routine, and the
+// bytes of a UTF-8 sequence begun and not yet whole (it may go on in the next read).
 struct Stream_Output_T {
     char text[1024];
     size_t used;
+    int column; // where the last character written stands
+    uint8_t held[4];
+    size_t heldBytes;
 };
 
 void FlushOutput(Stream_Output_T* out) {
@@ -34,33 +41,66 @@ void AppendOutput(Stream_Output_T* out, const char* piece, size_t length) {
     out->used += length;
 }
 
-// One character of the stream; column is where the last character written stands.
-void AppendStreamChar(Stream_Output_T* out, char c, int* column) {
+// One character of the stream, of length bytes: one column, on a continuation line when the
+// line is full.
+void AppendStreamText(Stream_Output_T* out, const char* bytes, size_t length) {
     static const char kNewLine[] = "\n      ==> ";
     static const char kContinued[] = "\n   (cont) ";
-    if (c == '\r')
+    if (length == 1 && bytes[0] == '\r')
         return;
-    if (c == '\n') {
+    if (length == 1 && bytes[0] == '\n') {
         AppendOutput(out, kNewLine, sizeof kNewLine - 1);
-        *column = kTextStart;
+        out->column = kTextStart;
         return;
     }
-    ++*column;
-    if (*column > kLastColumn) {
+    ++out->column;
+    if (out->column > kLastColumn) {
         AppendOutput(out, kContinued, sizeof kContinued - 1);
-        *column = kTextStart;
+        out->column = kTextStart;
     }
-    AppendOutput(out, &c, 1);
+    AppendOutput(out, bytes, length);
+}
+
+// The held bytes of a sequence that did not become whole, each a character of its own.
+void ReleaseHeld(Stream_Output_T* out) {
+    for (size_t i = 0; i < out->heldBytes; ++i)
+        AppendStreamText(out, reinterpret_cast<const char*>(out->held + i), 1);
+    out->heldBytes = 0;
+}
+
+// One byte of the stream: a valid UTF-8 sequence is one character, any other byte one of its
+// own.
+void AppendStreamByte(Stream_Output_T* out, char c) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if (out->heldBytes > 0) {
+        if (Utf8Continues(out->held, out->heldBytes, byte)) {
+            out->held[out->heldBytes++] = byte;
+            if (out->heldBytes == Utf8LeadBytes(out->held[0])) {
+                AppendStreamText(out, reinterpret_cast<const char*>(out->held), out->heldBytes);
+                out->heldBytes = 0;
+            }
+            return;
+        }
+        ReleaseHeld(out);
+    }
+    if (Utf8LeadBytes(byte) > 1) {
+        out->held[0] = byte;
+        out->heldBytes = 1;
+        return;
+    }
+    AppendStreamText(out, &c, 1);
 }
 
 } // namespace
 
-void PrintStreamText(int fileHandle) {
+int PrintStreamText(int fileHandle) {
     varprint("\n      ==> ");
-    int column = kTextStart;
     Stream_Output_T out;
     out.used = 0;
+    out.column = kTextStart;
+    out.heldBytes = 0;
     char chunk[kReadSize];
+    int failure = 0;
     for (;;) {
         ssize_t got = read(fileHandle, chunk, sizeof chunk);
         if (got == 0)
@@ -68,7 +108,8 @@ void PrintStreamText(int fileHandle) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ConsolePrintf("\nDisplayAttribute: Error reading stream. (%d)", errno);
+            failure = errno;
+            ConsolePrintf("\nDisplayAttribute: Error reading stream. (%d)", failure);
             break;
         }
         // A read's bytes count up to the first zero byte among them.
@@ -77,9 +118,12 @@ void PrintStreamText(int fileHandle) {
                             ? static_cast<size_t>(static_cast<const char*>(zero) - chunk)
                             : static_cast<size_t>(got);
         for (size_t i = 0; i < length; ++i)
-            AppendStreamChar(&out, chunk[i], &column);
+            AppendStreamByte(&out, chunk[i]);
         FlushOutput(&out);
     }
+    ReleaseHeld(&out);
+    FlushOutput(&out);
+    return failure;
 }
 
 int16_t DisplayStream(DSContextHandle context, const char* fullName, const char* attrName) {
@@ -89,7 +133,13 @@ int16_t DisplayStream(DSContextHandle context, const char* fullName, const char*
         ConsolePrintf("\nDisplayAttribute: Error opening stream. (%d)", ccode);
         return ccode;
     }
-    PrintStreamText(fileHandle);
+    int failure = PrintStreamText(fileHandle);
     close(fileHandle);
+    if (failure != 0) {
+        char reason[OMISSION_REASON_BYTES];
+        std::snprintf(reason, sizeof reason, "value of %s cut: stream read failed (error %d)",
+                      attrName, failure);
+        AddOmission(fullName, reason, 1);
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 void StartValueText(Value_Text_T* valueText, char* buffer, size_t size) {
     valueText->text = buffer;
@@ -17,14 +18,29 @@ void AppendValueText(Value_Text_T* valueText, const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
+    va_list again;
+    va_copy(again, args);
     int written = std::vsnprintf(valueText->text + valueText->used, room, format, args);
     va_end(args);
     if (written < 0) {
+        va_end(again);
         valueText->text[valueText->used] = '\0';
         return;
     }
     size_t added = static_cast<size_t>(written);
-    valueText->used += added < room ? added : room - 1;
+    if (added >= room) {
+        // Cut: the whole piece tells whether the cut falls inside a character.
+        added = room - 1;
+        char* whole = static_cast<char*>(std::malloc(static_cast<size_t>(written) + 1));
+        if (whole != nullptr) {
+            std::vsnprintf(whole, static_cast<size_t>(written) + 1, format, again);
+            added = CharCut(std::string_view(whole, static_cast<size_t>(written)), added);
+            std::free(whole);
+        }
+        valueText->text[valueText->used + added] = '\0';
+    }
+    va_end(again);
+    valueText->used += added;
 }
 
 namespace {
@@ -79,6 +95,7 @@ void AppendValueUnsigned(Value_Text_T* valueText, unsigned long number, size_t w
 }
 
 void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t width) {
-    AppendValueFill(valueText, ' ', width > text.size() ? width - text.size() : 0);
+    size_t chars = CharCount(text);
+    AppendValueFill(valueText, ' ', width > chars ? width - chars : 0);
     AppendValueChars(valueText, text);
 }

@@ -1,6 +1,8 @@
 // A value text assembled piece by piece in a fixed buffer: every piece is cut where the buffer
-// ends, so the text never runs past it.
+// ends, so the text never runs past it; a cut ends between two characters (report/utf8_text.h).
 #pragma once
+
+#include "tool/report/utf8_text.h"
 
 #include <cstddef>
 #include <cstring>
@@ -29,6 +31,8 @@ inline size_t ValueTextRoom(const Value_Text_T* valueText, size_t count) {
 // Inline: these are the pieces of the report's most frequent lines.
 inline void AppendValueChars(Value_Text_T* valueText, std::string_view piece) {
     size_t taken = ValueTextRoom(valueText, piece.size());
+    if (taken < piece.size()) [[unlikely]]
+        taken = CharCut(piece, taken);
     std::memcpy(valueText->text + valueText->used, piece.data(), taken);
     valueText->used += taken;
     valueText->text[valueText->used] = '\0';
@@ -45,5 +49,6 @@ inline void AppendValueFill(Value_Text_T* valueText, char fill, size_t count) {
 void AppendValueNumber(Value_Text_T* valueText, long number, size_t width, char fill);
 // The same for an unsigned number, as "%*lu" or "%0*lu".
 void AppendValueUnsigned(Value_Text_T* valueText, unsigned long number, size_t width, char fill);
-// Appends text right-aligned in a field of width, as printf's "%*s".
+// Appends text right-aligned in a field of width characters, as printf's "%*s" where a
+// character is one byte.
 void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t width);

@@ -131,3 +131,9 @@ void DestroyTree(Tree_T** firstNode) {
     }
     *firstNode = nullptr;
 }
+
+uint32_t CountTreeNodes(const Tree_T* firstNode) {
+    if (firstNode == nullptr)
+        return 0;
+    return 1 + CountTreeNodes(firstNode->left) + CountTreeNodes(firstNode->right);
+}

@@ -21,5 +21,7 @@ int16_t AddTreeNode(Tree_T** firstNode, const char* name, uint32_t length);
 // Takes the first name out of the tree into retValue (terminator included; empty text when
 // the tree is empty). retValue must hold the longest name stored.
 void ReadTree(Tree_T** firstNode, char* retValue);
+// The number of names stored.
+uint32_t CountTreeNodes(const Tree_T* firstNode);
 // Frees every node and name; the tree is empty afterwards.
 void DestroyTree(Tree_T** firstNode);

@@ -5,6 +5,7 @@
 #include "tool/attributes/schema_lookups.h"
 #include "tool/common/names.h"
 #include "tool/dserrors/dserrors.h"
+#include "tool/report/omissions.h"
 #include "tool/report/report_output.h"
 #include "tool/walk/name_tree.h"
 #include "tool/walk/object_header.h"
@@ -29,13 +30,38 @@ constexpr size_t CLASS_NAME_BYTES = MAX_DN_CHARS + 1;
 constexpr size_t HEADING_PREFIX_CHARS = 24;
 constexpr size_t HEADING_BYTES = HEADING_PREFIX_CHARS + WALK_NAME_BYTES;
 
-// Header, class and attributes of one object.
+// Records that place lacks what the failure of ccode left out: "<what>: <text> (<code>)".
+void RecordFailure(const char* place, const char* what, int16_t ccode, uint32_t count) {
+    char reason[OMISSION_REASON_BYTES];
+    FormatFailure(reason, sizeof reason, what, ccode);
+    AddOmission(place, reason, count);
+}
+
+// Records that the rest of a container's listing goes unreported: count listed objects (each
+// with what lies below it), and more not yet listed when the listing had not ended. An empty
+// rest of a listing that had ended is no record.
+void RecordRestLeftOut(const char* containerName, uint32_t count, int32_t iterHandle) {
+    if (count == 0 && iterHandle == NO_MORE_ITERATIONS)
+        return;
+    AddOmission(containerName,
+                iterHandle == NO_MORE_ITERATIONS ? "rest of the container not reported"
+                                                 : "rest of the container not reported or listed",
+                count);
+}
+
+// Header, class and attributes of one object. An object whose class or attributes cannot be
+// read is recorded as lacking them.
 int16_t ReportObject(DSContextHandle context, const char* fullName) {
     char objectClass[CLASS_NAME_BYTES] = "";
     DisplayObject(context, fullName);
     int16_t ccode = GetObjectClass(context, fullName, objectClass);
-    if (ccode == 0)
-        ccode = GetBuffer(context, fullName, objectClass);
+    if (ccode != 0) {
+        RecordFailure(fullName, "class not read", ccode, 0);
+        return ccode;
+    }
+    ccode = GetBuffer(context, fullName, objectClass);
+    if (ccode != 0)
+        RecordFailure(fullName, "attributes not read", ccode, 0);
     return ccode;
 }
 
@@ -45,11 +71,12 @@ void PrintHeading(const char* format, const char* name) {
     PrintCentered(cString);
 }
 
-// Sorts one portion's entries into the two trees by their full names.
+// Sorts one portion's entries into the two trees by their full names. taken receives the
+// number of entries that the trees hold or that were left out and recorded.
 int16_t SortPortion(DSContextHandle context, const char* containerName, Buf_T* outBuf,
-                    uint32_t count, Tree_T** leafTree, Tree_T** containerTree) {
+                    uint32_t count, Tree_T** leafTree, Tree_T** containerTree, uint32_t* taken) {
     bool belowRoot = NamesEqualIgnoringCase(containerName, "[ROOT]");
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; *taken = ++i) {
         // The client may fill up to MAX_DN_BYTES when it hands back a name.
         char relativeName[MAX_DN_BYTES] = "";
         uint32_t attrCount = 0;
@@ -69,6 +96,7 @@ int16_t SortPortion(DSContextHandle context, const char* containerName, Buf_T* o
             ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", relativeName,
                           ERR_DN_TOO_LONG);
             PrintError(ERR_DN_TOO_LONG);
+            RecordFailure(containerName, "full name of a subordinate too long", ERR_DN_TOO_LONG, 1);
             continue;
         }
         Tree_T** tree =
@@ -98,8 +126,19 @@ int16_t ReportLeaves(DSContextHandle context, Tree_T** leafTree) {
     return 0;
 }
 
+// A failed listing: the object not listed at all, or its listing cut short with the listed
+// objects the trees still hold (each with what lies below it) left out.
+int16_t ListingFailed(const char* fullName, int16_t ccode, bool firstPortion, uint32_t unreported) {
+    if (firstPortion)
+        RecordFailure(fullName, "not listed", ccode, 0);
+    else
+        RecordFailure(fullName, "listing cut short", ccode, unreported);
+    return ccode;
+}
+
 // Steps through the listing of fullName; the caller gives the buffer back and the trees.
-// Sets finished when the object has no subordinates and nothing more is to be printed.
+// Sets finished when the object has no subordinates and nothing more is to be printed. Every
+// failure is recorded with what it leaves out of the report.
 int16_t ListPortions(DSContextHandle context, const char* fullName, Buf_T* outBuf,
                      Tree_T** leafTree, Tree_T** containerTree, bool* finished) {
     int32_t iterHandle = NO_MORE_ITERATIONS;
@@ -107,11 +146,11 @@ int16_t ListPortions(DSContextHandle context, const char* fullName, Buf_T* outBu
     do {
         int16_t ccode = DSList(context, fullName, &iterHandle, outBuf);
         if (ccode != 0)
-            return ccode;
+            return ListingFailed(fullName, ccode, firstPortion, CountTreeNodes(*containerTree));
         uint32_t count = 0;
         ccode = DSGetObjectCount(context, outBuf, &count);
         if (ccode != 0)
-            return ccode;
+            return ListingFailed(fullName, ccode, firstPortion, CountTreeNodes(*containerTree));
         if (firstPortion) {
             firstPortion = false;
             char checkedName[WALK_NAME_BYTES];
@@ -119,11 +158,14 @@ int16_t ListPortions(DSContextHandle context, const char* fullName, Buf_T* outBu
             if (length < 0 || static_cast<size_t>(length) >= sizeof checkedName) {
                 ConsolePrintf("\nListObjects: Full name of %s too long. (%d)", fullName,
                               ERR_DN_TOO_LONG);
-                return ERR_DN_TOO_LONG;
+                return ListingFailed(fullName, ERR_DN_TOO_LONG, true, 0);
             }
             ccode = ReportObject(context, checkedName);
-            if (ccode != 0)
+            if (ccode != 0) {
+                // None of the portion's entries is reported.
+                RecordRestLeftOut(fullName, count, iterHandle);
                 return ccode;
+            }
             varprint("\n");
             varprint("\n%s", kAsterisks);
             PrintHeading("TREESCAN OF OBJECTS IN: %s", fullName);
@@ -134,11 +176,18 @@ int16_t ListPortions(DSContextHandle context, const char* fullName, Buf_T* outBu
                 return 0;
             }
         }
-        ccode = SortPortion(context, fullName, outBuf, count, leafTree, containerTree);
-        if (ccode == 0)
-            ccode = ReportLeaves(context, leafTree);
+        uint32_t taken = 0;
+        ccode = SortPortion(context, fullName, outBuf, count, leafTree, containerTree, &taken);
         if (ccode != 0)
+            return ListingFailed(fullName, ccode, false,
+                                 count - taken + CountTreeNodes(*leafTree) +
+                                     CountTreeNodes(*containerTree));
+        ccode = ReportLeaves(context, leafTree);
+        if (ccode != 0) {
+            RecordRestLeftOut(fullName, CountTreeNodes(*leafTree) + CountTreeNodes(*containerTree),
+                              iterHandle);
             return ccode;
+        }
     } while (iterHandle != NO_MORE_ITERATIONS);
     return 0;
 }
@@ -151,6 +200,7 @@ int16_t ListObjects(DSContextHandle context, const char* fullName) {
     int16_t ccode = DSAllocBuf(DEFAULT_MESSAGE_LEN, &outBuf);
     if (ccode != 0) {
         ConsolePrintf("\nListObjects: Error allocating outBuf. (%d)", ccode);
+        RecordFailure(fullName, "not listed", ccode, 0);
         PrintError(ccode);
         return ccode;
     }

@@ -222,7 +222,7 @@ struct LdapReportCase : NamedCase {
     const char* world;
     std::string keys;     // the options typed before the report file is chosen
     const char* expected; // under tests/fixtures/ldap/report; null: no report is written
-    int exitCode = 0;
+    int exitCode = 0;     // 3: the report lacks what a failure left out, and ends saying so
     std::vector<std::string> screen = {}; // texts on the screen or standard error
     std::map<std::string, std::string> env = {};
     std::optional<PasswordFile> password = {}; // binds as the root DN with it
@@ -277,7 +277,7 @@ const LdapReportCase kCases[] = {
      "size_limit",
      "4" + WalkFrom("[Root]"),
      "size_limit.expected",
-     0,
+     3,
      {"DSERR: Remote failure."}},
     // Aliases are flagged and not followed; referral entries read as entries, their subtrees
     // on the server they name when it is of this host; an entry the bind may not read.
@@ -285,14 +285,14 @@ const LdapReportCase kCases[] = {
      "aliases_referrals",
      WalkFrom("[Root]"),
      "aliases_referrals.expected",
-     0,
+     3,
      {"DSERR: All referrals failed."}},
     // A tree spread over two servers reports as one tree.
     {{"tree_over_two_servers"},
      "two_servers",
      WalkFrom("[Root]"),
      "two_servers.expected",
-     0,
+     3,
      {"DSERR: All referrals failed."}},
     // Servers that refer a name to each other: the read gives up instead of going round.
     {{"referral_ring"},
@@ -306,7 +306,7 @@ const LdapReportCase kCases[] = {
      "stops",
      WalkFrom("[Root]"),
      "stops.expected",
-     0,
+     3,
      {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},

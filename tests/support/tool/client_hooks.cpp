@@ -1,6 +1,7 @@
 #include "support/tool/client_hooks.h"
 
 #include "client/ops/directory_choice.h"
+#include "client/ops/omission_ops.h"
 #include "client/ops/state/client_state.h"
 
 namespace treescan::testing {
@@ -15,6 +16,10 @@ std::vector<uint32_t> FaultCallCounts() {
 
 size_t OpenConnections() {
     return client::State().connections.size();
+}
+
+void RecordClientOmission(std::string_view place, std::string_view reason, uint32_t count) {
+    client::RecordOmission(place, reason, count);
 }
 
 } // namespace treescan::testing

@@ -19,4 +19,8 @@ std::vector<uint32_t> FaultCallCounts();
 // The number of connections the client holds open.
 size_t OpenConnections();
 
+// Records, as the client's own sources will, that it left count objects or values at place out
+// for reason (DSGetOmission reads them).
+void RecordClientOmission(std::string_view place, std::string_view reason, uint32_t count);
+
 } // namespace treescan::testing

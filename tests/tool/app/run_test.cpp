@@ -180,10 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "\nMain: Error returned from BuildServerList. (-625)"
                              "\nDSERR: Transport failure.\nProgram Terminate.",
                              "app/legend_and_zero_totals.report"},
+        // The walk's failure leaves the starting object out: the report says so after its
+        // totals, and the screen where the totals would stand.
         DirectoryFailureCase{"Walk", "app/walk_fault.yaml",
                              "\nMain: Error returned from ListObjects. (-672)\nDSERR: No "
-                             "access.\nProgram Terminate.",
-                             "app/legend_and_zero_totals.report"}),
+                             "access.\n\nIncomplete report: 1 omission"
+                             "\n  \"\": not listed: No access. (-672)\nProgram Terminate.",
+                             "app/walk_fault.report"}),
     CaseName());
 
 TEST_F(Run, TheClientSaysWhyASnapshotCannotBeRead) {
@@ -240,7 +243,8 @@ TEST(CommandLine, HelpShowsTheUsage) {
         EXPECT_EQ(result.exitCode, 0) << flag;
         EXPECT_EQ(result.errors, "") << flag;
         for (const char* part : {"Usage: treescan", "options screen", "  1  ", "  6  ", "  C  ",
-                                 "  Q  ", ".yaml", ".ldif", "ldap://", "ldaps://", "ldapi://"})
+                                 "  Q  ", ".yaml", ".ldif", "ldap://", "ldaps://", "ldapi://",
+                                 "Exit code 3: the report lacks objects or values"})
             EXPECT_THAT(result.screen, HasSubstr(part)) << flag << ": " << part;
         EXPECT_THAT(result.screen, Not(HasSubstr("TREESCAN 1.00"))) << "no run";
     }

@@ -90,6 +90,33 @@ TEST_F(ReportOutput, PrintCenteredMargins) {
     }
 }
 
+// Columns count characters: a UTF-8 text of 14 characters (16 bytes) starts in column 34, as an
+// ASCII one of 14 does.
+TEST_F(ReportOutput, PrintCenteredCountsCharacters) {
+    ReportCapture report;
+    const std::string text = "END SCAN OF: \xE5\x96\xB6"; // 営, 14 characters
+    PrintCentered(text.c_str());
+    EXPECT_EQ(report.Text(), "\n" + std::string(33, ' ') + text);
+}
+
+// A text longer than varprint's buffer is cut before a character that would run across its end;
+// bytes that begin no valid sequence are cut where they stand.
+TEST_F(ReportOutput, VarprintCutsBetweenCharacters) {
+    ReportCapture report;
+    const std::string sun = "\xE6\x97\xA5";
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += sun;
+    varprint("%s", text.c_str());
+    EXPECT_EQ(report.Raw(), text.substr(0, 1023));
+    std::string latin(1100, '\xE9');
+    varprint("%s", latin.c_str());
+    EXPECT_EQ(report.Raw(), text.substr(0, 1023) + latin.substr(0, 1023));
+    std::string shifted = "x" + text;
+    varprint("%s", shifted.c_str());
+    EXPECT_EQ(report.Raw(), text.substr(0, 1023) + latin.substr(0, 1023) + shifted.substr(0, 1021));
+}
+
 TEST_F(ReportOutput, AFailedWriteEndsTheProgram) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);

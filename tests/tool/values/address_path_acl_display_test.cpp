@@ -120,6 +120,26 @@ TEST_F(PathDisplayTest, TextOf71CharactersStartsBelowAnEmptyLine) {
     EXPECT_EQ(Report(), "\n\n     Value   0: SYS:" + std::string(43, 'p') + "  (DOS)");
 }
 
+// 70 characters of UTF-8 are more bytes than 70: still one line.
+TEST_F(PathDisplayTest, TextOf70Utf8CharactersStaysOnItsLine) {
+    std::string path;
+    for (int i = 0; i < 42; ++i)
+        path += "\xC3\xA9"; // é
+    Display(SYN_PATH, Path(0, "SYS", path), "Path", kMulti, 0);
+    EXPECT_EQ(Report(), "\n     Value   0: SYS:" + path + "  (DOS)");
+}
+
+// A cut never leaves part of a character: the one that would run past the buffer goes whole.
+TEST_F(PathDisplayTest, TextLongerThanBufferIsCutBetweenCharacters) {
+    std::string path;
+    for (int i = 0; i < 100; ++i)
+        path += "\xE6\x97\xA5"; // 日
+    Display(SYN_PATH, Path(0, "SYS", path), "Path", kMulti, 0);
+    // "\n     Value   0: SYS:" takes 21 bytes, 235 remain: 78 characters of 3 bytes, and the
+    // blank of "  (" in the byte left.
+    EXPECT_EQ(Report(), "\n\n     Value   0: SYS:" + path.substr(0, 234) + " ");
+}
+
 TEST_F(PathDisplayTest, TextLongerThanBufferIsCutAt256) {
     Display(SYN_PATH, Path(0, std::string(256, 'v'), std::string(256, 'p')), "Path", kMulti, 0);
     std::string expected =

@@ -57,6 +57,48 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ShortTailWithBlanks", k55 + "b c d", Line(k55) + Line("b c d")}),
     CaseName());
 
+// UTF-8 text wraps between characters and counts a character as one column; bytes that begin
+// no valid sequence count one each, as they always did.
+const std::string kE = "\xC3\xA9";             // é, two bytes
+const std::string kSun = "\xE6\x97\xA5";       // 日, three bytes
+const std::string kSmile = "\xF0\x9F\x98\x80"; // U+1F600, four bytes
+const std::string k54(54, 'a');
+
+std::string Times(const std::string& piece, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, LongStringTest,
+    ::testing::Values(
+        // 55 characters fit the current line, however many bytes they take.
+        WrapCase{"TwoByteExactFit", k54 + kE, k54 + kE},
+        WrapCase{"ThreeByteExactFit", Times(kSun, 55), Times(kSun, 55)},
+        WrapCase{"FourByteExactFit", k54 + kSmile, k54 + kSmile},
+        // 96 bytes of Japanese are 32 characters: one line.
+        WrapCase{"NinetySixBytesOfJapanese", Times(kSun, 32), Times(kSun, 32)},
+        // The 55th character straddles byte 55: it ends the first line whole.
+        WrapCase{"TwoByteStraddlesTheColumn", k54 + kE + "b", Line(k54 + kE) + Line("b")},
+        WrapCase{"ThreeByteStraddlesTheColumn", k54 + kSun + kSun, Line(k54 + kSun) + Line(kSun)},
+        WrapCase{"FourByteStraddlesTheColumn", k54 + kSmile + kSmile,
+                 Line(k54 + kSmile) + Line(kSmile)},
+        WrapCase{"JapaneseOverTwoLines", Times(kSun, 60),
+                 Line(Times(kSun, 55)) + Line(Times(kSun, 5))},
+        // Blanks between multi-byte words: the line ends before the last blank taken.
+        WrapCase{"BlankBetweenJapaneseWords", Times(kSun, 30) + " " + Times(kSun, 30),
+                 Line(Times(kSun, 30)) + Line(Times(kSun, 30))},
+        // Latin-1 bytes are one column each: wrapped where they were.
+        WrapCase{"Latin1Bytes", std::string(55, '\xE9') + "b",
+                 Line(std::string(55, '\xE9')) + Line("b")},
+        // A sequence cut short is bytes: its lead ends the line, its continuation starts the
+        // next.
+        WrapCase{"SequenceCutShort", k54 + "\xE6\x97", Line(k54 + "\xE6") + Line("\x97")},
+        WrapCase{"LoneContinuationBytes", k54 + "\x80\x80", Line(k54 + "\x80") + Line("\x80")}),
+    CaseName());
+
 class LongStringLimitsTest : public ValueOutputTest {};
 
 TEST_F(LongStringLimitsTest, EmptyTextShowsPlaceholder) {

@@ -52,6 +52,21 @@ TEST_F(OctetStringDisplayTest, TimeMapOfWrongLengthWritesOnlyToConsole) {
             kSingle);
     EXPECT_EQ(Report(), "");
     EXPECT_EQ(Console(), "\n[An invalid octet string was passed to PrintTimeMap]");
+    // The value left out of the report is on record.
+    ASSERT_NE(firstOmission, nullptr);
+    EXPECT_STREQ(firstOmission->place, "CN=Test.O=Acme");
+    EXPECT_STREQ(firstOmission->reason,
+                 "value of Login Allowed Time Map not shown: Invalid Time Map. (-7)");
+    EXPECT_EQ(firstOmission->count, 1u);
+    EXPECT_EQ(firstOmission->next, nullptr);
+}
+
+TEST_F(OctetStringDisplayTest, ShownValuesAreNotRecorded) {
+    Display(SYN_OCTET_STRING, OctetValue(std::string(42, '\xFF')), "Login Allowed Time Map",
+            kSingle);
+    Display(SYN_OCTET_STRING, OctetValue(""), "Login Allowed Time Map", kSingle);
+    Display(SYN_OCTET_STRING, OctetValue("ab"), "Data", kSingle);
+    EXPECT_EQ(firstOmission, nullptr);
 }
 
 NetPS_PConfig SerialConfig() {

@@ -100,6 +100,16 @@ TEST_F(DisplayAttributeTest, ValueNumbersHaveAtLeastTwoDigits) {
     EXPECT_EQ(Report(), Blanks(25) + "1 [09]" + Blanks(25) + "1 [123]");
 }
 
+// UTF-8 names and values count their characters: the value still ends in column 79.
+TEST_F(DisplayAttributeTest, Utf8ValuesAndNamesCountTheirCharacters) {
+    const std::string extension = "\xE5\x86\x85\xE7\xB7\x9A 1234"; // 内線 1234: 7 characters
+    EXPECT_EQ(Display(SYN_TEL_NUMBER, TextValue(extension), kName, kSingle), 0);
+    EXPECT_EQ(Report(), Blanks(24) + extension);
+    const std::string name = "T\xC3\xA9l\xC3\xA9phone"; // Téléphone: 9 characters
+    EXPECT_EQ(Display(SYN_TEL_NUMBER, TextValue("555 1234"), name, kMulti), 0);
+    EXPECT_EQ(Report(), Blanks(24) + extension + Blanks(32) + "555 1234 [00]");
+}
+
 // Names too long for the line leave no padding: the value follows the name directly.
 struct LongNameCase : NamedCase {
     size_t nameLength;

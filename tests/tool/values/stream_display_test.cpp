@@ -23,6 +23,13 @@ int OpenContent(std::string_view content) {
     return fd;
 }
 
+std::string Repeat(const std::string& piece, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
 struct StreamCase : NamedCase {
     std::string content;
     std::string expected;
@@ -65,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
                            lines += kContinued + std::string(69, 'a');
                        return lines + kContinued + std::string(48, 'a') + kLine + "b";
                    }()},
+        // UTF-8 characters take one column each and are never split by a continuation line,
+        // also when a read ends inside one; other bytes take one column each, as before.
+        StreamCase{"Utf8Line69", Repeat("\xE6\x97\xA5", 69),
+                   kLine + Repeat("\xE6\x97\xA5", 68) + kContinued + "\xE6\x97\xA5"},
+        StreamCase{"Utf8AcrossReads", std::string(254, 'a') + "\xE6\x97\xA5" + "b",
+                   [] {
+                       std::string lines = kLine + std::string(68, 'a');
+                       for (int i = 0; i < 2; ++i)
+                           lines += kContinued + std::string(69, 'a');
+                       return lines + kContinued + std::string(48, 'a') +
+                              "\xE6\x97\xA5"
+                              "b";
+                   }()},
+        StreamCase{"Latin1Line69", std::string(69, '\xE9'),
+                   kLine + std::string(68, '\xE9') + kContinued + "\xE9"},
+        StreamCase{"SequenceCutShortAtTheEnd", std::string(67, 'x') + "\xE6\x97",
+                   kLine + std::string(67, 'x') + "\xE6" + kContinued + "\x97"},
         // A zero byte ends what a read shows; the next read shows again.
         StreamCase{"ZeroByteEndsTheRead",
                    std::string("ab\0", 3) + std::string(252, 'z') + std::string(10, 'y'),
@@ -77,7 +101,8 @@ TEST_F(StreamTextFailureTest, FailedReadEndsTheTextWithConsoleMessage) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);
-    PrintStreamText(ends[1]); // reading the write end of a pipe fails (EBADF)
+    // Reading the write end of a pipe fails (EBADF), which PrintStreamText gives back.
+    EXPECT_EQ(PrintStreamText(ends[1]), EBADF);
     close(ends[1]);
     EXPECT_EQ(Report(), kLine);
     EXPECT_EQ(Console(),
@@ -154,6 +179,22 @@ TEST_F(StreamDisplayTest, FailedReadEndsDisplayAndGoesOn) {
     EXPECT_EQ(Report(), kLine);
     EXPECT_EQ(Console(),
               "\nDisplayAttribute: Error reading stream. (" + std::to_string(EBADF) + ")");
+    // The value cut short is on record; a whole one or one never opened is not (the attribute
+    // reader's failure then leaves the object's attributes out, which the walk records).
+    ASSERT_NE(firstOmission, nullptr);
+    EXPECT_STREQ(firstOmission->place, "CN=Bob");
+    EXPECT_EQ(std::string(firstOmission->reason),
+              "value of Login Script cut: stream read failed (error " + std::to_string(EBADF) +
+                  ")");
+    EXPECT_EQ(firstOmission->count, 1u);
+}
+
+TEST_F(StreamDisplayTest, WholeOrUnopenedStreamsAreNotRecorded) {
+    Start("");
+    DisplayLoginScript();
+    Start("faults:\n  - {op: DSOpenStream, object: CN=Bob, code: -672}\n");
+    DisplayLoginScript();
+    EXPECT_EQ(firstOmission, nullptr);
 }
 
 } // namespace

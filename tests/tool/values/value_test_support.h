@@ -5,6 +5,7 @@
 
 #include "console/memory_screen.h"
 #include "support/tool/report_capture.h"
+#include "tool/report/omissions.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,15 @@ template <typename T> std::unique_ptr<T> Exact(const T& record) {
 // Captures the report and the console while one test calls the display routines.
 class ValueOutputTest : public ::testing::Test {
   protected:
-    ValueOutputTest() { console::UseMemoryScreen(&screen_); }
-    ~ValueOutputTest() override { console::UseMemoryScreen(nullptr); }
+    // What a display records as lacking starts and ends empty.
+    ValueOutputTest() {
+        console::UseMemoryScreen(&screen_);
+        FreeOmissions();
+    }
+    ~ValueOutputTest() override {
+        console::UseMemoryScreen(nullptr);
+        FreeOmissions();
+    }
 
     // What went into the report so far, with "\n" line ends.
     std::string Report() const { return report_.Text(); }

@@ -94,6 +94,36 @@ TEST(ValueText, ValueNumbersAreCutWhereTheBufferEnds) {
     EXPECT_EQ(text.used, 5u);
 }
 
+// A piece cut where the buffer ends keeps no part of a character; bytes that begin no valid
+// sequence are cut as bytes.
+TEST(ValueText, CutsFallBetweenCharacters) {
+    char buffer[6];
+    Value_Text_T text;
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueChars(&text, "ab\xE6\x97\xA5\xE6\x97\xA5"); // ab日日
+    EXPECT_STREQ(buffer, "ab\xE6\x97\xA5");
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueText(&text, "%s", "abc\xC3\xA9\xC3\xA9"); // abcéé
+    EXPECT_STREQ(buffer, "abc\xC3\xA9");
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueText(&text, "%s", "abcd\xC3\xA9");
+    EXPECT_STREQ(buffer, "abcd");
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueChars(&text, "abcd\xE9x"); // Latin-1
+    EXPECT_STREQ(buffer, "abcd\xE9");
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueText(&text, "%s", "abcd\xE9x");
+    EXPECT_STREQ(buffer, "abcd\xE9");
+}
+
+TEST(ValueText, RightAlignedUtf8CountsCharacters) {
+    char buffer[16];
+    Value_Text_T text;
+    StartValueText(&text, buffer, sizeof buffer);
+    AppendValueRight(&text, "\xC3\xA9t\xC3\xA9", 5); // été
+    EXPECT_STREQ(buffer, "  \xC3\xA9t\xC3\xA9");
+}
+
 TEST(ValueText, RightAlignedTextLongerThanTheFieldIsWholeAndUnpadded) {
     char buffer[16];
     Value_Text_T text;

@@ -1,0 +1,71 @@
+// What the client left out of what it served: recorded by the client, read by DSGetOmission.
+#include "client/ops/omission_ops.h"
+
+#include "client/ops/state/client_state.h"
+#include "client/ops/op_call.h"
+#include "client/ops/op_guard.h"
+
+#include "platform/client_sdk.h"
+
+#include <cstring>
+#include <limits>
+
+using namespace treescan::client;
+
+namespace {
+
+constexpr bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// text into field (size bytes), terminated; a longer text is cut before the UTF-8 sequence that
+// would run across the end.
+void CopyCut(std::string_view text, char* field, size_t size) {
+    size_t length = text.size();
+    if (length > size - 1) {
+        length = size - 1;
+        size_t lead = length;
+        while (lead > 0 && length - lead < 3 &&
+               IsContinuation(static_cast<unsigned char>(text[lead])))
+            --lead;
+        unsigned char first = static_cast<unsigned char>(text[lead]);
+        size_t sequence = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (lead < length && lead + sequence > length)
+            length = lead;
+    }
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+} // namespace
+
+namespace treescan::client {
+
+void RecordOmission(std::string_view place, std::string_view reason, uint32_t count) {
+    std::vector<Omission>& omissions = State().omissions;
+    for (Omission& omission : omissions) {
+        if (omission.place == place && omission.reason == reason) {
+            uint32_t room = std::numeric_limits<uint32_t>::max() - omission.count;
+            omission.count += count < room ? count : room;
+            return;
+        }
+    }
+    omissions.push_back(Omission{std::string(place), std::string(reason), count});
+}
+
+} // namespace treescan::client
+
+DSCCODE DSGetOmission(uint32_t index, DS_Omission_T* omission) {
+    return Guarded([&]() -> DSCCODE {
+        if (DSCCODE code = OpCall("DSGetOmission").Pointers(omission != nullptr).Check())
+            return code;
+        const std::vector<Omission>& omissions = State().omissions;
+        if (index >= omissions.size())
+            return ERR_LIST_EMPTY;
+        const Omission& found = omissions[index];
+        CopyCut(found.place, omission->place, sizeof omission->place);
+        CopyCut(found.reason, omission->reason, sizeof omission->reason);
+        omission->count = found.count;
+        return 0;
+    });
+}
