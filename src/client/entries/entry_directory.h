@@ -1,6 +1,10 @@
 // The directory of an entry source (a live LDAP server, an LDIF export): LDAP-shaped entries
-// served through the SDK's directory interface by the mapping of docs/ldap-mapping.md (names,
-// schema, object information, values).
+// served through the SDK's directory interface by the mapping of docs/ldap-mapping.md. The
+// directory hands out ids, keeps records, serves listings page by page and searches; the
+// mapping of one entry onto its object's record (classes, flags, attributes and values, the
+// extras of the base class's expansion) and the schema it maps by are EntryMapping's
+// (entry_mapping.h), the DNs behind the ids InternedDns's (interned_dns.h), and the records
+// held RecordCache's (record_cache.h).
 //
 // What it keeps (so that memory follows the largest container, not the tree):
 //  - the names of the objects it has handed out (their DNs), which the ids index;
@@ -19,30 +23,20 @@
 
 #include "client/directory/directory.h"
 #include "client/directory/schema.h"
+#include "client/entries/entry_mapping.h"
 #include "client/entries/entry_source.h"
-#include "client/entries/kept_answers.h"
+#include "client/entries/interned_dns.h"
 #include "client/entries/ldap_names.h"
+#include "client/entries/record_cache.h"
 
-#include <deque>
-#include <functional>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace treescan::client::entries {
-
-// Values whose buffer encoding is longer are cut to this many bytes (see ldap-mapping.md), so
-// that a value always fits a 4096-byte result buffer with its attribute's name.
-constexpr size_t kLargestValueBytes = 3072;
-
-// Added to the name of an attribute of a syntax other than a text one whose values do not
-// parse by it; the values are then served as octet strings under that name.
-constexpr std::string_view kUnparsedOption = ";x-unparsed";
 
 class EntryDirectory final : public Directory {
   public:
@@ -76,32 +70,6 @@ class EntryDirectory final : public Directory {
                          ObjectId& object) override;
 
   private:
-    struct Known {
-        std::string_view dn;     // both in nameStore_, one text when they are equal
-        std::string_view normal; // dn in ldap_dn2str's form, compared ignoring case
-        bool context = false;
-    };
-    // An entry as the directory serves it.
-    struct Record {
-        std::string rdn;
-        std::string fullName;
-        std::vector<std::string> classes;
-        int32_t modified = 0;
-        uint32_t flags = 0;
-        uint32_t subordinates = 0;
-        bool childless = false; // the source says the entry has no children
-        ObjectId partition = kNoObject;
-        std::vector<Attribute> attributes;
-        NameFilter attributeNames;       // of attributes, made with them
-        std::vector<std::string> extras; // what the base class's expansion adds for it
-    };
-    // Hashes a name, so that a map keyed by std::string is searched with a std::string_view.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
     // The listing of a container on the walk's path.
     struct Listing {
         ObjectId parent = kNoObject;
@@ -123,135 +91,31 @@ class EntryDirectory final : public Directory {
         bool done = false;
     };
 
-    EntryDirectory(std::unique_ptr<EntrySource> source, entries::NameMapper names)
-        : source_(std::move(source)), names_(std::move(names)) {}
+    EntryDirectory(std::unique_ptr<EntrySource> source, Schema schema, entries::NameMapper names)
+        : source_(std::move(source)), mapping_(std::move(schema), std::move(names)) {}
 
-    ObjectId Intern(std::string_view dn, std::string_view normal);
-    // A copy of text in nameStore_, held until the directory goes.
-    std::string_view Store(std::string_view text);
-    // The id of the entry (interned) with its record built; 0 or the code of a failure.
+    // The id of the entry (interned) with its record built and held; 0 or the code of a failure.
     DSCCODE Take(const entries::Entry& entry, ObjectId& id);
     // The record of an object, read from the source when it is not held.
-    DSCCODE Load(ObjectId object, const Record*& record);
+    DSCCODE Load(ObjectId object, const EntryRecord*& record);
     // Load's work for an object other than the one found last.
-    DSCCODE Fetch(ObjectId object, const Record*& record);
-    // An empty record, with the storage of a dropped one when there is one.
-    std::unique_ptr<Record> NewRecord();
-    // Holds the record of id, in place of the one held before.
-    void Hold(ObjectId id, std::unique_ptr<Record> record);
-    // Forgets the name of the held record of id before it is dropped.
-    void Release(ObjectId id, const Record& record);
-    // A record is held while something refers to it: a naming context, a page or the container
-    // children of a listing on the path, a recent read. Pins count those references; a record
-    // whose count falls to 0 is dropped by the next Evict.
-    void Pin(ObjectId id);
-    void Unpin(std::span<const ObjectId> ids);
-    void DropListing(const Listing& listing);
-    void KeepRecent(ObjectId object);
-    // Drops the records released since the last call that nothing refers to again.
-    void Evict();
+    DSCCODE Fetch(ObjectId object, const EntryRecord*& record);
 
     DSCCODE StartListing(ObjectId parent, Listing*& listing);
     DSCCODE NextPage(Listing& listing);
+    void DropListing(const Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
 
-    // The expansion of a class (Schema::Expanded): made once for a class of the schema; for any
-    // other, valid until the next call.
-    const ClassDef& Expansion(const ClassDef& definition);
-    // The attributes whose values make an entry's record beside the attributes served.
-    struct RecordValues {
-        const std::vector<std::string>* classes = nullptr;    // objectClass
-        const std::vector<std::string>* structural = nullptr; // structuralObjectClass
-        const std::vector<std::string>* modified = nullptr;   // modifyTimestamp
-        const std::vector<std::string>* count = nullptr;      // numSubordinates
-        const std::vector<std::string>* has = nullptr;        // hasSubordinates
-        bool referral = false;                                // a ref attribute
-    };
-    // Works out what each of the entry's attributes is served as (lastDescriptions_) and which
-    // of them make values.
-    void SortAttributes(const entries::Entry& entry, RecordValues& values);
-    // The record's classes; whether one of them is a container class. Sets DS_ALIAS_ENTRY.
-    bool BuildClasses(const RecordValues& values, Record& record);
-    // The classes of an entry with these objectClass values and named structural class.
-    std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
-                                       const std::string* named);
-    // The record's attributes, after SortAttributes of the same entry.
-    DSCCODE BuildAttributes(const entries::Entry& entry, Record& record);
-    void BuildExtras(Record& record);
-    std::vector<std::string> ExtrasOf(const Record& record);
-    // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
-    // the shape of its definition's syntax, or as octet strings under a name of their own.
-    Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
-    // The definition of an attribute with options, made from its base attribute's when first
-    // asked; null when the base is not defined.
-    const AttributeDef* OptionDefinition(std::string_view name);
-
     std::unique_ptr<EntrySource> source_;
-    entries::NameMapper names_;
-    Schema schema_;
-    // The names of known_, never dropped, packed one after the other rather than one
-    // allocation each.
-    std::pmr::monotonic_buffer_resource nameStore_;
-    std::vector<Known> known_; // ids index it; 0 is the root
-    std::unordered_map<std::string_view, ObjectId, NameKeyHash, NameKeyEqual> idOfKey_;
+    // The schema, the names and the mapping of an entry onto its record.
+    EntryMapping mapping_;
+    InternedDns dns_; // 0 is the root
     std::vector<ObjectId> contexts_;
-    std::vector<std::optional<ClassDef>> expansions_; // schema_.classes index them
-    ClassDef other_;                                  // the last expansion of another class
-    // The last expansion of the base class of the entry read last with the entry's extras, the
-    // expansion it was made from (null when another class's) and the extras.
-    ClassDef extended_;
-    const ClassDef* extendedFrom_ = nullptr;
-    std::vector<std::string> extendedBy_;
-    std::unordered_map<ObjectId, std::unique_ptr<Record>> records_;
-    std::vector<std::unique_ptr<Record>> spare_; // dropped records whose storage serves again
-    // The full name of every record held: the ids Resolve finds without converting the name.
-    std::unordered_map<std::string, ObjectId, NameHash, std::equal_to<>> idOfName_;
-    std::vector<Listing> path_; // outermost first
+    RecordCache records_;
+    ObjectId lastRead_ = kNoObject; // whose attributes were read last
+    std::vector<Listing> path_;     // outermost first
     // The entries of the page read last, kept so that the next page reuses their storage.
     std::vector<entries::Entry> pageEntries_;
-    // How many lists of classes, and of classes and attributes, have their answers kept.
-    static constexpr size_t kKeptLists = 64;
-    entries::KeptAnswers<std::vector<std::string>> classesOf_{kKeptLists};
-    entries::KeptAnswers<std::vector<std::string>> extrasOf_{kKeptLists};
-    std::string key_; // the key being looked up in those
-    // The classes made last and the values they follow from.
-    struct ClassesMade {
-        bool made = false;
-        bool named = false; // a structural class named
-        std::string structural;
-        std::vector<std::string> values;
-        std::vector<std::string> classes;
-        bool containerClass = false;
-        bool alias = false;
-    } lastClasses_;
-    // The extras made last and the classes and attribute names they follow from.
-    struct ExtrasMade {
-        bool made = false;
-        std::vector<std::string> classes;
-        std::vector<std::string> names;
-        std::vector<std::string> extras;
-    } lastExtras_;
-    // What the descriptions at each place of the entry built last are served as; siblings mostly
-    // hold the same descriptions in the same order. Valid while the schema holds as many
-    // attribute definitions as it did when they were made.
-    struct DescriptionMade {
-        std::string description;
-        bool served = false;                   // not objectClass nor an info attribute
-        size_t definition = std::string::npos; // in schema_.attributes; npos for none
-        // The member of RecordValues the values go to; null for none.
-        const std::vector<std::string>* RecordValues::*values = nullptr;
-        bool referral = false;
-    };
-    std::vector<DescriptionMade> lastDescriptions_;
-    size_t descriptionsDefinitions_ = 0;
-    std::vector<uint8_t> encoded_; // storage for the encodings of values being measured
-    std::deque<ObjectId> recent_;  // the last objects read by themselves
-    std::unordered_map<ObjectId, uint32_t> pins_;
-    std::vector<ObjectId> released_; // ids whose pins fell to 0, for Evict
-    ObjectId lastRead_ = kNoObject;
-    // The record Load found last, until a record is held or dropped.
-    ObjectId loadedId_ = kNoObject;
-    const Record* loaded_ = nullptr;
     ActiveSearch search_;
     size_t searches_ = 0;
 };

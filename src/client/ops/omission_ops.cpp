@@ -1,9 +1,9 @@
 // What the client left out of what it served: recorded by the client, read by DSGetOmission.
 #include "client/ops/omission_ops.h"
 
-#include "client/ops/state/client_state.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
+#include "client/ops/state/client_state.h"
 
 #include "platform/client_sdk.h"
 
