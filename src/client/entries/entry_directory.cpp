@@ -3,6 +3,7 @@
 #include "client/core/value_codec.h"
 #include "client/entries/ldap_schema.h"
 #include "client/entries/ldap_values.h"
+#include "client/entries/value_cuts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,45 +36,6 @@ std::optional<uint32_t> NumberOf(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return number;
-}
-
-// The bytes the encoding of a value of one text takes beside the text.
-size_t TextEncodingOverhead() {
-    static const size_t overhead = EncodeValue(SYN_CI_STRING, TextValue{}).size();
-    return overhead;
-}
-
-// Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data;
-// encoded is storage for the encodings.
-void CutOversize(Attribute& attribute, std::vector<uint8_t>& encoded) {
-    for (Value& value : attribute.values) {
-        // Most values are texts well short of the limit: they need no encoding to tell.
-        if (const auto* text = std::get_if<TextValue>(&value);
-            text && text->text.size() + TextEncodingOverhead() <= kLargestValueBytes)
-            continue;
-        EncodeValue(attribute.syntax, value, encoded);
-        if (encoded.size() <= kLargestValueBytes)
-            continue;
-        // A value of up to kLargestValueBytes whose encoding does not fit is kept whole.
-        if (auto* octets = std::get_if<OctetsValue>(&value)) {
-            octets->bytes.resize(std::min(octets->bytes.size(), kLargestValueBytes));
-        } else if (auto* unknown = std::get_if<UnknownValue>(&value)) {
-            unknown->bytes.resize(std::min(unknown->bytes.size(), kLargestValueBytes));
-        } else if (auto* text = std::get_if<TextValue>(&value)) {
-            size_t end = std::min(text->text.size(), kLargestValueBytes);
-            // Not inside a UTF-8 sequence.
-            while (end > 0 && (static_cast<unsigned char>(text->text[end]) & 0xC0) == 0x80)
-                --end;
-            text->text.resize(end);
-        } else if (auto* list = std::get_if<TextListValue>(&value)) {
-            size_t total = 0;
-            for (std::string& item : list->items) {
-                item.resize(std::min(item.size(),
-                                     kLargestValueBytes - std::min(total, kLargestValueBytes)));
-                total += item.size();
-            }
-        }
-    }
 }
 
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
@@ -139,14 +101,18 @@ Attribute EntryDirectory::Unparsed(Attribute attribute, std::span<const std::str
             attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
         return attribute;
     }
-    attribute.name += std::string(kUnparsedOption);
-    attribute.syntax = SYN_OCTET_STRING;
+    // Well-formed numbers and times beyond the 32-bit records show as their exact text.
+    const bool text = entries::AllWellFormed(syntax, values);
+    attribute.name += std::string(text ? kTextOption : kUnparsedOption);
+    attribute.syntax = text ? SYN_CI_STRING : SYN_OCTET_STRING;
     if (!schema_.FindAttribute(attribute.name)) {
         schema_.attributeIndex.emplace(FoldName(attribute.name), schema_.attributes.size());
-        schema_.attributes.push_back({attribute.name, SYN_OCTET_STRING, DS_READ_ONLY_ATTR, 0, 0});
+        schema_.attributes.push_back({attribute.name, attribute.syntax,
+                                      DS_READ_ONLY_ATTR | (text ? DS_STRING_ATTR : 0), 0, 0});
     }
     for (const std::string& value : values)
-        attribute.values.push_back(OctetsValue{Bytes(value.begin(), value.end())});
+        attribute.values.push_back(text ? Value(TextValue{value})
+                                        : Value(OctetsValue{Bytes(value.begin(), value.end())}));
     return attribute;
 }
 
@@ -390,7 +356,7 @@ DSCCODE EntryDirectory::BuildAttributes(const entries::Entry& entry, Record& rec
         entries::DecodeAttribute(name, syntax, held.values, &names_, attribute);
         if (attribute.syntax != syntax)
             attribute = Unparsed(std::move(attribute), held.values);
-        CutOversize(attribute, encoded_);
+        CutOversize(attribute, encoded_, entry.dn, source_->Omissions());
     }
     attributes.resize(used);
     record.attributeNames = NamesOf(attributes);

@@ -36,13 +36,12 @@
 
 namespace treescan::client::entries {
 
-// Values whose buffer encoding is longer are cut to this many bytes (see ldap-mapping.md), so
-// that a value always fits a 4096-byte result buffer with its attribute's name.
-constexpr size_t kLargestValueBytes = 3072;
-
 // Added to the name of an attribute of a syntax other than a text one whose values do not
 // parse by it; the values are then served as octet strings under that name.
 constexpr std::string_view kUnparsedOption = ";x-unparsed";
+// Added instead to the name of an Integer or Generalized Time attribute whose values are well
+// formed but lie beyond the syntax's 32-bit record; they are then served as their text.
+constexpr std::string_view kTextOption = ";x-text";
 
 class EntryDirectory final : public Directory {
   public:
@@ -74,6 +73,8 @@ class EntryDirectory final : public Directory {
     DSCCODE ServerOfObject(ObjectId object, std::optional<ServerId>& server) override;
     DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                          ObjectId& object) override;
+
+    std::span<const Omission> Omissions() const override { return source_->Omissions().All(); }
 
   private:
     struct Known {
