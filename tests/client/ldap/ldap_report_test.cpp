@@ -256,12 +256,14 @@ const LdapReportCase kCases[] = {
      0,
      {},
      {{"DS_PAGE_SIZE", "4"}}},
+    // A container over the server's size limit: listed up to the limit, the walk goes on (the
+    // rest is recorded as an omission, see ldap_omissions_test.cpp).
     {{"container_over_the_size_limit"},
      "size_limit",
      "4" + WalkFrom("[Root]"),
      "size_limit.expected",
      0,
-     {"DSERR: Remote failure."}},
+     {}},
     // Aliases are flagged and not followed; referral entries read as entries, their subtrees
     // on the server they name when it is of this host; an entry the bind may not read.
     {{"alias_referral_and_access"},
@@ -284,13 +286,9 @@ const LdapReportCase kCases[] = {
      "ring.expected",
      1,
      {"DSERR: All referrals failed."}},
-    // The server stops in the middle of the walk: what was read is reported, the rest fails.
-    {{"server_stops_during_the_walk"},
-     "stops",
-     WalkFrom("[Root]"),
-     "stops.expected",
-     0,
-     {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
+    // The server goes away for good in the middle of the walk: what was read is reported, the
+    // containers not listed are recorded as omissions, and the walk ends.
+    {{"server_stops_during_the_walk"}, "stops", WalkFrom("[Root]"), "stops.expected", 0, {}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
