@@ -18,8 +18,11 @@ constexpr int kMostReferrals = 64;
 // How many times one search is taken up again after its connection was lost.
 constexpr int kMostResumes = 3;
 
+// The connection went away or stopped answering; unavailable is what a server shutting down
+// answers to the requests it still holds.
 bool ConnectionLost(int code) {
-    return code == LDAP_SERVER_DOWN || code == LDAP_CONNECT_ERROR || code == LDAP_TIMEOUT;
+    return code == LDAP_SERVER_DOWN || code == LDAP_CONNECT_ERROR || code == LDAP_TIMEOUT ||
+           code == LDAP_UNAVAILABLE;
 }
 
 // What stops a listing or search of the walk short without failing it: a limit of the server,
@@ -37,6 +40,7 @@ const char* StopCause(int code) {
     case LDAP_SERVER_DOWN:
     case LDAP_CONNECT_ERROR:
     case LDAP_TIMEOUT:
+    case LDAP_UNAVAILABLE:
         return "the server cannot be reached";
     default:
         return nullptr;
