@@ -178,7 +178,7 @@ class LdapServerGone : public LdapOmissions, public ::testing::WithParamInterfac
 
 TEST_P(LdapServerGone, EveryContainerNotListedIsRecorded) {
     StartServer(0);
-    Open(false, 100, std::chrono::seconds(1));
+    Open(true, 100, std::chrono::seconds(1)); // no size limit to meet before the server goes
     ASSERT_EQ(List("dc=example.dc=com").size(), 3u);
     std::vector<std::string> names = List("ou=Many.dc=example.dc=com", [&] {
         if (GetParam().stopped)
