@@ -513,7 +513,7 @@ struct NetFSE_VOLUME_INFO_BY_LEVEL {
 // cut between two characters.
 constexpr uint32_t MAX_OMISSION_REASON_CHARS = 127;
 struct DS_Omission_T {
-    char place[MAX_DN_CHARS + 1]; // a full name
+    char place[MAX_DN_CHARS + 1]; // a full name, or the DN of what an LDAP server left out
     char reason[MAX_OMISSION_REASON_CHARS + 1];
     uint32_t count;
 };

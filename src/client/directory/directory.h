@@ -22,6 +22,7 @@
 
 #include "client/directory/directory_types.h"
 #include "client/directory/filter_expression.h"
+#include "client/directory/omissions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +133,12 @@ class Directory {
     // bits), also when the server is down; kNoObject when none does.
     virtual DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                                  ObjectId& object) = 0;
+
+    // ---- Completeness ------------------------------------------------------------------------
+
+    // What the directory left out of what it served so far (listings cut short, containers it
+    // could not list, values cut), in the order first met. A snapshot leaves nothing out.
+    virtual std::span<const Omission> Omissions() const { return {}; }
 };
 
 } // namespace treescan::client

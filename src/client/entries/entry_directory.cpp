@@ -81,7 +81,7 @@ DSCCODE EntryDirectory::Take(const entries::Entry& entry, ObjectId& id) {
     record->rdn = std::move(names.rdn);
     record->fullName = std::move(names.fullName);
     record->partition = names.context < contexts_.size() ? contexts_[names.context] : kNoObject;
-    const ChildrenSaid said = mapping_.Map(entry, *record);
+    const ChildrenSaid said = mapping_.Map(entry, *record, source_->Omissions());
     if (!said.told && source_->CountChildren(entry.dn, record->subordinates) != 0) {
         // Counting failed (e.g. on the server's size limit): the entry stays, a container when
         // the server says it has children, and listing it reports the failure.
@@ -400,6 +400,26 @@ DSCCODE EntryDirectory::FileServerAt(uint8_t /*transportType*/,
                                      std::span<const uint8_t> /*address*/, ObjectId& object) {
     object = kNoObject;
     return 0;
+}
+
+std::span<const Omission> EntryDirectory::Omissions() const {
+    const OmissionLog& log = source_->Omissions();
+    if (log.Version() != namedVersion_) {
+        namedOmissions_.assign(log.All().begin(), log.All().end());
+        for (Omission& omission : namedOmissions_) {
+            std::string fullName;
+            if (mapping_.Names().ToFullName(omission.place, fullName) == 0)
+                omission.place = std::move(fullName);
+        }
+        // By place, so that the list does not follow the order in which a source gives entries
+        // (a server and its export give them in different orders).
+        std::stable_sort(namedOmissions_.begin(), namedOmissions_.end(),
+                         [](const Omission& a, const Omission& b) {
+                             return FoldName(a.place) < FoldName(b.place);
+                         });
+        namedVersion_ = log.Version();
+    }
+    return namedOmissions_;
 }
 
 } // namespace treescan::client::entries

@@ -69,6 +69,10 @@ class EntryDirectory final : public Directory {
     DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                          ObjectId& object) override;
 
+    // What the source left out, each place named as the directory names objects (a DN that
+    // does not map keeps its LDAP form), in the order of their places.
+    std::span<const Omission> Omissions() const override;
+
   private:
     // The listing of a container on the walk's path.
     struct Listing {
@@ -109,6 +113,9 @@ class EntryDirectory final : public Directory {
     std::unique_ptr<EntrySource> source_;
     // The schema, the names and the mapping of an entry onto its record.
     EntryMapping mapping_;
+    // The source's omissions with their places as full names, made again when the log changes.
+    mutable std::vector<Omission> namedOmissions_;
+    mutable uint64_t namedVersion_ = 0;
     InternedDns dns_; // 0 is the root
     std::vector<ObjectId> contexts_;
     RecordCache records_;

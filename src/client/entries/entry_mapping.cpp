@@ -29,45 +29,6 @@ std::optional<uint32_t> NumberOf(std::string_view text) {
     return number;
 }
 
-// The bytes the encoding of a value of one text takes beside the text.
-size_t TextEncodingOverhead() {
-    static const size_t overhead = EncodeValue(SYN_CI_STRING, TextValue{}).size();
-    return overhead;
-}
-
-// Cuts a value whose encoding would not fit a result buffer to kLargestValueBytes of data;
-// encoded is storage for the encodings.
-void CutOversize(Attribute& attribute, std::vector<uint8_t>& encoded) {
-    for (Value& value : attribute.values) {
-        // Most values are texts well short of the limit: they need no encoding to tell.
-        if (const auto* text = std::get_if<TextValue>(&value);
-            text && text->text.size() + TextEncodingOverhead() <= kLargestValueBytes)
-            continue;
-        EncodeValue(attribute.syntax, value, encoded);
-        if (encoded.size() <= kLargestValueBytes)
-            continue;
-        // A value of up to kLargestValueBytes whose encoding does not fit is kept whole.
-        if (auto* octets = std::get_if<OctetsValue>(&value)) {
-            octets->bytes.resize(std::min(octets->bytes.size(), kLargestValueBytes));
-        } else if (auto* unknown = std::get_if<UnknownValue>(&value)) {
-            unknown->bytes.resize(std::min(unknown->bytes.size(), kLargestValueBytes));
-        } else if (auto* text = std::get_if<TextValue>(&value)) {
-            size_t end = std::min(text->text.size(), kLargestValueBytes);
-            // Not inside a UTF-8 sequence.
-            while (end > 0 && (static_cast<unsigned char>(text->text[end]) & 0xC0) == 0x80)
-                --end;
-            text->text.resize(end);
-        } else if (auto* list = std::get_if<TextListValue>(&value)) {
-            size_t total = 0;
-            for (std::string& item : list->items) {
-                item.resize(std::min(item.size(),
-                                     kLargestValueBytes - std::min(total, kLargestValueBytes)));
-                total += item.size();
-            }
-        }
-    }
-}
-
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(),
                        [&](const std::string& held) { return NamesEqual(held, name); });
@@ -91,12 +52,12 @@ void EntryMapping::MapRoot(uint32_t contexts, EntryRecord& record) const {
     record.subordinates = contexts;
 }
 
-ChildrenSaid EntryMapping::Map(const Entry& entry, EntryRecord& record) {
+ChildrenSaid EntryMapping::Map(const Entry& entry, EntryRecord& record, OmissionLog& omissions) {
     RecordValues values;
     SortAttributes(entry, values);
     if (BuildClasses(values, record))
         record.flags |= DS_CONTAINER_ENTRY;
-    BuildAttributes(entry, record);
+    BuildAttributes(entry, record, omissions);
     BuildExtras(record);
 
     if (const std::vector<std::string>* stamp = values.modified; stamp && !stamp->empty()) {
@@ -248,7 +209,8 @@ std::vector<std::string> EntryMapping::ClassesOf(const std::vector<std::string>*
     return result;
 }
 
-void EntryMapping::BuildAttributes(const Entry& entry, EntryRecord& record) {
+void EntryMapping::BuildAttributes(const Entry& entry, EntryRecord& record,
+                                   OmissionLog& omissions) {
     // The attributes are filled slot by slot, so that those of a dropped record serve again.
     std::vector<Attribute>& attributes = record.attributes;
     size_t used = 0;
@@ -282,7 +244,7 @@ void EntryMapping::BuildAttributes(const Entry& entry, EntryRecord& record) {
         DecodeAttribute(name, syntax, held.values, &names_, attribute);
         if (attribute.syntax != syntax)
             attribute = Unparsed(std::move(attribute), held.values);
-        CutOversize(attribute, encoded_);
+        CutOversize(attribute, encoded_, entry.dn, omissions);
     }
     attributes.resize(used);
     record.attributeNames = NamesOf(attributes);
@@ -359,14 +321,18 @@ Attribute EntryMapping::Unparsed(Attribute attribute, std::span<const std::strin
             attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
         return attribute;
     }
-    attribute.name += std::string(kUnparsedOption);
-    attribute.syntax = SYN_OCTET_STRING;
+    // Well-formed numbers and times beyond the 32-bit records show as their exact text.
+    const bool text = entries::AllWellFormed(syntax, values);
+    attribute.name += std::string(text ? kTextOption : kUnparsedOption);
+    attribute.syntax = text ? SYN_CI_STRING : SYN_OCTET_STRING;
     if (!schema_.FindAttribute(attribute.name)) {
         schema_.attributeIndex.emplace(FoldName(attribute.name), schema_.attributes.size());
-        schema_.attributes.push_back({attribute.name, SYN_OCTET_STRING, DS_READ_ONLY_ATTR, 0, 0});
+        schema_.attributes.push_back({attribute.name, attribute.syntax,
+                                      DS_READ_ONLY_ATTR | (text ? DS_STRING_ATTR : 0), 0, 0});
     }
     for (const std::string& value : values)
-        attribute.values.push_back(OctetsValue{Bytes(value.begin(), value.end())});
+        attribute.values.push_back(text ? Value(TextValue{value})
+                                        : Value(OctetsValue{Bytes(value.begin(), value.end())}));
     return attribute;
 }
 

@@ -17,6 +17,7 @@
 #include "client/entries/kept_answers.h"
 #include "client/entries/ldap_entry.h"
 #include "client/entries/ldap_names.h"
+#include "client/entries/value_cuts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,13 +30,12 @@
 
 namespace treescan::client::entries {
 
-// Values whose buffer encoding is longer are cut to this many bytes (see ldap-mapping.md), so
-// that a value always fits a 4096-byte result buffer with its attribute's name.
-constexpr size_t kLargestValueBytes = 3072;
-
 // Added to the name of an attribute of a syntax other than a text one whose values do not
 // parse by it; the values are then served as octet strings under that name.
 constexpr std::string_view kUnparsedOption = ";x-unparsed";
+// Added instead to the name of an Integer or Generalized Time attribute whose values are well
+// formed but lie beyond the syntax's 32-bit record; they are then served as their text.
+constexpr std::string_view kTextOption = ";x-text";
 
 // An entry as the directory serves it.
 struct EntryRecord {
@@ -79,7 +79,8 @@ class EntryMapping {
     // one): classes, attributes, their filter, extras, modification time, DS_ALIAS_ENTRY,
     // DS_CONTAINER_ENTRY by a container class, and the subordinates when the entry tells them.
     // The names, partition, DS_PARTITION_ROOT and a count of the children are the directory's.
-    ChildrenSaid Map(const Entry& entry, EntryRecord& record);
+    // A value cut to fit a result buffer is recorded in omissions.
+    ChildrenSaid Map(const Entry& entry, EntryRecord& record, OmissionLog& omissions);
 
     // The expansion of a class (Schema::Expanded): made once for a class of the schema; for any
     // other, valid until the next call. When read (the record whose attributes were read last)
@@ -108,7 +109,7 @@ class EntryMapping {
     std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
                                        const std::string* named);
     // The record's attributes, after SortAttributes of the same entry.
-    void BuildAttributes(const Entry& entry, EntryRecord& record);
+    void BuildAttributes(const Entry& entry, EntryRecord& record, OmissionLog& omissions);
     void BuildExtras(EntryRecord& record);
     std::vector<std::string> ExtrasOf(const EntryRecord& record);
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in

@@ -5,10 +5,13 @@
 //
 // Every call returns 0 or a completion code (the source maps its own failures, e.g. LDAP result
 // codes through ldap_codes.h). A source never hands back a silently short answer: a listing or a
-// search it cannot finish is a failure.
+// search it cannot finish is a failure, or it ends early with what it left out in the source's
+// omission log (a server's limit, a server gone), so that the walk goes on and the report says
+// what it lacks.
 #pragma once
 
 #include "client/core/filter.h"
+#include "client/directory/omissions.h"
 #include "client/entries/ldap_entry.h"
 #include "client/entries/ldap_schema.h"
 #include "platform/client_sdk.h"
@@ -58,6 +61,14 @@ class EntrySource {
     // empty base is the root: its subordinates are the naming contexts and everything below.
     virtual DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                            std::unique_ptr<EntryCursor>& cursor) = 0;
+
+    // What was left out so far, places being LDAP DNs. The directory over the source records
+    // what it leaves out itself (values cut) in the same log.
+    OmissionLog& Omissions() { return omissions_; }
+    const OmissionLog& Omissions() const { return omissions_; }
+
+  private:
+    OmissionLog omissions_;
 };
 
 } // namespace treescan::client::entries

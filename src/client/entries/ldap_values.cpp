@@ -1,5 +1,6 @@
 #include "client/entries/ldap_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <ctime>
@@ -180,7 +181,7 @@ std::optional<Value> DecodeOctets(std::string_view bytes) {
 
 } // namespace
 
-std::optional<uint32_t> ParseGeneralizedTime(std::string_view text) {
+std::optional<int64_t> GeneralizedTimeSeconds(std::string_view text) {
     size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!TakeDigits(text, pos, 4, year) || !TakeDigits(text, pos, 2, month) ||
@@ -230,9 +231,25 @@ std::optional<uint32_t> ParseGeneralizedTime(std::string_view text) {
     // timegm carries a day past the month's end into the next month; such a date is invalid.
     if (normalised.tm_mday != day && second != 60)
         return std::nullopt;
-    if (seconds < 0 || seconds > int64_t{UINT32_MAX})
+    return seconds;
+}
+
+std::optional<uint32_t> ParseGeneralizedTime(std::string_view text) {
+    std::optional<int64_t> seconds = GeneralizedTimeSeconds(text);
+    if (!seconds || *seconds < 0 || *seconds > int64_t{UINT32_MAX})
         return std::nullopt;
-    return static_cast<uint32_t>(seconds);
+    return static_cast<uint32_t>(*seconds);
+}
+
+bool AllWellFormed(uint32_t syntax, std::span<const std::string> values) {
+    auto wellFormed = [&](std::string_view value) {
+        if (syntax == SYN_TIME)
+            return GeneralizedTimeSeconds(value).has_value();
+        std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
+        return !digits.empty() && AllDigits(digits);
+    };
+    return (syntax == SYN_INTEGER || syntax == SYN_TIME) &&
+           std::all_of(values.begin(), values.end(), wellFormed);
 }
 
 bool DecodeValue(uint32_t syntax, std::string_view bytes, const NameMapper* names, Value& value) {

@@ -25,6 +25,14 @@ constexpr size_t kPostalAddressLines = 6;
 // an offset +HH[MM] / -HH[MM]); a fraction is dropped. None when the text is not such a time or
 // lies outside 1970 to 2106, which the 32-bit value of syntax 24 holds.
 std::optional<uint32_t> ParseGeneralizedTime(std::string_view text);
+// The same for any year the syntax writes (0000 to 9999): negative before 1970.
+std::optional<int64_t> GeneralizedTimeSeconds(std::string_view text);
+
+// Whether the values of an Integer (8) or Generalized Time (24) attribute are all well formed,
+// whatever their range: those that did not decode then lie beyond what the syntax's 32-bit
+// record holds (an Integer outside signed 32 bits, a time outside 1970 to 2106), and are served
+// as their exact text rather than as unparsed bytes. False for any other syntax.
+bool AllWellFormed(uint32_t syntax, std::span<const std::string> values);
 
 // The value for syntax; none when bytes do not parse by it. DN values (syntax 1) become full
 // names when names is given (none when the DN lies under no naming context) and stay DN text

@@ -28,6 +28,7 @@ struct SearchRequest {
     // Known to find more than a page (its children were counted): paged from the first
     // request, without the whole try that would end at the size limit.
     bool paged = false;
+    int pageSize = 0; // entries per page; 0 for the session's
 };
 
 // What one page brought. References are the continuation references of the search (parts of
@@ -53,6 +54,11 @@ class SearchCursor {
     // Reads the next page, each within the operation timeout. Base-scope searches are not
     // paged and come as one page.
     SearchStep Next(SearchPage& page, LdapError& error);
+
+    // Whether the page read last was asked for with the paged results control, and of how many
+    // entries: a paged search that fails after fewer entries than that met a limit on each page.
+    bool Paging() const { return request_.scope != SearchScope::kBase && !whole_; }
+    int PageSize() const { return pageSize_; }
 
   private:
     // A request sent whose answer is not read yet; abandoned when it goes unread.

@@ -74,8 +74,12 @@ std::optional<Secret> ReadPasswordFile(const std::string& path, std::string& err
             break;
         filled += static_cast<size_t>(got);
     }
-    if (filled > 0 && bytes[filled - 1] == '\n')
+    // One line end, LF or CR LF (a file written on Windows), ends the password.
+    if (filled > 0 && bytes[filled - 1] == '\n') {
         --filled;
+        if (filled > 0 && bytes[filled - 1] == '\r')
+            --filled;
+    }
     secret.Truncate(filled);
     if (filled == 0) {
         error = Problem(path, "holds no password");

@@ -7,6 +7,9 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace treescan::client::ldap_server {
 
 namespace {
@@ -29,6 +32,7 @@ class Opening {
     bool Run();
     LdapHandle TakeHandle() { return std::move(ld_); }
     std::chrono::seconds OperationTimeout() const { return operationTimeout_; }
+    std::chrono::seconds NetworkTimeout() const { return setupTimeout_ - operationTimeout_; }
 
   private:
     bool Fail(const std::string& step, const std::string& reason) {
@@ -210,12 +214,44 @@ std::optional<Session> Session::Open(const SessionSettings& settings, std::strin
     Opening opening(settings, error);
     if (!opening.Run())
         return std::nullopt;
-    return Session(opening.TakeHandle(), settings.url, settings.pageSize,
-                   opening.OperationTimeout());
+    Session session(opening.TakeHandle(), settings, opening.OperationTimeout());
+    session.networkTimeout_ = opening.NetworkTimeout();
+    return session;
+}
+
+bool Session::Reopen(std::string& error) {
+    if (down_)
+        return false;
+    // Pauses before each try: a server restarting, or a relay or balancer in between, takes a
+    // moment; a server gone for good costs the walk these pauses once.
+    constexpr std::chrono::milliseconds kPauses[] = {std::chrono::milliseconds(100),
+                                                     std::chrono::milliseconds(400),
+                                                     std::chrono::milliseconds(1000)};
+    for (std::chrono::milliseconds pause : kPauses) {
+        std::this_thread::sleep_for(pause);
+        std::optional<Session> fresh = Open(settings_, error);
+        if (!fresh)
+            continue;
+        // A server that takes a connection but does not answer (stopped, or cut off behind a
+        // relay) is given the connect timeout once, and no further tries.
+        fresh->timeout_ = std::min(timeout_, networkTimeout_);
+        RootDse dse;
+        LdapError failed;
+        if (fresh->ReadRootDse(dse, failed)) {
+            ld_ = std::move(fresh->ld_);
+            return true;
+        }
+        error = failed.message;
+        if (failed.code == LDAP_TIMEOUT)
+            break;
+    }
+    down_ = true;
+    return false;
 }
 
 SearchCursor Session::Search(SearchRequest request) const {
-    return SearchCursor(ld_, url_, std::move(request), pageSize_, timeout_);
+    int pageSize = request.pageSize > 0 ? request.pageSize : pageSize_;
+    return SearchCursor(ld_, url_, std::move(request), pageSize, timeout_);
 }
 
 SearchCursor Session::ListChildren(const std::string& dn) const {

@@ -32,6 +32,13 @@ class Session {
 
     const std::string& Url() const { return url_; }
 
+    // Opens the connection again after it was lost (the server went away or stopped answering)
+    // and binds as before; the server must answer a read of its root DSE within the timeout.
+    // A few tries with a short pause between; once all of them failed the session is down for
+    // good, and the caller sends it nothing more. error says why the last try failed.
+    bool Reopen(std::string& error);
+    bool Down() const { return down_; }
+
     bool ReadRootDse(RootDse& dse, LdapError& error) const;
     bool ReadSchema(const std::string& subschemaDn, entries::SubschemaTexts& schema,
                     LdapError& error) const;
@@ -49,13 +56,17 @@ class Session {
     SearchCursor Search(SearchRequest request) const;
 
   private:
-    Session(LdapHandle ld, std::string url, int pageSize, std::chrono::seconds timeout)
-        : ld_(std::move(ld)), url_(std::move(url)), pageSize_(pageSize), timeout_(timeout) {}
+    Session(LdapHandle ld, SessionSettings settings, std::chrono::seconds timeout)
+        : ld_(std::move(ld)), url_(settings.url), pageSize_(settings.pageSize), timeout_(timeout),
+          settings_(std::move(settings)) {}
 
     LdapHandle ld_;
     std::string url_;
     int pageSize_;
     std::chrono::seconds timeout_; // for each request, and for each page of a search
+    SessionSettings settings_;     // to open the connection again
+    std::chrono::seconds networkTimeout_{0};
+    bool down_ = false;
 };
 
 } // namespace treescan::client::ldap_server

@@ -6,6 +6,7 @@
 #include <ldap.h>
 
 #include <deque>
+#include <unordered_set>
 
 namespace treescan::client::ldap_server {
 
@@ -14,12 +15,52 @@ namespace {
 // How many referral results (the base is held elsewhere) one listing or search follows at most.
 constexpr int kMostReferrals = 64;
 
+// How many times one search is taken up again after its connection was lost.
+constexpr int kMostResumes = 3;
+
+// The connection went away or stopped answering; unavailable is what a server shutting down
+// answers to the requests it still holds.
+bool ConnectionLost(int code) {
+    return code == LDAP_SERVER_DOWN || code == LDAP_CONNECT_ERROR || code == LDAP_TIMEOUT ||
+           code == LDAP_UNAVAILABLE;
+}
+
+// What stops a listing or search of the walk short without failing it: a limit of the server,
+// a refusal, a server gone. What it left out is recorded and the walk goes on.
+const char* StopCause(int code) {
+    switch (code) {
+    case LDAP_SIZELIMIT_EXCEEDED:
+        return "the server's size limit for this identity";
+    case LDAP_TIMELIMIT_EXCEEDED:
+        return "the server's time limit for this identity";
+    case LDAP_ADMINLIMIT_EXCEEDED:
+        return "the server's administrative limit";
+    case LDAP_INSUFFICIENT_ACCESS:
+        return "access refused";
+    case LDAP_SERVER_DOWN:
+    case LDAP_CONNECT_ERROR:
+    case LDAP_TIMEOUT:
+    case LDAP_UNAVAILABLE:
+        return "the server cannot be reached";
+    default:
+        return nullptr;
+    }
+}
+
 // Reads a queue of searches one after the other, page by page; the referrals and continuation
 // references of a page join the queue, so the other servers' parts follow in the same cursor.
+//
+// A search that meets a limit on each page (389 applies its size limit to every page of a paged
+// search) is read again from the start with pages below what came back, and a search whose
+// connection was lost is read again once the session is open again; either way the entries
+// already served are skipped by their DN, so none is served twice or left out. For the walk's
+// listings and searches (recordStops), a limit that cannot be worked around or a server that
+// stays away ends the search with what it left out recorded in the source's omissions; for a
+// read or a count it is a failure.
 class QueueCursor final : public entries::EntryCursor {
   public:
-    QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue)
-        : source_(source), queue_(std::move(queue)) {}
+    QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops)
+        : source_(source), queue_(std::move(queue)), recordStops_(recordStops) {}
 
     DSCCODE Next(std::vector<entries::Entry>& page, bool& done) override {
         page.clear();
@@ -30,15 +71,29 @@ class QueueCursor final : public entries::EntryCursor {
                     done = true;
                     return 0;
                 }
-                request_ = std::move(queue_.front().request);
-                current_.emplace(queue_.front().session->Search(request_));
+                pending_ = std::move(queue_.front());
                 queue_.pop_front();
+                served_.clear();
+                resumes_ = 0;
+                restarted_ = false;
+                if (pending_.session->Down()) {
+                    if (DSCCODE code = Stop(LDAP_SERVER_DOWN))
+                        return code;
+                    continue;
+                }
+                Restart();
+                restarted_ = false;
             }
             SearchPage got;
             LdapError error;
             SearchStep step = current_->Next(got, error);
-            if (step == SearchStep::kFailed)
-                return CompletionCodeOf(error.code);
+            if (step == SearchStep::kFailed) {
+                const size_t cameBack = got.entries.size();
+                Serve(got.entries, page);
+                if (DSCCODE code = Recover(error.code, cameBack))
+                    return code;
+                continue;
+            }
             if (step == SearchStep::kEnd) {
                 current_.reset();
                 continue;
@@ -51,13 +106,67 @@ class QueueCursor final : public entries::EntryCursor {
                 if (DSCCODE code = Follow(url, false))
                     return code;
             }
-            source_.NoteReferrals(got.entries);
-            page = std::move(got.entries);
+            Serve(got.entries, page);
         }
         return 0;
     }
 
   private:
+    // The entries not served before into page.
+    void Serve(std::vector<entries::Entry>& entries, std::vector<entries::Entry>& page) {
+        for (entries::Entry& entry : entries) {
+            if (served_.insert(entry.dn).second)
+                page.push_back(std::move(entry));
+        }
+        source_.NoteReferrals(page);
+    }
+
+    // The search of pending_ from its start.
+    void Restart() {
+        current_.emplace(pending_.session->Search(pending_.request));
+        servedAtRestart_ = served_.size();
+        restarted_ = true;
+    }
+
+    // After the search failed with code, cameBack entries into the failing page: reads it again
+    // where that can help, else stops it; 0, or the code of a failure.
+    DSCCODE Recover(int code, size_t cameBack) {
+        // Taken up again only while that serves something new.
+        const bool progressed = !restarted_ || served_.size() > servedAtRestart_;
+        if (code == LDAP_SIZELIMIT_EXCEEDED && current_->Paging() && cameBack > 0 &&
+            cameBack < static_cast<size_t>(current_->PageSize()) && progressed) {
+            // A limit on each page: pages below what came back pass it.
+            pending_.request.paged = true;
+            pending_.request.pageSize = static_cast<int>(cameBack) - 1;
+            if (pending_.request.pageSize > 0) {
+                Restart();
+                return 0;
+            }
+        }
+        if (ConnectionLost(code) && resumes_ < kMostResumes && progressed) {
+            ++resumes_;
+            if (source_.Reopen(*pending_.session)) {
+                Restart();
+                return 0;
+            }
+        }
+        return Stop(code);
+    }
+
+    // Ends the search of pending_ stopped by code: recorded for the walk's searches, a failure
+    // for the others and for any code that is no stop.
+    DSCCODE Stop(int code) {
+        current_.reset();
+        const char* cause = StopCause(code);
+        if (!recordStops_ || !cause || pending_.request.scope == SearchScope::kBase)
+            return CompletionCodeOf(code);
+        std::string reason = pending_.request.scope == SearchScope::kSubtree ? "search" : "listing";
+        reason += " stopped after " + std::to_string(served_.size()) + " entries: " + cause + " (" +
+                  ldap_err2string(code) + ")";
+        source_.Omissions().Record(pending_.request.base, reason, 0);
+        return 0;
+    }
+
     // A referral continues the same search elsewhere; a continuation reference of a one-level
     // search names a child held elsewhere, read there by itself.
     DSCCODE Follow(const std::string& url, bool referral) {
@@ -65,7 +174,7 @@ class QueueCursor final : public entries::EntryCursor {
         if (referral && ++followed_ > kMostReferrals)
             return ERR_ALL_REFERRALS_FAILED;
         LdapSource::Pending next;
-        if (DSCCODE code = source_.Redirect(url, request_, referral, next))
+        if (DSCCODE code = source_.Redirect(url, pending_.request, referral, next))
             return code;
         queue_.push_back(std::move(next));
         return 0;
@@ -73,8 +182,13 @@ class QueueCursor final : public entries::EntryCursor {
 
     LdapSource& source_;
     std::deque<LdapSource::Pending> queue_;
-    SearchRequest request_;
+    const bool recordStops_;
+    LdapSource::Pending pending_; // the search being read
     std::optional<SearchCursor> current_;
+    std::unordered_set<std::string> served_; // DNs the search of pending_ served
+    size_t servedAtRestart_ = 0;
+    bool restarted_ = false; // read again from its start since it was first asked for
+    int resumes_ = 0;
     int followed_ = 0;
 };
 
@@ -91,11 +205,18 @@ std::unique_ptr<LdapSource> LdapSource::Open(std::string_view url, std::string& 
     std::optional<SessionSettings> settings = SettingsFromEnvironment(url, error);
     if (!settings)
         return nullptr;
-    std::optional<Session> session = Session::Open(*settings, error);
+    return Open(std::move(*settings), error);
+}
+
+std::unique_ptr<LdapSource> LdapSource::Open(SessionSettings settings, std::string& error) {
+    std::optional<LdapUrl> parsed = ParseLdapUrl(settings.url, error);
+    if (!parsed)
+        return nullptr;
+    std::optional<Session> session = Session::Open(settings, error);
     if (!session)
         return nullptr;
     std::unique_ptr<LdapSource> source(
-        new LdapSource(std::move(*settings), std::move(*parsed), std::move(*session)));
+        new LdapSource(std::move(settings), std::move(*parsed), std::move(*session)));
     RootDse dse;
     LdapError failed;
     if (!source->session_.ReadRootDse(dse, failed)) {
@@ -132,7 +253,7 @@ DSCCODE LdapSource::Schema(entries::SubschemaTexts& texts) {
 DSCCODE LdapSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
     Pending pending{&session_,
                     {dn, SearchScope::kBase, "(objectClass=*)", entries::kEntryAttributes}};
-    QueueCursor cursor(*this, {pending});
+    QueueCursor cursor(*this, {pending}, false);
     std::vector<entries::Entry> page;
     bool done = false;
     if (DSCCODE code = cursor.Next(page, done))
@@ -169,7 +290,7 @@ DSCCODE LdapSource::ListChildren(const std::string& dn,
     std::deque<Pending> queue;
     if (pending.session)
         queue.push_back(std::move(pending));
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue));
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true);
     return 0;
 }
 
@@ -183,7 +304,7 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
         return 0;
     if (DSCCODE code = CountingSession(*pending.session, pending.session))
         return code;
-    QueueCursor cursor(*this, {std::move(pending)});
+    QueueCursor cursor(*this, {std::move(pending)}, false);
     std::vector<entries::Entry> page;
     for (bool done = false; !done;) {
         if (DSCCODE code = cursor.Next(page, done))
@@ -233,8 +354,22 @@ DSCCODE LdapSource::Search(const std::string& base, uint32_t scope, const Filter
             add(context,
                 scope == DS_SEARCH_SUBORDINATES ? SearchScope::kBase : SearchScope::kSubtree);
     }
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue));
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true);
     return 0;
+}
+
+bool LdapSource::Reopen(const Session& lost) {
+    Session* session = &session_ == &lost ? &session_ : nullptr;
+    auto owned = [&](auto& sessions) {
+        for (auto& [key, held] : sessions) {
+            if (held.get() == &lost)
+                session = held.get();
+        }
+    };
+    owned(counting_);
+    owned(others_);
+    std::string error;
+    return session && session->Reopen(error);
 }
 
 bool LdapSource::OnThisHost(const std::string& url) const {

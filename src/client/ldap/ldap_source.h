@@ -31,6 +31,8 @@ class LdapSource final : public entries::EntrySource {
     // Connects to the directory url (a DS_DIRECTORY value), binds, and reads the root DSE and
     // the schema. Null on failure, with one line in error naming the URL and libldap's reason.
     static std::unique_ptr<LdapSource> Open(std::string_view url, std::string& error);
+    // The same with the settings given rather than read from the environment.
+    static std::unique_ptr<LdapSource> Open(SessionSettings settings, std::string& error);
 
     const std::string& Name() const override { return settings_.url; }
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
@@ -57,6 +59,9 @@ class LdapSource final : public entries::EntrySource {
     bool OnThisHost(const std::string& url) const;
     // Notes the referral objects among entries, whose subtrees lie on other servers.
     void NoteReferrals(const std::vector<entries::Entry>& entries);
+    // Opens a session of this source again after its connection was lost (Session::Reopen);
+    // false when it stays down.
+    bool Reopen(const Session& lost);
 
   private:
     LdapSource(SessionSettings settings, LdapUrl url, Session session)

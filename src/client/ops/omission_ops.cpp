@@ -8,7 +8,7 @@
 #include "platform/client_sdk.h"
 
 #include <cstring>
-#include <limits>
+#include <span>
 
 using namespace treescan::client;
 
@@ -42,15 +42,7 @@ void CopyCut(std::string_view text, char* field, size_t size) {
 namespace treescan::client {
 
 void RecordOmission(std::string_view place, std::string_view reason, uint32_t count) {
-    std::vector<Omission>& omissions = State().omissions;
-    for (Omission& omission : omissions) {
-        if (omission.place == place && omission.reason == reason) {
-            uint32_t room = std::numeric_limits<uint32_t>::max() - omission.count;
-            omission.count += count < room ? count : room;
-            return;
-        }
-    }
-    omissions.push_back(Omission{std::string(place), std::string(reason), count});
+    State().omissions.Record(place, reason, count);
 }
 
 } // namespace treescan::client
@@ -59,10 +51,12 @@ DSCCODE DSGetOmission(uint32_t index, DS_Omission_T* omission) {
     return Guarded([&]() -> DSCCODE {
         if (DSCCODE code = OpCall("DSGetOmission").Pointers(omission != nullptr).Check())
             return code;
-        const std::vector<Omission>& omissions = State().omissions;
-        if (index >= omissions.size())
+        // The operations' own, then those of the directory served.
+        std::span<const Omission> own = State().omissions.All();
+        std::span<const Omission> served = Served().Omissions();
+        if (index >= own.size() + served.size())
             return ERR_LIST_EMPTY;
-        const Omission& found = omissions[index];
+        const Omission& found = index < own.size() ? own[index] : served[index - own.size()];
         CopyCut(found.place, omission->place, sizeof omission->place);
         CopyCut(found.reason, omission->reason, sizeof omission->reason);
         omission->count = found.count;

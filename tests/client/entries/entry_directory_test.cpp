@@ -82,6 +82,7 @@ class MemorySource final : public EntrySource {
             "( 2.5.4.34 NAME 'seeAlso' SYNTAX 1.3.6.1.4.1.1466.115.121.1.12 )",
             "( 1.3.6.1.1.1.1.1 NAME 'gidNumber' SYNTAX 1.3.6.1.4.1.1466.115.121.1.27 )",
             "( 0.9.2342.19200300.100.1.60 NAME 'jpegPhoto' SYNTAX 1.3.6.1.4.1.1466.115.121.1.28 )",
+            "( 9.9.3 NAME 'expires' SYNTAX 1.3.6.1.4.1.1466.115.121.1.24 )",
         };
         texts.objectClasses = {
             "( 2.5.6.0 NAME 'top' ABSTRACT MUST objectClass )",
@@ -558,7 +559,9 @@ struct ValueCase : NamedCase {
     std::string value;
     std::string servedName;
     uint32_t servedSyntax;
-    size_t servedBytes; // of the first value's text or bytes
+    size_t servedBytes;    // of the first value's text or bytes
+    std::string servedEnd; // how the first value's text or bytes end
+    std::string cut = "";  // the omission recorded for cn=v,dc=t; empty for none
 };
 
 class EntryDirectoryValues : public EntryDirectoryTest,
@@ -578,10 +581,19 @@ TEST_P(EntryDirectoryValues, AreServedSoThatTheyShow) {
     EXPECT_EQ(served.name, row.servedName);
     EXPECT_EQ(served.syntax, row.servedSyntax);
     ASSERT_EQ(served.values.size(), 1u);
+    std::string shown;
     if (auto* text = std::get_if<TextValue>(&served.values[0]))
-        EXPECT_EQ(text->text.size(), row.servedBytes);
+        shown = text->text;
     else
-        EXPECT_EQ(std::get<client::OctetsValue>(served.values[0]).bytes.size(), row.servedBytes);
+        shown.assign(std::get<client::OctetsValue>(served.values[0]).bytes.begin(),
+                     std::get<client::OctetsValue>(served.values[0]).bytes.end());
+    EXPECT_EQ(shown.size(), row.servedBytes);
+    EXPECT_TRUE(shown.ends_with(row.servedEnd)) << shown.substr(shown.size() - 40);
+    if (row.cut.empty())
+        EXPECT_THAT(directory_->Omissions(), ::testing::IsEmpty());
+    else
+        EXPECT_THAT(directory_->Omissions(),
+                    ElementsAre(client::Omission{"cn=v.dc=t", row.cut, 0}));
     const client::AttributeDef* definition = nullptr;
     ASSERT_EQ(directory_->FindAttribute(row.servedName, definition), 0);
     ASSERT_NE(definition, nullptr);
@@ -589,41 +601,109 @@ TEST_P(EntryDirectoryValues, AreServedSoThatTheyShow) {
 }
 
 const ValueCase kValueCases[] = {
-    {{"long_text_cut"}, "description", std::string(5000, 'x'), "description", 3, 3072},
-    {{"long_utf8_text_cut_between_characters"},
+    {{"long_text_cut_with_a_mark"},
      "description",
-     std::string(3071, 'y') + "\xC3\xBC" + std::string(2000, 'w'),
+     std::string(5000, 'x'),
      "description",
      3,
-     3071},
+     3072,
+     "xx [cut: 3040 of 5000 bytes shown]",
+     "value 1 of description cut: 3040 of 5000 bytes shown"},
+    {{"long_utf8_text_cut_between_characters"},
+     "description",
+     std::string(3039, 'y') + "\xC3\xBC" + std::string(2000, 'w'),
+     "description",
+     3,
+     3071,
+     "yy [cut: 3039 of 5041 bytes shown]",
+     "value 1 of description cut: 3039 of 5041 bytes shown"},
     // A value whose encoding is just over the limit holds no more bytes than a cut leaves.
     {{"text_whose_encoding_just_fits"},
      "description",
      std::string(3064, 'x'),
      "description",
      3,
-     3064},
+     3064,
+     "xx"},
     {{"text_whose_encoding_is_one_over"},
      "description",
      std::string(3065, 'x'),
      "description",
      3,
-     3065},
-    {{"photo_cut"}, "jpegPhoto", std::string(9000, '\x01'), "jpegPhoto", 9, 3072},
+     3065,
+     "xx"},
+    {{"text_of_the_largest_size_kept_whole"},
+     "description",
+     std::string(3072, 'x'),
+     "description",
+     3,
+     3072,
+     "xx"},
+    {{"photo_cut_with_a_mark"},
+     "jpegPhoto",
+     std::string(6144, '\x01'),
+     "jpegPhoto",
+     9,
+     3072,
+     "\x01\x01 [cut: 3040 of 6144 bytes shown]",
+     "value 1 of jpegPhoto cut: 3040 of 6144 bytes shown"},
     {{"photo_whose_encoding_is_just_over"},
      "jpegPhoto",
      std::string(3070, '\x01'),
      "jpegPhoto",
      9,
-     3070},
-    {{"photo_that_fits"}, "jpegPhoto", std::string(3000, '\x01'), "jpegPhoto", 9, 3000},
-    {{"dn_under_no_naming_context_as_its_text"}, "seeAlso", "cn=far,o=elsewhere", "seeAlso", 1, 18},
+     3070,
+     "\x01\x01"},
+    {{"photo_that_fits"}, "jpegPhoto", std::string(3000, '\x01'), "jpegPhoto", 9, 3000, "\x01"},
+    {{"dn_under_no_naming_context_as_its_text"},
+     "seeAlso",
+     "cn=far,o=elsewhere",
+     "seeAlso",
+     1,
+     18,
+     "o=elsewhere"},
     {{"integer_that_does_not_parse_as_octets"},
      "gidNumber",
      "twelve",
      "gidNumber;x-unparsed",
      9,
-     6},
+     6,
+     "twelve"},
+    {{"integer_beyond_32_bits_as_its_text"},
+     "gidNumber",
+     "4294967294",
+     "gidNumber;x-text",
+     3,
+     10,
+     "4294967294"},
+    {{"integer_far_below_32_bits_as_its_text"},
+     "gidNumber",
+     "-123456789012345678901234567890",
+     "gidNumber;x-text",
+     3,
+     31,
+     "-123456789012345678901234567890"},
+    {{"time_before_1970_as_its_text"},
+     "expires",
+     "19690720201800Z",
+     "expires;x-text",
+     3,
+     15,
+     "19690720201800Z"},
+    {{"time_after_2106_as_its_text"},
+     "expires",
+     "21060207062816Z",
+     "expires;x-text",
+     3,
+     15,
+     "21060207062816Z"},
+    {{"time_without_a_zone_as_octets"},
+     "expires",
+     "19690720201800",
+     "expires;x-unparsed",
+     9,
+     14,
+     "201800"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, EntryDirectoryValues, ::testing::ValuesIn(kValueCases),

@@ -71,7 +71,8 @@ TEST_P(EntryMappingChildren, AreToldOrLeftToBeCounted) {
     const ChildrenCase& row = GetParam();
     EntryMapping mapping = MakeMapping();
     EntryRecord record;
-    ChildrenSaid said = mapping.Map(Device("d", {"device"}, row.attributes), record);
+    client::OmissionLog omissions;
+    ChildrenSaid said = mapping.Map(Device("d", {"device"}, row.attributes), record, omissions);
     EXPECT_EQ(said.told, row.told);
     EXPECT_EQ(said.hasSome, row.hasSome);
     EXPECT_EQ(record.subordinates, row.subordinates);
@@ -123,10 +124,11 @@ std::vector<std::string> Optional(const ClassDef& expanded) {
 // follow the class asked, whether the schema's or another with the same name.
 TEST(EntryMapping, TheExpansionWithExtrasFollowsTheClassAsked) {
     EntryMapping mapping = MakeMapping();
+    client::OmissionLog omissions;
     EntryRecord device;
-    mapping.Map(Device("a", {"device", "grouped"}, {{"gidNumber", {"7"}}}), device);
+    mapping.Map(Device("a", {"device", "grouped"}, {{"gidNumber", {"7"}}}), device, omissions);
     EntryRecord big;
-    mapping.Map(Device("b", {"bigDevice", "grouped"}, {{"gidNumber", {"7"}}}), big);
+    mapping.Map(Device("b", {"bigDevice", "grouped"}, {{"gidNumber", {"7"}}}), big, omissions);
     ASSERT_THAT(device.extras, ElementsAre("gidNumber"));
     ASSERT_THAT(big.extras, ElementsAre("gidNumber"));
     const ClassDef& schemaDevice = *mapping.Definitions().FindClass("device");

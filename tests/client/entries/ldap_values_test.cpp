@@ -167,6 +167,42 @@ TEST(DecodeAttribute, ServesEveryValueAsUnknownWhenOneDoesNotParse) {
     EXPECT_EQ(Describe(attribute.values[2]), "unknown:shadowFlag/8/32");
 }
 
+// Values that did not decode: well formed beyond the 32-bit record (shown as their text) or
+// malformed (shown as unparsed bytes).
+struct WellFormedCase : NamedCase {
+    uint32_t syntax;
+    std::vector<std::string> values;
+    bool wellFormed;
+};
+
+const WellFormedCase kWellFormed[] = {
+    {{"integer_beyond_unsigned_32_bits"}, SYN_INTEGER, {"1", "4294967294"}, true},
+    {{"integer_of_many_digits_and_a_sign"}, SYN_INTEGER, {"-123456789012345678901234567890"}, true},
+    {{"integer_in_words"}, SYN_INTEGER, {"4294967294", "twelve"}, false},
+    {{"integer_of_a_sign_alone"}, SYN_INTEGER, {"-"}, false},
+    {{"integer_with_a_plus"}, SYN_INTEGER, {"+5"}, false},
+    {{"time_before_1970"}, SYN_TIME, {"19690720201800Z"}, true},
+    {{"time_of_year_zero_with_an_offset"}, SYN_TIME, {"00010101000000+0100"}, true},
+    {{"time_without_a_zone"}, SYN_TIME, {"19690720201800"}, false},
+    {{"time_of_a_day_past_the_month"}, SYN_TIME, {"19690231000000Z"}, false},
+    {{"text_syntax_never"}, SYN_CI_STRING, {"x"}, false},
+};
+
+class WellFormedTable : public ::testing::TestWithParam<WellFormedCase> {};
+
+TEST_P(WellFormedTable, TellsValuesBeyondTheRecordFromMalformedOnes) {
+    EXPECT_EQ(client::entries::AllWellFormed(GetParam().syntax, GetParam().values),
+              GetParam().wellFormed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WellFormedTable, ValuesIn(kWellFormed), CaseName());
+
+TEST(GeneralizedTimeSeconds, CountsBackBefore1970) {
+    EXPECT_EQ(client::entries::GeneralizedTimeSeconds("19691231235959Z"), -1);
+    EXPECT_EQ(client::entries::GeneralizedTimeSeconds("19700101010000+0100"), 0);
+    EXPECT_EQ(client::entries::ParseGeneralizedTime("19691231235959Z"), std::nullopt);
+}
+
 TEST(DecodeAttribute, IntoOneThatHeldOthersHoldsOnlyTheNewValues) {
     std::vector<std::string> before{"1", "99999999999", "2"};
     std::vector<std::string> texts{"x", "y"};

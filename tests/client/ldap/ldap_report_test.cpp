@@ -242,7 +242,7 @@ const LdapReportCase kCases[] = {
     {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected"},
     // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
     // context (served as Unknown).
-    {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected"},
+    {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected", 3, {"Incomplete report"}},
     {{"boolean_and_integer_syntaxes"}, "profile", "4" + WalkFrom("[Root]"), "profile.expected"},
     // Escaped commas, plus signs, equal signs and backslashes, a leading "#" and blanks, UTF-8,
     // dots in values, a multi-valued RDN.
@@ -273,12 +273,14 @@ const LdapReportCase kCases[] = {
      0,
      {},
      {{"DS_PAGE_SIZE", "4"}}},
+    // A container over the server's size limit: listed up to the limit, the walk goes on (the
+    // rest is recorded as an omission, see ldap_omissions_test.cpp).
     {{"container_over_the_size_limit"},
      "size_limit",
      "4" + WalkFrom("[Root]"),
      "size_limit.expected",
      3,
-     {"DSERR: Remote failure."}},
+     {"Incomplete report"}},
     // Aliases are flagged and not followed; referral entries read as entries, their subtrees
     // on the server they name when it is of this host; an entry the bind may not read.
     {{"alias_referral_and_access"},
@@ -301,13 +303,14 @@ const LdapReportCase kCases[] = {
      "ring.expected",
      1,
      {"DSERR: All referrals failed."}},
-    // The server stops in the middle of the walk: what was read is reported, the rest fails.
+    // The server goes away for good in the middle of the walk: what was read is reported, the
+    // containers not listed are recorded as omissions, and the walk ends.
     {{"server_stops_during_the_walk"},
      "stops",
      WalkFrom("[Root]"),
      "stops.expected",
      3,
-     {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
+     {"Incomplete report"}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},

@@ -101,7 +101,8 @@ std::string ReportOf(const std::string& directory, const std::string& keys,
 std::string ReportOf(const std::string& directory, const std::string& keys) {
     ToolResult run;
     std::string report = ReportOf(directory, keys, {}, run);
-    EXPECT_EQ(run.exitCode, 0) << directory << ": " << run.errors;
+    // 3: the report is whole but says what it lacks (values cut to fit, as the server's are).
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << directory << ": " << run.errors;
     return report;
 }
 

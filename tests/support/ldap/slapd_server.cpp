@@ -283,9 +283,35 @@ void SlapdServer::WaitUntilAnswering() {
     throw std::runtime_error("slapd harness: slapd does not answer:\n" + Log());
 }
 
+void SlapdServer::Kill() {
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+void SlapdServer::Restart() {
+    Stop();
+    Start();
+    WaitUntilAnswering();
+}
+
+void SlapdServer::Pause() {
+    if (pid_ > 0)
+        kill(pid_, SIGSTOP);
+}
+
+void SlapdServer::Resume() {
+    if (pid_ > 0)
+        kill(pid_, SIGCONT);
+}
+
 void SlapdServer::Stop() {
     if (pid_ <= 0)
         return;
+    kill(pid_, SIGCONT); // a stopped server cannot act on SIGTERM
     kill(pid_, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
     int status = 0;

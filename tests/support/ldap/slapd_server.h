@@ -59,6 +59,14 @@ class SlapdServer {
     // included), while the server runs; throws std::runtime_error when slapcat fails.
     void Export(const std::string& suffix, const std::filesystem::path& ldif) const;
 
+    // Faults of a live server: killed (SIGKILL, waited for), started again on the same ports
+    // with the same database (waits until it answers), stopped and continued (SIGSTOP,
+    // SIGCONT). The destructor continues a stopped server before it stops it.
+    void Kill();
+    void Restart();
+    void Pause();
+    void Resume();
+
   private:
     void WriteConfig();
     void LoadFixtures();

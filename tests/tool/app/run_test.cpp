@@ -5,11 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -253,15 +253,23 @@ TEST(CommandLine, HelpShowsTheUsage) {
 // Every DS_ setting that the program's sources read is named in the usage.
 TEST(CommandLine, HelpNamesEverySetting) {
     std::set<std::string> settings;
-    const std::regex setting("\"(DS_[A-Z_]+)\"");
     for (const auto& file :
          std::filesystem::recursive_directory_iterator(std::string(TREESCAN_SOURCE_DIR) + "/src")) {
         if (!file.is_regular_file())
             continue;
         std::ifstream in(file.path());
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator it(text.begin(), text.end(), setting), end; it != end; ++it)
-            settings.insert((*it)[1]);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        // Every quoted "DS_NAME".
+        for (size_t at = text.find("\"DS_"); at != std::string::npos;
+             at = text.find("\"DS_", at + 1)) {
+            size_t end = at + 1;
+            while (end < text.size() &&
+                   (std::isupper(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            if (end < text.size() && text[end] == '"')
+                settings.insert(text.substr(at + 1, end - at - 1));
+        }
     }
     ASSERT_TRUE(settings.contains("DS_DIRECTORY"));
     ToolResult result = RunTreescan(std::vector<std::string>{"--help"}, "", {});

@@ -5,7 +5,7 @@
 
 #include "client/directory/directory.h"
 #include "client/directory/fault.h"
-#include "client/directory/omission.h"
+#include "client/directory/omissions.h"
 #include "client/ops/state/attribute_def_replies.h"
 #include "client/ops/state/class_def_replies.h"
 #include "client/ops/state/definition_positions.h"
@@ -58,7 +58,7 @@ struct ClientState {
     ObjectId lastResolved = kNoObject;
     // For every partition root, the server the audit operations ask; built at first use.
     std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
-    std::vector<Omission> omissions; // what was left out, in the order first met (omission_ops.h)
+    OmissionLog omissions; // what the operations left out, in the order first met (omission_ops.h)
 };
 
 // The one instance, made before anything runs, so that the lookup every operation makes passes
