@@ -1,0 +1,121 @@
+// Servers that fail or misbehave: each must give a clear error or a sound listing, and never
+// hold the program for ever, send the password where the user did not, or loop.
+#include "client/ldap/cutting_proxy.h"
+#include "client/ldap/ldap_session.h"
+#include "client/ldap/ldap_source.h"
+#include "client/ldap/scratch_dir.h"
+#include "client/ldap/session_test_support.h"
+#include "support/ldap/fake_ldap_server.h"
+#include "support/ldap/slapd_server.h"
+#include "support/named_case.h"
+#include "support/tool_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace treescan::testing {
+namespace {
+
+using client::ldap_server::LdapError;
+using client::ldap_server::LdapSource;
+using client::ldap_server::SearchPage;
+using client::ldap_server::SearchStep;
+using client::ldap_server::Session;
+using client::ldap_server::SessionSettings;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// The operation timeout of the runs below; a run killed at 60 s (RunTreescan) is a hang.
+const std::map<std::string, std::string> kShortTimeouts = {{"LDAPTIMEOUT", "2"},
+                                                           {"LDAPNETWORK_TIMEOUT", "2"}};
+
+int PortOf(const std::string& uri) {
+    return std::stoi(uri.substr(uri.rfind(':') + 1));
+}
+
+// Where the frozen relay stops: past the TLS handshake and the root DSE, inside the schema
+// (about 63 KB).
+constexpr size_t kFreezeAfterBytes = 20000;
+
+// ---- Answers that stop or crawl: every wait is bounded ----------------------------------------
+
+// A server and what the run sees of it: the DS_DIRECTORY value and settings.
+struct Stalling {
+    std::unique_ptr<FakeLdapServer> fake;
+    std::unique_ptr<CuttingProxy> proxy;
+    std::string directory;
+    std::map<std::string, std::string> env;
+};
+
+struct StallCase : NamedCase {
+    std::function<Stalling()> make;
+    const char* reason; // on standard error
+};
+
+Stalling Fake(FakeOptions options) {
+    Stalling world;
+    world.fake = std::make_unique<FakeLdapServer>(std::move(options));
+    world.directory = world.fake->Uri() + "/dc=fake";
+    return world;
+}
+
+// The shared TLS server behind a relay that freezes inside the schema's answer.
+Stalling FrozenTls(bool startTls) {
+    const SlapdServer& slapd = SessionServer::Shared().Slapd();
+    Stalling world;
+    world.proxy = std::make_unique<CuttingProxy>(PortOf(startTls ? slapd.Uri() : slapd.LdapsUri()),
+                                                 kFreezeAfterBytes, Cut::kFreeze);
+    world.directory = std::string(startTls ? "ldap" : "ldaps") +
+                      "://127.0.0.1:" + std::to_string(world.proxy->Port()) + "/" + kBase;
+    world.env = {{"LDAPTLS_CACERT", SessionServer::Shared().CaCertFile()}};
+    if (startTls)
+        world.env["DS_STARTTLS"] = "yes";
+    return world;
+}
+
+const StallCase kStallCases[] = {
+    {{"ldap_stops_mid_message"},
+     [] { return Fake({.mode = FakeMode::kStall}); },
+     "cannot read \"\": no answer within 2 s"},
+    {{"ldapi_stops_mid_message"},
+     [] { return Fake({.mode = FakeMode::kStall, .unixSocket = true}); },
+     "cannot read \"\": no answer within 2 s"},
+    {{"ldaps_stops_mid_message"},
+     [] { return FrozenTls(false); },
+     "cannot read \"cn=Subschema\": no answer within 2 s"},
+    {{"starttls_stops_mid_message"},
+     [] { return FrozenTls(true); },
+     "cannot read \"cn=Subschema\": no answer within 2 s"},
+    {{"drips_slower_than_the_timeout"},
+     [] { return Fake({.mode = FakeMode::kDrip, .dripDelay = std::chrono::milliseconds(100)}); },
+     "cannot read \"\": no answer within 2 s"},
+    {{"sends_garbage"}, [] { return Fake({.mode = FakeMode::kGarbage}); }, "cannot read \"\": "},
+};
+
+class StallTest : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(StallTest, RunEndsWithOneLineNamingTheStep) {
+    const StallCase& row = GetParam();
+    Stalling world = row.make();
+    const std::string home = MakeTempDir();
+    std::map<std::string, std::string> env = kShortTimeouts;
+    env.insert(world.env.begin(), world.env.end());
+    env["HOME"] = home;
+    env["DS_DIRECTORY"] = world.directory;
+    ToolResult run = RunTreescan("C", env);
+    std::filesystem::remove_all(home);
+    EXPECT_EQ(run.exitCode, 1) << run.errors; // killed at 60 s: 137
+    EXPECT_THAT(run.errors, HasSubstr(world.directory + ": " + row.reason));
+    EXPECT_EQ(Occurrences(run.errors, "\n"), 1u) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, StallTest, ::testing::ValuesIn(kStallCases), CaseName());
+
+} // namespace
+} // namespace treescan::testing
