@@ -117,5 +117,89 @@ TEST_P(StallTest, RunEndsWithOneLineNamingTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, StallTest, ::testing::ValuesIn(kStallCases), CaseName());
 
+// ---- Referrals: the password goes only where the user's URL sends it, as well protected ------
+
+enum class Origin { kLdap, kLdaps, kStartTls };
+
+struct ReferralCase : NamedCase {
+    Origin origin;
+    bool targetOnUnixSocket;
+    // What the referral's server sees.
+    bool startTlsAsked;
+    bool passwordSent;
+    bool connected;
+};
+
+const ReferralCase kReferralCases[] = {
+    // Same protection as the user's URL: followed with the user's bind.
+    {{"plain_to_plain"}, Origin::kLdap, false, false, true, true},
+    // TLS is kept: the plain server is asked for StartTLS, refuses, and gets no bind.
+    {{"ldaps_to_plain"}, Origin::kLdaps, false, true, false, true},
+    {{"starttls_to_plain"}, Origin::kStartTls, false, true, false, true},
+    // A socket that is not the directory URL's own may be anyone's: not even connected to.
+    {{"plain_to_other_socket"}, Origin::kLdap, true, false, false, false},
+    {{"ldaps_to_other_socket"}, Origin::kLdaps, true, false, false, false},
+};
+
+class ReferralTest : public ::testing::TestWithParam<ReferralCase> {
+  protected:
+    static void SetUpTestSuite() {
+        scratch_ = new ScratchDir();
+        MakeCertificate(scratch_->Root());
+    }
+    static void TearDownTestSuite() {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+    static ScratchDir* scratch_;
+};
+
+ScratchDir* ReferralTest::scratch_ = nullptr;
+
+TEST_P(ReferralTest, BindGoesOnlyWhereTheUserChoseAndAsProtected) {
+    const ReferralCase& row = GetParam();
+    FakeLdapServer target({.unixSocket = row.targetOnUnixSocket});
+    const std::filesystem::path& dir = scratch_->Root();
+    const std::filesystem::path referral = dir / "referral.ldif";
+    std::ofstream(referral) << "dn: ou=Remote,dc=example,dc=com\nobjectClass: referral\n"
+                               "objectClass: extensibleObject\nou: Remote\nref: "
+                            << target.Uri() << "/dc=fake\n";
+    SlapdOptions options;
+    options.database.ldif = {std::filesystem::path(TREESCAN_SOURCE_DIR) /
+                                 "tests/fixtures/ldap/report/basic.ldif",
+                             referral};
+    options.tls = SlapdTls{dir / "server.crt", dir / "server.key", {}};
+    SlapdServer slapd(options);
+
+    const std::string home = MakeTempDir();
+    const std::string password = home + "/password";
+    std::ofstream(password) << slapd.RootPassword() << "\n";
+    std::filesystem::permissions(password, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+    std::map<std::string, std::string> env = kShortTimeouts;
+    env["HOME"] = home;
+    env["LDAPBINDDN"] = slapd.RootDn();
+    env["DS_PASSWORD_FILE"] = password;
+    env["LDAPTLS_CACERT"] = (dir / "server.crt").string();
+    env["DS_DIRECTORY"] = (row.origin == Origin::kLdaps ? slapd.LdapsUri() : slapd.Uri()) + "/";
+    if (row.origin == Origin::kStartTls)
+        env["DS_STARTTLS"] = "yes";
+    ToolResult run = RunTreescan("1\n[Root]\nC", env);
+    std::filesystem::remove_all(home);
+    ASSERT_NE(run.exitCode, 137) << "killed: the run hung";
+
+    EXPECT_EQ(target.Connections() > 0, row.connected);
+    EXPECT_EQ(target.StartTlsRequests() > 0, row.startTlsAsked);
+    EXPECT_EQ(target.TlsHellos(), 0);
+    bool passwordSent = false;
+    for (const SeenBind& bind : target.Binds())
+        passwordSent = passwordSent || bind.password;
+    EXPECT_EQ(passwordSent, row.passwordSent);
+    for (const SeenBind& bind : target.Binds())
+        EXPECT_EQ(bind.dn, slapd.RootDn()); // the user's bind, on each session opened there
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ReferralTest, ::testing::ValuesIn(kReferralCases), CaseName());
+
 } // namespace
 } // namespace treescan::testing
