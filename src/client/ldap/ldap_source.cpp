@@ -2,6 +2,7 @@
 
 #include "client/entries/ldap_filter.h"
 #include "client/ldap/ldap_codes.h"
+#include "client/ldap/listing_guard.h"
 #include "client/ldap/referral_target.h"
 
 #include <ldap.h>
@@ -20,7 +21,10 @@ constexpr int kMostReferrals = 64;
 class QueueCursor final : public entries::EntryCursor {
   public:
     QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue)
-        : source_(source), queue_(std::move(queue)) {}
+        : source_(source), queue_(std::move(queue)) {
+        for (const LdapSource::Pending& pending : queue_)
+            guard_.FirstVisit(pending.session->Url(), pending.request.base);
+    }
 
     DSCCODE Next(std::vector<entries::Entry>& page, bool& done) override {
         page.clear();
@@ -52,6 +56,7 @@ class QueueCursor final : public entries::EntryCursor {
                 if (DSCCODE code = Follow(url, false))
                     return code;
             }
+            guard_.Sift(request_, got.entries);
             source_.NoteReferrals(got.entries);
             page = std::move(got.entries);
         }
@@ -68,6 +73,10 @@ class QueueCursor final : public entries::EntryCursor {
         LdapSource::Pending next;
         if (DSCCODE code = source_.Redirect(url, request_, referral, next))
             return code;
+        // A server that refers a search back to a base already searched would be followed for
+        // ever (referrals are bounded by their count above).
+        if (!guard_.FirstVisit(next.session->Url(), next.request.base) && !referral)
+            return 0;
         queue_.push_back(std::move(next));
         return 0;
     }
@@ -76,6 +85,7 @@ class QueueCursor final : public entries::EntryCursor {
     std::deque<LdapSource::Pending> queue_;
     SearchRequest request_;
     std::optional<SearchCursor> current_;
+    ListingGuard guard_;
     int followed_ = 0;
 };
 

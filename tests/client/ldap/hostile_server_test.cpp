@@ -201,5 +201,65 @@ TEST_P(ReferralTest, BindGoesOnlyWhereTheUserChoseAndAsProtected) {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ReferralTest, ::testing::ValuesIn(kReferralCases), CaseName());
 
+// ---- Servers that repeat themselves or stray: the listing ends and holds each child once -----
+
+struct ListingCase : NamedCase {
+    FakeOptions options;
+};
+
+const ListingCase kListingCases[] = {
+    {{"plain"}, {}},
+    {{"answers_a_byte_at_a_time"},
+     {.mode = FakeMode::kDrip, .dripDelay = std::chrono::milliseconds(1)}},
+    {{"lists_each_child_four_times"}, {.mode = FakeMode::kDuplicateChildren}},
+    {{"lists_an_entry_outside_the_base"}, {.mode = FakeMode::kOutsideBase}},
+    {{"repeats_its_paging_cookie"}, {.mode = FakeMode::kSameCookie}},
+    {{"refers_to_its_own_base"}, {.mode = FakeMode::kReferenceToItself}},
+};
+
+class ListingTest : public ::testing::TestWithParam<ListingCase> {
+  protected:
+    void SetUp() override { setenv("LDAPNOINIT", "1", 1); }
+    void TearDown() override { unsetenv("LDAPNOINIT"); }
+};
+
+TEST_P(ListingTest, ListsEachChildOnce) {
+    FakeLdapServer fake(GetParam().options);
+    std::string error;
+    std::unique_ptr<LdapSource> source = LdapSource::Open(fake.Uri() + "/dc=fake", error);
+    ASSERT_TRUE(source) << error;
+    std::unique_ptr<client::entries::EntryCursor> cursor;
+    ASSERT_EQ(source->ListChildren("dc=fake", cursor), 0);
+    std::vector<std::string> dns;
+    std::vector<client::entries::Entry> page;
+    for (bool done = false; !done;) {
+        ASSERT_EQ(cursor->Next(page, done), 0);
+        for (const client::entries::Entry& entry : page)
+            dns.push_back(entry.dn);
+    }
+    EXPECT_THAT(dns, ElementsAre("ou=a,dc=fake", "ou=b,dc=fake"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ListingTest, ::testing::ValuesIn(kListingCases), CaseName());
+
+// A server that ignores the size limit and the page size: the page is stopped, with the reason.
+TEST(EndlessPageTest, FailsTheListingBeyondTenPages) {
+    FakeLdapServer fake({.mode = FakeMode::kEndlessPage});
+    SessionSettings settings;
+    settings.url = fake.Uri() + "/dc=fake";
+    settings.pageSize = 50;
+    std::string error;
+    std::optional<Session> session = Session::Open(settings, error);
+    ASSERT_TRUE(session) << error;
+    auto cursor = session->ListChildren("dc=fake");
+    SearchPage page;
+    LdapError failed;
+    EXPECT_EQ(cursor.Next(page, failed), SearchStep::kFailed);
+    EXPECT_EQ(failed.code, LDAP_ADMINLIMIT_EXCEEDED);
+    EXPECT_THAT(failed.message, HasSubstr("cannot list \"dc=fake\": the server sent more than 500 "
+                                          "entries in one page of 50"));
+    EXPECT_THAT(page.entries, IsEmpty());
+}
+
 } // namespace
 } // namespace treescan::testing
