@@ -80,6 +80,11 @@ bool DecodeEntry(LDAP* ld, LDAPMessage* message, entries::Entry& entry) {
     }
 }
 
+// A page may hold this many times the page size: a server that ignores the paging control
+// sends a whole container as one page, and one of a few pages still reads; beyond that the
+// server is taken to ignore the size limit too, and the page is stopped.
+constexpr size_t kMostPagesInOnePage = 10;
+
 } // namespace
 
 SearchCursor::SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
@@ -139,7 +144,22 @@ SearchStep SearchCursor::Next(SearchPage& page, LdapError& error) {
     const int msgid = sent_.Take();
 
     Deadline deadline = std::chrono::steady_clock::now() + timeout_;
+    const size_t mostEntries = kMostPagesInOnePage * static_cast<size_t>(pageSize_);
     for (;;) {
+        // Bounded while messages keep coming too, not only while the server is silent.
+        if (std::chrono::steady_clock::now() > deadline || page.entries.size() > mostEntries) {
+            ldap_abandon_ext(ld, msgid, nullptr, nullptr);
+            const bool overrun = page.entries.size() > mostEntries;
+            page = SearchPage(); // what came is let go at once
+            if (overrun)
+                return Fail(LDAP_ADMINLIMIT_EXCEEDED,
+                            "the server sent more than " + std::to_string(mostEntries) +
+                                " entries in one page of " + std::to_string(pageSize_),
+                            error);
+            return Fail(LDAP_TIMEOUT,
+                        "the page did not end within " + std::to_string(timeout_.count()) + " s",
+                        error);
+        }
         MessagePtr message;
         int type = WaitForMessage(ld, msgid, deadline, false, message);
         if (type == 0)
@@ -205,6 +225,9 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
             cookie_.assign(cookie.bv_val, cookie.bv_len);
         ber_memfree(cookie.bv_val);
     }
+    // A cookie the server gave before would page the same place for ever: the listing ends.
+    if (!cookie_.empty() && !cookies_.insert(cookie_).second)
+        cookie_.clear();
     done_ = cookie_.empty();
     // The next page is asked for now, so that the server prepares it while the caller works on
     // this one; a failure to send shows when it is read.

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,8 @@ class SearchCursor {
     SearchRequest request_;
     int pageSize_;
     std::chrono::seconds timeout_;
-    std::string cookie_; // the server's position after the last page
+    std::string cookie_;                      // the server's position after the last page
+    std::unordered_set<std::string> cookies_; // every cookie the server gave
     bool done_ = false;
     bool whole_;       // asking for everything at once, at most one page, before paging
     SentRequest sent_; // declared after ld_, so abandoned while the handle is open

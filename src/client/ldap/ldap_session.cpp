@@ -5,9 +5,12 @@
 #include "client/ldap/ldap_setup_guard.h"
 #include "client/ldap/ldap_url.h"
 
+#include <fcntl.h>
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace treescan::client::ldap_server {
@@ -45,6 +48,7 @@ class Opening {
     bool ConnectAndStartTls(SetupGuard& guard);
     bool ApplyTls();
     bool ReadAhead();
+    bool NonBlocking();
     bool Bind(bool ldapi);
     bool BindSimple();
     bool SendBind(const char* dn, const char* mechanism, berval* credentials, Secret* secret);
@@ -168,6 +172,18 @@ bool Opening::ReadAhead() {
            FailCode("set up the connection", LDAP_NO_MEMORY);
 }
 
+bool Opening::NonBlocking() {
+    // Every wait for an answer is libldap's poll within the deadline; a blocking read could
+    // still wait for ever in the middle of a message (the read-ahead, or TLS, reading again for
+    // the rest of what it was asked for). Non-blocking, such a read returns to the poll.
+    int fd = -1;
+    if (int rc = ldap_get_option(ld_.get(), LDAP_OPT_DESC, &fd); rc != LDAP_OPT_SUCCESS)
+        return FailCode("set up the connection", rc);
+    int flags = fcntl(fd, F_GETFL);
+    return (flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) ||
+           Fail("set up the connection", std::strerror(errno));
+}
+
 bool Opening::ConnectAndStartTls(SetupGuard& guard) {
     guard.Arm(setupTimeout_);
     int rc = ldap_connect(ld_.get());
@@ -198,7 +214,7 @@ bool Opening::Run() {
     if (!SetOption(LDAP_OPT_PROTOCOL_VERSION, &version) ||
         !SetOption(LDAP_OPT_REFERRALS, LDAP_OPT_OFF) || !SetOption(LDAP_OPT_DEREF, &derefNever) ||
         !SetOption(LDAP_OPT_CONNECT_CB, guard->Callbacks()) || !ApplyTimeouts() || !ApplyTls() ||
-        !ConnectAndStartTls(*guard) || !ReadAhead())
+        !ConnectAndStartTls(*guard) || !ReadAhead() || !NonBlocking())
         return false;
     return Bind(url->scheme == "ldapi");
 }

@@ -2,6 +2,8 @@
 
 #include "client/entries/ldap_filter.h"
 #include "client/ldap/ldap_codes.h"
+#include "client/ldap/listing_guard.h"
+#include "client/ldap/referral_target.h"
 
 #include <ldap.h>
 
@@ -60,7 +62,10 @@ const char* StopCause(int code) {
 class QueueCursor final : public entries::EntryCursor {
   public:
     QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops)
-        : source_(source), queue_(std::move(queue)), recordStops_(recordStops) {}
+        : source_(source), queue_(std::move(queue)), recordStops_(recordStops) {
+        for (const LdapSource::Pending& pending : queue_)
+            guard_.FirstVisit(pending.session->Url(), pending.request.base);
+    }
 
     DSCCODE Next(std::vector<entries::Entry>& page, bool& done) override {
         page.clear();
@@ -106,6 +111,7 @@ class QueueCursor final : public entries::EntryCursor {
                 if (DSCCODE code = Follow(url, false))
                     return code;
             }
+            guard_.Sift(pending_.request, got.entries);
             Serve(got.entries, page);
         }
         return 0;
@@ -176,6 +182,10 @@ class QueueCursor final : public entries::EntryCursor {
         LdapSource::Pending next;
         if (DSCCODE code = source_.Redirect(url, pending_.request, referral, next))
             return code;
+        // A server that refers a search back to a base already searched would be followed for
+        // ever (referrals are bounded by their count above).
+        if (!guard_.FirstVisit(next.session->Url(), next.request.base) && !referral)
+            return 0;
         queue_.push_back(std::move(next));
         return 0;
     }
@@ -189,11 +199,8 @@ class QueueCursor final : public entries::EntryCursor {
     size_t servedAtRestart_ = 0;
     bool restarted_ = false; // read again from its start since it was first asked for
     int resumes_ = 0;
+    ListingGuard guard_;
     int followed_ = 0;
-};
-
-struct UrlDescFree {
-    void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
 };
 
 } // namespace
@@ -321,7 +328,9 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
 DSCCODE LdapSource::CountingSession(const Session& listing, const Session*& counting) {
     std::unique_ptr<Session>& held = counting_[&listing];
     if (!held) {
-        SessionSettings settings = settings_;
+        // The listing's own settings: the user's, or those its referral was followed with.
+        std::optional<ReferralTarget> target = FollowReferral(settings_, url_, listing.Url());
+        SessionSettings settings = &listing == &session_ || !target ? settings_ : target->settings;
         settings.url = listing.Url();
         std::string error;
         std::optional<Session> session = Session::Open(settings, error);
@@ -373,48 +382,31 @@ bool LdapSource::Reopen(const Session& lost) {
 }
 
 bool LdapSource::OnThisHost(const std::string& url) const {
-    LDAPURLDesc* raw = nullptr;
-    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
-        return false;
-    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
-    std::string scheme = desc->lud_scheme ? desc->lud_scheme : "ldap";
-    return scheme == "ldapi" || NamesEqual(desc->lud_host ? desc->lud_host : "", url_.host);
+    return FollowReferral(settings_, url_, url).has_value();
 }
 
 DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
                              Pending& next) {
-    LDAPURLDesc* raw = nullptr;
-    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
+    std::optional<ReferralTarget> target = FollowReferral(settings_, url_, url);
+    if (!target)
         return ERR_ALL_REFERRALS_FAILED;
-    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
-    if (!OnThisHost(url))
-        return ERR_ALL_REFERRALS_FAILED;
-    std::string serverUri;
-    {
-        LDAPURLDesc server = *desc;
-        server.lud_dn = nullptr;
-        server.lud_attrs = nullptr;
-        server.lud_filter = nullptr;
-        server.lud_exts = nullptr;
-        server.lud_scope = LDAP_SCOPE_DEFAULT;
-        char* text = ldap_url_desc2str(&server);
-        serverUri = text ? text : url;
-        ldap_memfree(text);
-    }
+    const std::string& serverUri = target->settings.url;
     auto found = others_.find(serverUri);
-    if (found == others_.end()) {
-        SessionSettings settings = settings_;
-        settings.url = serverUri;
+    if (target->sameServer) {
+        next.session = &session_;
+    } else if (found != others_.end()) {
+        next.session = found->second.get();
+    } else {
         std::string error;
-        std::optional<Session> session = Session::Open(settings, error);
+        std::optional<Session> session = Session::Open(target->settings, error);
         if (!session)
             return ERR_ALL_REFERRALS_FAILED;
-        found = others_.emplace(serverUri, std::make_unique<Session>(std::move(*session))).first;
+        next.session = others_.emplace(serverUri, std::make_unique<Session>(std::move(*session)))
+                           .first->second.get();
     }
-    next.session = found->second.get();
     next.request = request;
-    if (desc->lud_dn && *desc->lud_dn)
-        next.request.base = desc->lud_dn;
+    if (!target->base.empty())
+        next.request.base = target->base;
     // A child of a one-level search that another server holds is read there by itself.
     if (!keepScope && request.scope == SearchScope::kOneLevel)
         next.request.scope = SearchScope::kBase;

@@ -3,10 +3,11 @@
 //
 // Referral objects are read as entries (ManageDsaIT). Their subtrees, and the parts of a listing
 // or search the server hands on (referrals, continuation references), are read from the server
-// the URL names over a second session with the same settings; such a session is opened once per
-// server and kept. Only servers on the host of the directory URL are followed, so the bind's
-// password never goes to another machine: a referral object pointing elsewhere lists no
-// children (its ref value says where they are), and a referral or continuation reference a
+// the URL names over a second session with the same settings, never with weaker protection
+// (referral_target.h); such a session is opened once per server and kept. Only servers on the
+// host of the directory URL (and its own ldapi socket) are followed, so the bind's password
+// never goes to another machine or another socket: a referral object pointing elsewhere lists
+// no children (its ref value says where they are), and a referral or continuation reference a
 // search meets that points elsewhere fails it with ERR_ALL_REFERRALS_FAILED.
 #pragma once
 
@@ -55,7 +56,7 @@ class LdapSource final : public entries::EntrySource {
     // code of the failure to open the session.
     DSCCODE Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
                      Pending& next);
-    // Whether url names a server of the directory URL's host (or a local socket).
+    // Whether url may be followed (FollowReferral, referral_target.h).
     bool OnThisHost(const std::string& url) const;
     // Notes the referral objects among entries, whose subtrees lie on other servers.
     void NoteReferrals(const std::vector<entries::Entry>& entries);

@@ -51,8 +51,8 @@ bool ValidDn(const char* dn) {
     return true;
 }
 
-// The URI that ldap_initialize takes for the server: scheme, host (bracketed when it is an IPv6
-// address, the socket path percent-encoded for ldapi) and port.
+} // namespace
+
 std::string ServerUri(const LdapUrl& url) {
     std::string uri = url.scheme + "://";
     if (url.scheme == "ldapi") {
@@ -74,8 +74,6 @@ std::string ServerUri(const LdapUrl& url) {
         uri += url.host;
     return uri + ":" + std::to_string(url.port);
 }
-
-} // namespace
 
 bool IsLdapUrl(std::string_view value) {
     std::string text(value);

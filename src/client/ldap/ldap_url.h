@@ -17,6 +17,10 @@ struct LdapUrl {
     std::string serverUri; // scheme, host and port without the base, for ldap_initialize
 };
 
+// The URI that ldap_initialize takes for the server of url: scheme, host (bracketed when it is
+// an IPv6 address, the socket path percent-encoded for ldapi) and port.
+std::string ServerUri(const LdapUrl& url);
+
 // True when value is written as an LDAP URL (ldap, ldaps or ldapi scheme, in any case).
 bool IsLdapUrl(std::string_view value);
 

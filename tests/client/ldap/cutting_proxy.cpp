@@ -29,8 +29,8 @@ struct Pair {
 
 } // namespace
 
-CuttingProxy::CuttingProxy(int targetPort, size_t cutAfter)
-    : targetPort_(targetPort), cutAfter_(cutAfter) {
+CuttingProxy::CuttingProxy(int targetPort, size_t cutAfter, Cut cut)
+    : targetPort_(targetPort), cutAfter_(cutAfter), cut_(cut) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof address;
@@ -59,7 +59,7 @@ void CuttingProxy::Run() {
         std::vector<pollfd> fds{{stopPipe_[0], POLLIN, 0}};
         if (!cut)
             fds.push_back({listener_, POLLIN, 0});
-        for (const Pair& pair : pairs) {
+        for (const Pair& pair : cut ? std::vector<Pair>() : pairs) {
             fds.push_back({pair.client, POLLIN, 0});
             fds.push_back({pair.server, POLLIN, 0});
         }
@@ -102,15 +102,17 @@ void CuttingProxy::Run() {
                     break;
             }
         }
-        if (cut) {
+        if (cut && listener_ >= 0) {
+            close(listener_);
+            listener_ = -1;
+        }
+        if (cut && cut_ == Cut::kClose) {
             // The server is gone: every connection closes and no new one is taken.
             for (const Pair& pair : pairs) {
                 close(pair.client);
                 close(pair.server);
             }
             pairs.clear();
-            close(listener_);
-            listener_ = -1;
         }
     }
     for (const Pair& pair : pairs) {

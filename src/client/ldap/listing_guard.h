@@ -1,0 +1,33 @@
+// What one listing or search has read and followed, so that a server that repeats itself ends:
+// an entry handed out before is not handed out again (a child listed four times is reported
+// once), an entry outside the search's base is skipped (a server has no business sending it),
+// and a continuation reference to a server and base already searched is not followed again.
+// It holds one key per entry handed out, for the life of the listing.
+#pragma once
+
+#include "client/entries/ldap_entry.h"
+#include "client/ldap/ldap_search_cursor.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace treescan::client::ldap_server {
+
+class ListingGuard {
+  public:
+    // Notes a search of base on the server; false when it was searched before.
+    bool FirstVisit(const std::string& server, const std::string& base);
+    // Drops from entries the ones outside request and the ones handed out before.
+    void Sift(const SearchRequest& request, std::vector<entries::Entry>& entries);
+
+  private:
+    std::unordered_set<std::string> visited_;   // server and DnKey of each base searched
+    std::unordered_set<std::string> handedOut_; // DnKeys of the entries handed out
+};
+
+// Whether dn lies where request looks: the base itself (base scope), right under it (one
+// level), at or under it (subtree).
+bool WithinRequest(const std::string& dn, const SearchRequest& request);
+
+} // namespace treescan::client::ldap_server
