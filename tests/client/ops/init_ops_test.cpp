@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace treescan::client;
 using namespace treescan::testing;
 
@@ -80,14 +82,17 @@ TEST_F(NetCallsInitTest, UnsetOrEmptyLoadsTheBuiltInSample) {
     }
 }
 
+// A FIFO is refused at once: opening it to read would wait for a writer for ever.
 TEST_F(NetCallsInitTest, UnreadableFileIsOneLineOnStandardErrorAndAFailure) {
     std::string dir = MakeTempDir();
+    const std::string fifo = dir + "/network.yaml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string reason;
     };
-    for (const Case& c :
-         {Case{dir + "/missing.yaml", "No such file or directory"}, Case{dir, "Is a directory"}}) {
+    for (const Case& c : {Case{dir + "/missing.yaml", "No such file or directory"},
+                          Case{dir, "not a regular file"}, Case{fifo, "not a regular file"}}) {
         SCOPED_TRACE(c.path);
         StartOrFail(NetworkSnapshot());
         setenv("DS_DIRECTORY", c.path.c_str(), 1);
