@@ -1,11 +1,13 @@
 #include "client/snapshot/snapshot_values.h"
 
 #include "client/snapshot/printer_config_builder.h"
+#include "client/snapshot/served_text.h"
 #include "client/snapshot/snapshot_scalars.h"
 #include "client/snapshot/stored_values.h"
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace treescan::client {
 
@@ -113,9 +115,11 @@ void ValueReader::StoreOne(const YamlNode& node) {
     case SYN_CI_STRING:
     case SYN_PR_STRING:
     case SYN_NU_STRING:
-    case SYN_TEL_NUMBER:
-        StoreText(ExpectText(node, what_), out);
+    case SYN_TEL_NUMBER: {
+        std::string cut;
+        StoreText(ServedText(ExpectText(node, what_), def_.name, cut), out);
         break;
+    }
     case SYN_CLASS_NAME:
         StoreText(ClassName(node), out);
         break;
