@@ -276,7 +276,7 @@ TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
 // characters are never cut apart.
 TEST_F(DirOpsReadTest, TextsTooLongForAResultBufferAreCutWithAMark) {
     const size_t longest = client::LongestServedText("Description");
-    EXPECT_EQ(longest, 4049u); // as docs/snapshot-format.md states it
+    EXPECT_EQ(longest, 4049u);           // as docs/snapshot-format.md states it
     const std::string wide = "\xC3\xBC"; // one character, two bytes
     struct Case {
         std::string text;
