@@ -14,18 +14,29 @@ size_t LongestServedText(std::string_view attributeName) {
     return around < DEFAULT_MESSAGE_LEN ? DEFAULT_MESSAGE_LEN - around : 0;
 }
 
-std::string_view ServedText(std::string_view text, std::string_view attributeName,
-                            std::string& storage) {
-    const size_t longest = LongestServedText(attributeName);
-    if (text.size() <= longest)
-        return text;
+namespace {
+
+void CutText(std::string& text, size_t longest) {
     const std::string mark = " [cut: " + std::to_string(text.size()) + " bytes]";
     size_t end = longest > mark.size() ? longest - mark.size() : 0;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
-    storage.assign(text.substr(0, end));
-    storage += mark;
-    return storage;
+    text.resize(end);
+    text += mark;
+}
+
+} // namespace
+
+void CutLongTexts(std::vector<Attribute>& attributes) {
+    for (Attribute& attribute : attributes) {
+        if (!IsTextSyntax(attribute.syntax))
+            continue;
+        const size_t longest = LongestServedText(attribute.name);
+        for (Value& value : attribute.values) {
+            if (auto* text = std::get_if<TextValue>(&value); text && text->text.size() > longest)
+                CutText(text->text, longest);
+        }
+    }
 }
 
 } // namespace treescan::client

@@ -1,13 +1,11 @@
 #include "client/snapshot/snapshot_values.h"
 
 #include "client/snapshot/printer_config_builder.h"
-#include "client/snapshot/served_text.h"
 #include "client/snapshot/snapshot_scalars.h"
 #include "client/snapshot/stored_values.h"
 
 #include <array>
 #include <optional>
-#include <string>
 
 namespace treescan::client {
 
@@ -115,11 +113,9 @@ void ValueReader::StoreOne(const YamlNode& node) {
     case SYN_CI_STRING:
     case SYN_PR_STRING:
     case SYN_NU_STRING:
-    case SYN_TEL_NUMBER: {
-        std::string cut;
-        StoreText(ServedText(ExpectText(node, what_), def_.name, cut), out);
+    case SYN_TEL_NUMBER:
+        StoreText(ExpectText(node, what_), out);
         break;
-    }
     case SYN_CLASS_NAME:
         StoreText(ClassName(node), out);
         break;

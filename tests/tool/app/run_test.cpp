@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -115,9 +117,15 @@ TEST_F(Run, OutOfMemoryAtStartIsOneLineAndExitCode1) {
                     "start under an address-space limit";
 #endif
     constexpr size_t kAddressSpace = size_t{256} << 20;
-    ToolResult result = RunTreescan({}, "C", {{"DS_DIRECTORY", "/dev/zero"}}, kAddressSpace);
+    // A sparse snapshot of 1 GiB: reading it whole needs more memory than the limit allows.
+    const std::filesystem::path snapshot = std::filesystem::temp_directory_path() /
+                                           ("treescan-oom-" + std::to_string(getpid()) + ".yaml");
+    std::ofstream(snapshot).close();
+    std::filesystem::resize_file(snapshot, size_t{1} << 30);
+    ToolResult result = RunTreescan({}, "C", {{"DS_DIRECTORY", snapshot.string()}}, kAddressSpace);
+    std::filesystem::remove(snapshot);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, "/dev/zero: out of memory\n");
+    EXPECT_EQ(result.errors, snapshot.string() + ": out of memory\n");
     EXPECT_TRUE(EndsWith(result.screen, "Main: Error returned from NetCallsInit. (-301)"
                                         "\nDSERR: Not enough memory.\nProgram Terminate."))
         << result.screen;
