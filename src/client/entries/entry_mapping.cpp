@@ -313,12 +313,16 @@ Attribute EntryMapping::Unparsed(Attribute attribute, std::span<const std::strin
     const uint32_t syntax = std::get<UnknownValue>(attribute.values.front()).syntax;
     attribute.values.clear();
     // The tool shows a value by its attribute's definition, so the served shape must be the
-    // definition's: a text syntax serves the LDAP text as it is, any other the bytes, under a
-    // name of their own defined as an Octet String.
-    if (syntax == SYN_DIST_NAME || IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME) {
+    // definition's: a text syntax serves the LDAP text as it is, any other (or a text holding
+    // a NUL, which a C string would cut) the bytes, under a name of their own defined as an
+    // Octet String.
+    const bool nul = std::any_of(values.begin(), values.end(), [](const std::string& value) {
+        return value.find('\0') != std::string::npos;
+    });
+    if (!nul && (syntax == SYN_DIST_NAME || IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME)) {
         attribute.syntax = syntax;
         for (const std::string& value : values)
-            attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
+            attribute.values.push_back(TextValue{value});
         return attribute;
     }
     // Well-formed numbers and times beyond the 32-bit records show as their exact text.

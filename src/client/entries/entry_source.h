@@ -38,7 +38,7 @@ class EntrySource {
 
     // The source's name for messages (the URL, the file's path).
     virtual const std::string& Name() const = 0;
-    // Whether reading an entry again costs about as little as keeping it (a mapped file, no
+    // Whether reading an entry again costs about as little as keeping it (a file in memory, no
     // server): the directory then keeps no entries for later beyond the pages it serves.
     virtual bool CheapRereads() const { return false; }
     // The DNs of the naming contexts: the subordinates of [Root].

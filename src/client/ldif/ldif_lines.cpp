@@ -34,12 +34,17 @@ bool LineScanner::Next(LogicalLine& line) {
     std::string_view first = TakePhysical();
     line.text_ = first;
     line.end_ = static_cast<size_t>(first.data() - text_.data()) + first.size();
-    if (first.empty() || !AtContinuation())
+    line.tooLong_ = first.size() > maxLine_;
+    if (first.empty() || !AtContinuation() || line.tooLong_)
         return true;
     line.unfolded_.assign(first);
     while (AtContinuation()) {
-        line.pieces_.push_back({line.unfolded_.size(), {nextLine_, 2}});
         std::string_view piece = TakePhysical().substr(1);
+        if (line.unfolded_.size() + piece.size() > maxLine_) {
+            line.tooLong_ = true;
+            break;
+        }
+        line.pieces_.push_back({line.unfolded_.size(), {nextLine_ - 1, 2}});
         line.unfolded_.append(piece);
         line.end_ = static_cast<size_t>(piece.data() - text_.data()) + piece.size();
     }

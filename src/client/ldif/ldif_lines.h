@@ -28,6 +28,9 @@ class LogicalLine {
     // Whether continuation lines were joined: the text is then no view into the scanned text
     // and lives only until the next line.
     bool Folded() const { return pieces_.size() > 1; }
+    // Whether the line, its continuations joined, is longer than the scanner's longest line;
+    // the text then holds only what came before the continuation that passed the length.
+    bool TooLong() const { return tooLong_; }
     // Where the byte at offset of Text() stands in the text; offset Text().size() is just
     // after the last byte.
     Position PositionOf(size_t offset) const;
@@ -45,13 +48,16 @@ class LogicalLine {
     std::vector<Piece> pieces_;
     size_t begin_ = 0;
     size_t end_ = 0;
+    bool tooLong_ = false;
 };
 
 class LineScanner {
   public:
-    // Scans text from the byte at begin, which starts line firstLine.
-    explicit LineScanner(std::string_view text, size_t begin = 0, uint32_t firstLine = 1)
-        : text_(text), next_(begin), nextLine_(firstLine) {}
+    // Scans text from the byte at begin, which starts line firstLine; a line longer than
+    // maxLine bytes is not joined further (LogicalLine::TooLong).
+    explicit LineScanner(std::string_view text, size_t begin = 0, uint32_t firstLine = 1,
+                         size_t maxLine = SIZE_MAX)
+        : text_(text), next_(begin), nextLine_(firstLine), maxLine_(maxLine) {}
 
     // The next logical line; false at the end of the text. An empty line (a record separator)
     // is never continued, so a line starting with a space after it, or at the start of the
@@ -66,6 +72,7 @@ class LineScanner {
     std::string_view text_;
     size_t next_;
     uint32_t nextLine_;
+    size_t maxLine_;
 };
 
 } // namespace treescan::client::ldif

@@ -1,5 +1,6 @@
 #include "client/ldif/ldif_reader.h"
 
+#include "client/core/regular_file.h"
 #include "client/directory/directory_types.h"
 #include "client/entries/ldap_names.h"
 #include "client/ldif/base64.h"
@@ -45,6 +46,14 @@ bool IsOn(const char* variable) {
     return setting == "1" || NamesEqual(setting, "yes");
 }
 
+// How much of a DN too long to read its message quotes.
+constexpr size_t kQuotedDnStart = 64;
+
+std::string TooLongLine() {
+    return "a line longer than " + std::to_string(kMaxLineBytes) +
+           " bytes (continuation lines included)";
+}
+
 } // namespace
 
 LdifOptions LdifOptionsFromEnvironment() {
@@ -79,10 +88,12 @@ class LdifReader::Indexer {
 
   public:
     Indexer(LdifReader& reader, const LdifOptions& options)
-        : reader_(reader), options_(options), scanner_(reader.file_.Bytes()) {}
+        : reader_(reader), options_(options), scanner_(*reader.file_, 0, 1, kMaxLineBytes) {}
 
     bool Run(std::string& error) {
         while (scanner_.Next(line_)) {
+            if (line_.TooLong())
+                return Fail(0, TooLongLine(), error);
             std::string_view text = line_.Text();
             if (text.empty()) {
                 if (!EndRecord(error))
@@ -143,6 +154,11 @@ class LdifReader::Indexer {
         }
         if (dn.empty())
             return Fail(parts.valueOffset, "empty dn: the root is not an entry", error);
+        if (dn.size() > kMaxDnBytes)
+            return Fail(parts.valueOffset,
+                        "a dn of more than " + std::to_string(kMaxDnBytes) +
+                            " bytes: " + Quoted(dn.substr(0, kQuotedDnStart)) + "...",
+                        error);
         size_t parentStart = 0;
         std::optional<std::string> normalized = Normalize(dn, parentStart);
         if (!normalized)
@@ -330,10 +346,13 @@ class LdifReader::Indexer {
 
 std::optional<LdifReader> LdifReader::Open(const std::string& path, const LdifOptions& options,
                                            std::string& error) {
-    std::optional<MappedFile> file = MappedFile::Open(path, error);
-    if (!file)
+    std::string reason;
+    std::optional<std::string> bytes = ReadRegularFile(path, reason);
+    if (!bytes) {
+        error = path + ": " + reason;
         return std::nullopt;
-    LdifReader reader(path, std::move(*file));
+    }
+    LdifReader reader(path, std::move(*bytes));
     if (!Indexer(reader, options).Run(error))
         return std::nullopt;
     reader.LinkTree();
@@ -413,7 +432,8 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, entries::Entry& o
     out.dn.assign(entry.dn);
     size_t used = 0;
     valueCounts_.clear();
-    LineScanner scanner(file_.Bytes().substr(0, entry.bodyEnd), entry.bodyBegin, entry.bodyLine);
+    LineScanner scanner(std::string_view(*file_).substr(0, entry.bodyEnd), entry.bodyBegin,
+                        entry.bodyLine);
     LogicalLine line;
     while (scanner.Next(line)) {
         if (line.Text().starts_with('#'))
@@ -442,13 +462,15 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, entries::Entry& o
         } else if (parts.form == ValueForm::Base64) {
             DecodeBase64(parts.value, value);
         } else {
+            const std::string path = *FileUrlPath(parts.value);
             std::string reason;
-            std::optional<MappedFile> file = MappedFile::Open(*FileUrlPath(parts.value), reason);
-            if (!file) {
-                error = Message(line.PositionOf(parts.valueOffset), "cannot read " + reason);
+            std::optional<std::string> bytes = ReadRegularFile(path, reason, kMaxLineBytes);
+            if (!bytes) {
+                error = Message(line.PositionOf(parts.valueOffset),
+                                "cannot read " + path + ": " + reason);
                 return false;
             }
-            value.assign(file->Bytes());
+            value = std::move(*bytes);
         }
     }
     for (size_t slot = 0; slot < used; ++slot)

@@ -1,16 +1,16 @@
-// An LDIF export (RFC 2849, entries only) indexed in one pass over the mapped file: each entry's
+// An LDIF export (RFC 2849, entries only) indexed in one pass over the file: each entry's
 // DN and where its attribute lines lie, so that values are decoded only when an entry is read.
 // The rules (what is accepted, what is refused) are in docs/ldif-source.md.
 #pragma once
 
 #include "client/entries/ldap_entry.h"
 #include "client/ldif/ldif_lines.h"
-#include "client/ldif/mapped_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +26,15 @@ constexpr const char* kFileUrlsVariable = "DS_LDIF_URLS";
 // The variable that lets attribute types and object classes the schema does not know through
 // ("1" or "yes"): their values are then served as unknown (syntax 0) values.
 constexpr const char* kUnknownAttributesVariable = "DS_LDIF_UNKNOWN";
+
+// The longest line, its continuation lines joined, that a file may hold: so that no value costs
+// more than this beside the file (the longest value it gives is 3/4 of it in base64). A ":<"
+// file may be as long.
+constexpr size_t kMaxLineBytes = size_t{16} << 20;
+
+// The longest DN: a full name holds at most 256 bytes, which no DN near this length gives, and
+// the check keeps a line that is no DN (a file without LF line ends) from being parsed as one.
+constexpr size_t kMaxDnBytes = 4096;
 
 struct LdifOptions {
     bool fileUrls = false;          // read ":<" file:// values; otherwise such a line is refused
@@ -46,7 +55,7 @@ struct FirstUse {
 class LdifReader {
   public:
     // The index of the file at path; none with one line "path:line:column: what is wrong" (or
-    // "path: reason" when the file cannot be mapped) in error.
+    // "path: reason" when the file cannot be read) in error.
     static std::optional<LdifReader> Open(const std::string& path, const LdifOptions& options,
                                           std::string& error);
 
@@ -122,14 +131,16 @@ class LdifReader {
     bool ReadLines(size_t entry, const Wanted& wanted, entries::Entry& out, std::string& error,
                    size_t* held) const;
 
-    LdifReader(std::string path, MappedFile file)
-        : path_(std::move(path)), file_(std::move(file)) {}
+    LdifReader(std::string path, std::string bytes)
+        : path_(std::move(path)), file_(std::make_unique<const std::string>(std::move(bytes))) {}
     // Links parents and children once every entry is known.
     void LinkTree();
     std::string Message(Position at, std::string_view what) const;
 
     std::string path_;
-    MappedFile file_;
+    // The file's bytes, read whole; held apart so that they stay in place when the reader is
+    // moved, which keeps the views into them valid.
+    std::unique_ptr<const std::string> file_;
     std::deque<EntryIndex> entries_;
     // DNs that are no bytes of the file (base64, folded) and normal forms that differ from the
     // file's text; deques keep their elements in place while they grow, so views stay valid.

@@ -1,9 +1,9 @@
 #include "client/ldif/schema_files.h"
 
+#include "client/core/regular_file.h"
 #include "client/directory/directory_types.h"
 #include "client/ldif/ldif_reader.h"
 #include "client/ldif/ldif_syntax.h"
-#include "client/ldif/mapped_file.h"
 
 #include <array>
 #include <utility>
@@ -247,8 +247,13 @@ bool SchemaFileReader::ReadLdifFile(const std::string& path, std::string& error)
 bool SchemaFileReader::ReadFile(const std::string& path, std::string& error) {
     if (path.ends_with(".ldif"))
         return ReadLdifFile(path, error);
-    std::optional<MappedFile> file = MappedFile::Open(path, error);
-    return file && ReadSchemaText(file->Bytes(), path, error);
+    std::string reason;
+    std::optional<std::string> text = ReadRegularFile(path, reason);
+    if (!text) {
+        error = path + ": " + reason;
+        return false;
+    }
+    return ReadSchemaText(*text, path, error);
 }
 
 std::optional<entries::SubschemaTexts> ReadSchemaFiles(std::string_view pathList,

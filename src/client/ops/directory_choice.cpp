@@ -1,5 +1,6 @@
 #include "client/ops/directory_choice.h"
 
+#include "client/core/regular_file.h"
 #include "client/core/unique_fd.h"
 #include "client/entries/entry_directory.h"
 #include "client/ldap/ldap_source.h"
@@ -52,33 +53,6 @@ DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) 
 }
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole content of a file, or the errno of the failure.
-std::optional<std::string> ReadWholeFile(const char* path, int& error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    // Room for the whole text at once when it is a plain file, so that the text never doubles.
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        text.reserve(static_cast<size_t>(status.st_size));
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        text.append(chunk, got);
-    if (std::ferror(file.get())) {
-        error = errno;
-        return std::nullopt;
-    }
-    return text;
-}
 
 // The errno-like problem of a path that is not a regular file (a FIFO would block the open).
 constexpr int kNotRegular = -1;
@@ -187,11 +161,11 @@ DSCCODE StartChosenDirectory(const char* setting) {
                      setting);
         return ERR_SYSTEM_ERROR;
     }
-    std::optional<std::string> text = ReadWholeFile(setting, problem);
+    std::string reason;
+    std::optional<std::string> text = ReadRegularFile(setting, reason);
     if (!text) {
         State() = ClientState{};
-        std::fprintf(stderr, "%s:1:1: cannot read the snapshot: %s\n", setting,
-                     std::strerror(problem));
+        std::fprintf(stderr, "%s:1:1: cannot read the snapshot: %s\n", setting, reason.c_str());
         return ERR_SYSTEM_ERROR;
     }
     return StartClient(*text, setting);

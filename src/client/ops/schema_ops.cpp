@@ -152,25 +152,39 @@ std::optional<DSCCODE> ReadOneClassDef(Directory& directory, uint32_t infoType, 
         if (DSCCODE code = directory.ExpandClass(held, items))
             return code;
     }
+    // A definition too long for the buffer comes in portions, by the general path.
     if (!ReplaceContent(out, State().classDefReplies.Reply(infoType, position, held, *items), 1))
-        return ERR_INSUFFICIENT_BUFFER;
+        return std::nullopt;
     return 0;
 }
 
-// Puts a class definition; put is false when it does not fit.
+// Puts a class definition from place on; put is false when none of it fits. A definition is put
+// whole when it fits; as the first of a portion, one too long for the buffer is put in part,
+// as many of its items from place on as fit, and place tells where the next portion goes on.
 DSCCODE PutClassDef(Directory& directory, ByteWriter& writer, const ClassDef& def,
-                    uint32_t infoType, bool& put) {
+                    uint32_t infoType, bool first, ClassItemsPlace& place, bool& put) {
     put = writer.PutText(def.name);
-    if (!put || infoType == DS_CLASS_DEF_NAMES)
-        return 0;
-    if (infoType != DS_EXPANDED_CLASS_DEFS) {
-        put = PutClassItems(writer, def, def);
+    if (!put || infoType == DS_CLASS_DEF_NAMES) {
+        place = {ClassItemsPlace::kLists, 0};
         return 0;
     }
-    const ClassDef* expanded = nullptr;
-    if (DSCCODE code = directory.ExpandClass(def, expanded))
-        return code;
-    put = PutClassItems(writer, def, *expanded);
+    const ClassDef* items = &def;
+    if (infoType == DS_EXPANDED_CLASS_DEFS) {
+        if (DSCCODE code = directory.ExpandClass(def, items))
+            return code;
+    }
+    if (place.AtStart()) {
+        const size_t start = writer.Size();
+        put = PutClassItems(writer, def, *items);
+        if (put) {
+            place = {ClassItemsPlace::kLists, 0};
+            return 0;
+        }
+        writer.Truncate(start);
+        if (!first)
+            return 0;
+    }
+    put = PutClassItemsFrom(writer, def, *items, place);
     return 0;
 }
 
@@ -191,8 +205,14 @@ DSCCODE FillSchemaRead(Directory& directory, SchemaIteration& state, Buf_T& out,
         size_t def = state.definitions[state.next];
         bool put = false;
         if (state.classes) {
-            if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType, put))
+            if (DSCCODE code = PutClassDef(directory, *writer, classes[def], state.infoType,
+                                           count == 0, state.items, put))
                 return code;
+            if (put && !state.items.Complete()) {
+                ++count; // the rest of its items in the next portion
+                break;
+            }
+            state.items = {};
         } else if (state.infoType == DS_ATTR_DEFS) {
             put = writer->PutRaw(State().attributeDefReplies.Entry(attributes, def));
         } else {

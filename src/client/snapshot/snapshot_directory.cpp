@@ -1,5 +1,6 @@
 #include "client/snapshot/snapshot_directory.h"
 
+#include "client/snapshot/served_text.h"
 #include "client/snapshot/snapshot_filter_match.h"
 
 #include <algorithm>
@@ -124,6 +125,7 @@ void SnapshotDirectory::LoadAttributesOf(ObjectId object) {
     // cut short by an exception leaves none served as those of the object before.
     attributesOf_ = kNoObject;
     model_.LoadAttributes(object, attributes_);
+    CutLongTexts(attributes_);
     attributeNames_ = NamesOf(attributes_);
     attributesOf_ = object;
 }

@@ -82,15 +82,15 @@ TEST_F(NetCallsInitTest, UnsetOrEmptyLoadsTheBuiltInSample) {
     }
 }
 
+// A FIFO is refused at once: opening it to read would wait for a writer for ever.
 TEST_F(NetCallsInitTest, UnreadableFileIsOneLineOnStandardErrorAndAFailure) {
     std::string dir = MakeTempDir();
+    const std::string fifo = dir + "/network.yaml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string reason;
     };
-    // A FIFO without a writer would block the open for ever: it is refused at once.
-    const std::string fifo = dir + "/fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const Case& c : {Case{dir + "/missing.yaml", "No such file or directory"},
                           Case{dir, "Is a directory"}, Case{fifo, "not a regular file"}}) {
         SCOPED_TRACE(c.path);

@@ -1,6 +1,7 @@
 // Reading attributes: selection, order, portions of many values and the error codes.
 #include "client/ops/directory_ops_fixture.h"
 #include "client/ops/served_model.h"
+#include "client/snapshot/served_text.h"
 #include "client/snapshot/stored_values.h"
 
 #include <string>
@@ -27,9 +28,11 @@ class DirOpsReadTest : public DirectoryOpsTest {
             EXPECT_EQ(DSGetAttrName(context, buf, name, &values, &syntax), 0);
             ReadAttribute& attribute = taken.emplace_back(ReadAttribute{name, {}});
             for (uint32_t j = 0; j < values; ++j) {
-                char value[MAX_DN_CHARS + 1];
-                EXPECT_EQ(DSGetAttrVal(context, buf, syntax, value), 0);
-                attribute.values.push_back(value);
+                uint32_t size = 0;
+                EXPECT_EQ(DSComputeAttrValSize(context, buf, syntax, &size), 0);
+                std::vector<char> value(size + 1, '\0'); // texts of any length
+                EXPECT_EQ(DSGetAttrVal(context, buf, syntax, value.data()), 0);
+                attribute.values.push_back(value.data());
             }
         }
         char name[MAX_SCHEMA_NAME_CHARS + 1];
@@ -266,6 +269,55 @@ TEST_F(DirOpsReadTest, ManyValuesSplitAcrossResultsEachDeliveredOnceInOrder) {
     for (size_t p = 0; p + 1 < portions.size(); ++p)
         EXPECT_EQ(portions[p], (std::vector<std::string>{"Description"}));
     EXPECT_EQ(portions.back(), (std::vector<std::string>{"Description", "CN"}));
+}
+
+// A snapshot text too long for a result buffer beside its name is stored cut, with a mark
+// of its length, so that its object is read whole; one that fits is served whole. UTF-8
+// characters are never cut apart.
+TEST_F(DirOpsReadTest, TextsTooLongForAResultBufferAreCutWithAMark) {
+    const size_t longest = client::LongestServedText("Description");
+    EXPECT_EQ(longest, 4049u);           // as docs/snapshot-format.md states it
+    const std::string wide = "\xC3\xBC"; // one character, two bytes
+    struct Case {
+        std::string text;
+        std::string served;
+    };
+    const std::string mark5000 = " [cut: 5000 bytes]";
+    const std::string cutText = std::string(longest - mark5000.size(), 'x') + mark5000;
+    const std::string overByOne = std::string(longest + 1, 'y');
+    const std::string markOver = " [cut: " + std::to_string(longest + 1) + " bytes]";
+    // The cut would fall between the two bytes of the character.
+    const size_t prefix = longest - markOver.size() - 1;
+    const std::string wideText = std::string(prefix, 'w') + wide + std::string(20, 'w');
+    const std::string markWide = " [cut: " + std::to_string(wideText.size()) + " bytes]";
+    ASSERT_EQ(markWide.size(), markOver.size());
+    const Case cases[] = {
+        {std::string(longest, 'x'), std::string(longest, 'x')},
+        {overByOne, std::string(longest - markOver.size(), 'y') + markOver},
+        {std::string(5000, 'x'), cutText},
+        {wideText, std::string(prefix, 'w') + markWide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        Start("objects:\n  - name: O=Acme\n    class: [Organization]\n    attributes:\n"
+              "      Description: \"" +
+              c.text +
+              "\"\n      Title: \"555\"\n    children:\n"
+              "      - {name: OU=Sales, class: [Organizational Unit]}\n");
+        Buf_T* out = NewBuf();
+        int32_t iter = NO_MORE_ITERATIONS;
+        std::vector<ReadAttribute> taken;
+        do {
+            ASSERT_EQ(DSRead(context, "O=Acme", 1, 1, nullptr, &iter, out), 0);
+            for (ReadAttribute& attribute : TakeTexts(out))
+                taken.push_back(std::move(attribute));
+        } while (iter != NO_MORE_ITERATIONS && taken.size() < 10);
+        ASSERT_EQ(taken.size(), 3u);
+        EXPECT_EQ(taken[1].name, "Description");
+        EXPECT_EQ(taken[1].values, (std::vector<std::string>{c.served}));
+        EXPECT_EQ(taken[2].values, (std::vector<std::string>{"555"}));
+        ASSERT_EQ(DSRead(context, "OU=Sales.O=Acme", 1, 1, nullptr, &iter, out), 0);
+    }
 }
 
 TEST_F(DirOpsReadTest, ValueThatCannotFitAnEmptyBufferIsRefused) {

@@ -345,29 +345,63 @@ TEST_P(OneClassReadTest, GivesWhatAReadOfSeveralGivesForTheClass) {
     }
 }
 
-TEST_P(OneClassReadTest, FitsExactlyOrLeavesTheBufferAsItWas) {
+// One byte short, the definition comes in a first portion with part of its items and the
+// iteration goes on; a buffer that holds not even one item is left as it was.
+TEST_P(OneClassReadTest, FitsExactlyOrComesInPartsOrLeavesTheBufferAsItWas) {
     size_t exact = UserResultBytes();
     for (size_t size : {exact, exact - 1}) {
         Buf_T* out = NewBuf(static_cast<uint32_t>(size));
         int32_t iter = NO_MORE_ITERATIONS;
         ASSERT_EQ(DSReadClassDef(context, DS_CLASS_DEF_NAMES, 0, NameRequest({"Top"}), &iter, out),
                   0);
-        EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter, out),
-                  size == exact ? 0 : ERR_INSUFFICIENT_BUFFER)
+        EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter, out), 0)
             << size;
-        EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+        EXPECT_EQ(iter != NO_MORE_ITERATIONS, size != exact);
         std::vector<ClassRead> held;
-        TakeClasses(out, size == exact ? GetParam() : DS_CLASS_DEF_NAMES, held);
+        TakeClasses(out, GetParam(), held);
         ASSERT_EQ(held.size(), 1u);
-        EXPECT_EQ(held[0].name, size == exact ? "User" : "Top");
+        EXPECT_EQ(held[0].name, "User");
     }
     int32_t iter = NO_MORE_ITERATIONS;
+    Buf_T* out = NewBuf(40);
+    ASSERT_EQ(DSReadClassDef(context, DS_CLASS_DEF_NAMES, 0, NameRequest({"Top"}), &iter, out), 0);
+    EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter, out),
+              ERR_INSUFFICIENT_BUFFER);
+    std::vector<ClassRead> held;
+    TakeClasses(out, DS_CLASS_DEF_NAMES, held);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].name, "Top");
     EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"User"}), &iter,
                              NewBuf(client::kHeaderBytes - 1)),
               ERR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(DSReadClassDef(context, GetParam(), 0, NameRequest({"Nothing"}), &iter, NewBuf()),
               ERR_NO_SUCH_CLASS);
     EXPECT_EQ(iter, NO_MORE_ITERATIONS);
+}
+
+// A definition longer than the buffer comes in as many portions as it takes, each holding it
+// with the next of its items; joined, they are the whole definition, whatever the buffer's size.
+TEST_P(OneClassReadTest, LongDefinitionComesInPortionsWithNothingLost) {
+    const size_t exact = UserResultBytes();
+    const std::vector<ClassRead> whole =
+        ReadClasses(GetParam(), false, {"User"}, static_cast<uint32_t>(exact));
+    ASSERT_EQ(whole.size(), 1u);
+    for (size_t size = 64; size < exact; size += 7) {
+        SCOPED_TRACE(size);
+        int portions = 0;
+        std::vector<ClassRead> parts =
+            ReadClasses(GetParam(), false, {"User"}, static_cast<uint32_t>(size), &portions);
+        EXPECT_GT(portions, 1);
+        ClassRead joined{"User", whole[0].flags, std::vector<std::vector<std::string>>(5)};
+        for (const ClassRead& part : parts) {
+            EXPECT_EQ(part.name, "User");
+            EXPECT_EQ(part.flags, whole[0].flags);
+            for (size_t list = 0; list < part.lists.size() && list < 5; ++list)
+                joined.lists[list].insert(joined.lists[list].end(), part.lists[list].begin(),
+                                          part.lists[list].end());
+        }
+        EXPECT_EQ(joined, whole[0]);
+    }
 }
 
 TEST_P(OneClassReadTest, AnIterationUnderWayGoesOn) {

@@ -20,6 +20,22 @@ namespace treescan::client {
 // or its expansion); false when they do not fit.
 bool PutClassItems(ByteWriter& writer, const ClassDef& def, const ClassDef& items);
 
+// How far the items of a class definition have been put, over portions: the list (super,
+// containment, naming, mandatory, optional) and the item in it.
+struct ClassItemsPlace {
+    static constexpr uint32_t kLists = 5;
+    uint32_t list = 0;
+    size_t item = 0;
+    bool Complete() const { return list == kLists; }
+    bool AtStart() const { return list == 0 && item == 0; }
+};
+
+// Puts a class definition's flags and the five lists with, from place on, as many items as fit
+// (each list's count is of the items put here), moving place past them; the lists before place
+// are put empty. False when not even one item fits.
+bool PutClassItemsFrom(ByteWriter& writer, const ClassDef& def, const ClassDef& items,
+                       ClassItemsPlace& place);
+
 class ClassDefReplies {
   public:
     // The result of infoType (DS_CLASS_DEFS or DS_EXPANDED_CLASS_DEFS) that holds the class at

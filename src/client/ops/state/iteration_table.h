@@ -5,6 +5,7 @@
 
 #include "client/core/filter.h"
 #include "client/directory/directory.h"
+#include "client/ops/state/class_def_replies.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,7 @@ struct SchemaIteration {
     uint32_t infoType = 0;
     std::vector<size_t> definitions; // indices into the schema's lists, in delivery order
     size_t next = 0;
+    ClassItemsPlace items; // of definitions[next], when a portion held only part of its items
 };
 
 struct SearchIteration {
