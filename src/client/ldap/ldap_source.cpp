@@ -5,6 +5,7 @@
 
 #include <ldap.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace treescan::client::ldap_server {
@@ -65,6 +66,11 @@ class QueueCursor final : public entries::EntryCursor {
         if (referral && ++followed_ > kMostReferrals)
             return ERR_ALL_REFERRALS_FAILED;
         LdapSource::Pending next;
+        if (!referral && source_.OwnContext(url, request_, next)) {
+            if (next.session)
+                queue_.push_back(std::move(next));
+            return 0;
+        }
         if (DSCCODE code = source_.Redirect(url, request_, referral, next))
             return code;
         queue_.push_back(std::move(next));
@@ -107,6 +113,7 @@ std::unique_ptr<LdapSource> LdapSource::Open(std::string_view url, std::string& 
         error = failed.message;
         return nullptr;
     }
+    source->serverContexts_ = dse.namingContexts;
     if (source->url_.base.empty())
         source->contexts_ = std::move(dse.namingContexts);
     else
@@ -244,6 +251,26 @@ bool LdapSource::OnThisHost(const std::string& url) const {
     std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
     std::string scheme = desc->lud_scheme ? desc->lud_scheme : "ldap";
     return scheme == "ldapi" || NamesEqual(desc->lud_host ? desc->lud_host : "", url_.host);
+}
+
+bool LdapSource::OwnContext(const std::string& url, const SearchRequest& request,
+                            Pending& next) const {
+    LDAPURLDesc* raw = nullptr;
+    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
+        return false;
+    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    std::optional<std::string> key = entries::DnKey(desc->lud_dn ? desc->lud_dn : "");
+    auto same = [&](const std::string& dn) { return entries::DnKey(dn) == key; };
+    if (!key || std::ranges::none_of(serverContexts_, same))
+        return false;
+    next = {};
+    if (std::ranges::any_of(contexts_, same))
+        return true;
+    next = {&session_, request};
+    next.request.base = desc->lud_dn;
+    if (request.scope == SearchScope::kOneLevel)
+        next.request.scope = SearchScope::kBase;
+    return true;
 }
 
 DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
