@@ -119,6 +119,12 @@ print("dn: %s\nchangetype: modify\nreplace: unicodePwd\nunicodePwd:: %s\n" % (sy
 PYTHON
 }
 
+# Whether an LDAP server answers on ldaps://$1.
+answers() {
+    LDAPTLS_REQCERT=never ldapsearch -x -H "ldaps://$1" -s base -b "" -o nettimeout=2 \
+        namingContexts >/dev/null 2>&1
+}
+
 start() {
     local dir=$1 address=${2:-127.0.0.5}
     [[ $(id -u) == 0 ]] || die "samba's domain controller runs only as root"
@@ -164,6 +170,10 @@ start() {
         --sddl="(OA;CIIO;CR;$RESET_PASSWORD;$USER_CLASS;$helpdesk)" >>"$dir/load.log" 2>&1 ||
         die "cannot set the delegated right: $dir/load.log"
 
+    # A server already answering there would pass for this one.
+    if answers "$address"; then
+        die "something already answers on ldaps://$address"
+    fi
     setsid samba -s "$dir/dc/etc/smb.conf" -i -M single --debug-stdout \
         </dev/null >"$dir/samba.out" 2>&1 &
     local pid=$!
@@ -174,8 +184,7 @@ start() {
     echo "ldap://$address" >"$dir/uri-ldap"
 
     local waited=0
-    until LDAPTLS_REQCERT=never ldapsearch -x -H "ldaps://$address" -s base -b "" \
-        -o nettimeout=2 namingContexts >/dev/null 2>&1; do
+    until answers "$address"; do
         if ! kill -0 "$pid" 2>/dev/null || ((waited >= START_SECONDS * 4)); then
             stop "$dir"
             die "samba did not answer on ldaps://$address: $dir/samba.out"
