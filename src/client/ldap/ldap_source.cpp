@@ -7,6 +7,7 @@
 
 #include <ldap.h>
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -180,6 +181,11 @@ class QueueCursor final : public entries::EntryCursor {
         if (referral && ++followed_ > kMostReferrals)
             return ERR_ALL_REFERRALS_FAILED;
         LdapSource::Pending next;
+        if (!referral && source_.OwnContext(url, pending_.request, next)) {
+            if (next.session && guard_.FirstVisit(next.session->Url(), next.request.base))
+                queue_.push_back(std::move(next));
+            return 0;
+        }
         if (DSCCODE code = source_.Redirect(url, pending_.request, referral, next))
             return code;
         // A server that refers a search back to a base already searched would be followed for
@@ -235,6 +241,7 @@ std::unique_ptr<LdapSource> LdapSource::Open(SessionSettings settings, std::stri
         error = failed.message;
         return nullptr;
     }
+    source->serverContexts_ = dse.namingContexts;
     if (source->url_.base.empty())
         source->contexts_ = std::move(dse.namingContexts);
     else
@@ -383,6 +390,26 @@ bool LdapSource::Reopen(const Session& lost) {
 
 bool LdapSource::OnThisHost(const std::string& url) const {
     return FollowReferral(settings_, url_, url).has_value();
+}
+
+bool LdapSource::OwnContext(const std::string& url, const SearchRequest& request,
+                            Pending& next) const {
+    LDAPURLDesc* raw = nullptr;
+    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
+        return false;
+    UrlDescPtr desc(raw);
+    std::optional<std::string> key = entries::DnKey(desc->lud_dn ? desc->lud_dn : "");
+    auto same = [&](const std::string& dn) { return entries::DnKey(dn) == key; };
+    if (!key || std::ranges::none_of(serverContexts_, same))
+        return false;
+    next = {};
+    if (std::ranges::any_of(contexts_, same))
+        return true;
+    next = {&session_, request};
+    next.request.base = desc->lud_dn;
+    if (request.scope == SearchScope::kOneLevel)
+        next.request.scope = SearchScope::kBase;
+    return true;
 }
 
 DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& request, bool keepScope,

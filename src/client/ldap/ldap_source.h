@@ -56,6 +56,11 @@ class LdapSource final : public entries::EntrySource {
     // code of the failure to open the session.
     DSCCODE Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
                      Pending& next);
+    // Whether the continuation reference url names a naming context this server lists in its
+    // root DSE, and so the server itself, whatever host it gives (AD gives its DNS domain).
+    // next is then the search continued here, or none when the report reaches that context
+    // from [Root] as one of its own.
+    bool OwnContext(const std::string& url, const SearchRequest& request, Pending& next) const;
     // Whether url may be followed (FollowReferral, referral_target.h).
     bool OnThisHost(const std::string& url) const;
     // Notes the referral objects among entries, whose subtrees lie on other servers.
@@ -83,6 +88,7 @@ class LdapSource final : public entries::EntrySource {
     Session session_;
     std::map<const Session*, std::unique_ptr<Session>> counting_; // by the listing session
     std::vector<std::string> contexts_;
+    std::vector<std::string> serverContexts_; // the root DSE's namingContexts
     entries::SubschemaTexts schema_;
     std::optional<entries::NameMapper> names_;
     std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI

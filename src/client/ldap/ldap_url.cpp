@@ -10,10 +10,6 @@ namespace treescan::client::ldap_server {
 
 namespace {
 
-struct UrlDescFree {
-    void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
-};
-
 struct MemFree {
     void operator()(char* text) const { ldap_memfree(text); }
 };
@@ -113,7 +109,7 @@ std::optional<std::string> ConfiguredLdapUrl(std::string& error) {
                 "\" of the LDAP settings is not an LDAP URL";
         return std::nullopt;
     }
-    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    UrlDescPtr desc(raw);
     if ((desc->lud_dn == nullptr || *desc->lud_dn == '\0') && base != nullptr) {
         ldap_memfree(desc->lud_dn);
         desc->lud_dn = ldap_strdup(base);
@@ -153,7 +149,7 @@ std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error) 
         return fail("not an ldap://, ldaps:// or ldapi:// URL");
     LDAPURLDesc* raw = nullptr;
     int rc = ldap_url_parse(text.c_str(), &raw);
-    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    UrlDescPtr desc(raw);
     if (rc != LDAP_URL_SUCCESS)
         return fail(UrlParseProblem(rc));
     if (desc->lud_attrs != nullptr)

@@ -8,20 +8,12 @@
 
 namespace treescan::client::ldap_server {
 
-namespace {
-
-struct UrlDescFree {
-    void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
-};
-
-} // namespace
-
 std::optional<ReferralTarget> FollowReferral(const SessionSettings& user, const LdapUrl& directory,
                                              const std::string& url) {
     LDAPURLDesc* raw = nullptr;
     if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
         return std::nullopt;
-    std::unique_ptr<LDAPURLDesc, UrlDescFree> desc(raw);
+    UrlDescPtr desc(raw);
     LdapUrl server;
     server.scheme = desc->lud_scheme ? desc->lud_scheme : "ldap";
     server.host = desc->lud_host ? desc->lud_host : "";
