@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing treescan need, when they are missing.
-# The LDAP tests start their own slapd; installing the slapd package must neither configure a
+# The LDAP tests start their own slapd and 389 Directory Server (scripts/ds389.sh); installing the slapd package must neither configure a
 # directory of the system's nor start the system's service, so the package is preseeded to skip
 # its configuration and service starts are refused while apt-get runs.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libyaml-dev libgtest-dev libgmock-dev clang-format tmux
           clang libclang-rt-14-dev
-          libssl-dev slapd ldap-utils libldap-dev)
+          libssl-dev slapd ldap-utils libldap-dev 389-ds-base)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
