@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing treescan need, when they are missing.
-# The LDAP tests start their own slapd; installing the slapd package must neither configure a
-# directory of the system's nor start the system's service, so the package is preseeded to skip
-# its configuration and service starts are refused while apt-get runs.
+# The LDAP tests start their own servers (slapd, Samba's AD DC by scripts/samba-dc.sh, 389 DS by
+# scripts/ds389.sh); installing the packages must neither configure a directory of the system's
+# nor start the system's services, so slapd is preseeded to skip its configuration and service
+# starts are refused while apt-get runs.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libyaml-dev libgtest-dev libgmock-dev clang-format tmux
           clang libclang-rt-14-dev
-          libssl-dev slapd ldap-utils libldap-dev samba ldb-tools)
+          libssl-dev slapd ldap-utils libldap-dev samba ldb-tools 389-ds-base)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,12 +23,12 @@ policy=/usr/sbin/policy-rc.d
 own_policy=""
 if [[ " ${missing[*]} " == *" slapd "* ]]; then
     echo "slapd slapd/no_configuration boolean true" | $sudo debconf-set-selections
-    if [ ! -e "$policy" ]; then
-        # Exit code 101 tells invoke-rc.d that no service may be started.
-        printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
-        $sudo chmod 755 "$policy"
-        own_policy=1
-    fi
+fi
+if [ ! -e "$policy" ]; then
+    # Exit code 101 tells invoke-rc.d that no service may be started.
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+    own_policy=1
 fi
 cleanup() { [ -n "$own_policy" ] && $sudo rm -f "$policy"; true; }
 trap cleanup EXIT

@@ -258,7 +258,7 @@ class LdifReader::Indexer {
             return true;
         inRecord_ = false;
         const EntryIndex& entry = reader_.entries_.back();
-        if (entry.bodyBegin == entry.bodyEnd) {
+        if (entry.bodyBegin == entry.bodyEnd && !options_.bareEntries) {
             error = reader_.Message({entry.dnLine, 1},
                                     "the entry " + Quoted(entry.dn) + " has no attributes");
             return false;

@@ -39,6 +39,7 @@ constexpr size_t kMaxDnBytes = 4096;
 struct LdifOptions {
     bool fileUrls = false;          // read ":<" file:// values; otherwise such a line is refused
     bool unknownAttributes = false; // let what the schema does not know through
+    bool bareEntries = false;       // take entries without attributes (a bare "dn: cn=schema")
 };
 
 // The options the environment sets.

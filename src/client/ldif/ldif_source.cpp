@@ -2,6 +2,7 @@
 
 #include "client/ldif/entry_filter.h"
 #include "client/ldif/ldif_syntax.h"
+#include "client/ldif/schema_files.h"
 #include "client/ldif/schema_source.h"
 
 #include <algorithm>
@@ -19,10 +20,13 @@ std::optional<std::string> UnknownUse(const LdifReader& reader, const Schema& sc
         if (type ? schema.FindAttribute(use.name) != nullptr
                  : schema.FindClass(use.name) != nullptr)
             continue;
-        return path + ":" + std::to_string(use.at.line) + ":" + std::to_string(use.at.column) +
-               ": " + (type ? "attribute type " : "object class ") + Quoted(use.name) +
-               " is not in the schema (" + kUnknownAttributesVariable +
-               "=1 reads it as unknown values)";
+        std::string message = path + ":" + std::to_string(use.at.line) + ":" +
+                              std::to_string(use.at.column) + ": " +
+                              (type ? "attribute type " : "object class ") + Quoted(use.name) +
+                              " is not in the schema";
+        if (std::optional<std::string> file = SchemaFileDefining(type, use.name))
+            message += "; " + *file + " defines it: name it in " + kSchemaVariable;
+        return message + " (" + kUnknownAttributesVariable + "=1 reads it as unknown values)";
     }
     return std::nullopt;
 }

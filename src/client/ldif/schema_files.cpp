@@ -5,7 +5,9 @@
 #include "client/ldif/ldif_reader.h"
 #include "client/ldif/ldif_syntax.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,31 @@ std::string_view WithoutOrdinal(std::string_view value) {
     return value;
 }
 
+// What names a definition "( OID NAME ( 'a' 'b' ) ... )": its OID and its names, in lower
+// case.
+std::vector<std::string> DefinitionKeys(std::string_view definition) {
+    std::vector<Token> tokens = Tokens(definition);
+    std::vector<std::string> keys;
+    if (tokens.size() < 2)
+        return keys;
+    keys.push_back(Lower(tokens[1].text));
+    for (size_t i = 2; i + 1 < tokens.size(); ++i) {
+        if (!NamesEqual(tokens[i].text, "NAME"))
+            continue;
+        const bool list = tokens[i + 1].text == "(";
+        for (size_t n = i + 1 + (list ? 1 : 0); n < tokens.size(); ++n) {
+            std::string_view name = tokens[n].text;
+            if (name.size() < 2 || name.front() != '\'' || name.back() != '\'')
+                break;
+            keys.push_back(Lower(name.substr(1, name.size() - 2)));
+            if (!list)
+                break;
+        }
+        break;
+    }
+    return keys;
+}
+
 } // namespace
 
 std::optional<std::string> SchemaFileReader::ExpandOid(std::string_view oid,
@@ -146,11 +173,58 @@ bool SchemaFileReader::Define(Kind kind, std::string_view text, std::string& pro
     std::string definition(text);
     for (auto at = replacements.rbegin(); at != replacements.rend(); ++at)
         definition.replace(at->first.offset, at->first.text.size(), at->second);
-    std::vector<std::string>& list = kind == Kind::AttributeType ? texts_.attributeTypes
-                                     : kind == Kind::ObjectClass ? texts_.objectClasses
-                                                                 : texts_.ldapSyntaxes;
-    list.push_back(std::move(definition));
+    Store(kind, std::move(definition));
     return true;
+}
+
+void SchemaFileReader::Store(Kind kind, std::string definition) {
+    std::vector<std::string>& list = definitions_[static_cast<size_t>(kind)];
+    std::unordered_map<std::string, size_t>& places = places_[static_cast<size_t>(kind)];
+    std::vector<std::string> keys = DefinitionKeys(definition);
+    std::optional<size_t> place;
+    for (const std::string& key : keys) {
+        auto found = places.find(key);
+        if (found == places.end() || list[found->second].empty())
+            continue;
+        if (!place) {
+            place = found->second;
+        } else if (found->second != *place) {
+            list[found->second].clear(); // a second definition the new one replaces
+        }
+    }
+    if (!place) {
+        place = list.size();
+        list.emplace_back();
+    }
+    list[*place] = std::move(definition);
+    for (std::string& key : keys)
+        places[std::move(key)] = *place;
+}
+
+void SchemaFileReader::Add(const entries::SubschemaTexts& texts) {
+    for (const std::string& text : texts.attributeTypes)
+        Store(Kind::AttributeType, text);
+    for (const std::string& text : texts.objectClasses)
+        Store(Kind::ObjectClass, text);
+    for (const std::string& text : texts.ldapSyntaxes)
+        Store(Kind::LdapSyntax, text);
+}
+
+bool SchemaFileReader::Defines(bool attributeType, std::string_view name) const {
+    const Kind kind = attributeType ? Kind::AttributeType : Kind::ObjectClass;
+    return places_[static_cast<size_t>(kind)].contains(Lower(name));
+}
+
+entries::SubschemaTexts SchemaFileReader::Texts() const {
+    auto kept = [this](Kind kind) {
+        std::vector<std::string> list;
+        for (const std::string& text : definitions_[static_cast<size_t>(kind)]) {
+            if (!text.empty())
+                list.push_back(text);
+        }
+        return list;
+    };
+    return {kept(Kind::AttributeType), kept(Kind::ObjectClass), kept(Kind::LdapSyntax)};
 }
 
 bool SchemaFileReader::ReadSchemaText(std::string_view text, std::string_view source,
@@ -215,15 +289,21 @@ bool SchemaFileReader::ReadSchemaText(std::string_view text, std::string_view so
 }
 
 bool SchemaFileReader::ReadLdifFile(const std::string& path, std::string& error) {
-    std::optional<LdifReader> reader = LdifReader::Open(path, LdifOptions{}, error);
+    LdifOptions options;
+    options.bareEntries = true; // 389's stock 99user.ldif is a bare "dn: cn=schema"
+    std::optional<LdifReader> reader = LdifReader::Open(path, options, error);
     if (!reader)
         return false;
-    // Macros first: an entry's definitions may use the macros it defines.
-    static constexpr std::array<std::pair<std::string_view, Kind>, 4> kAttributes{{
+    // Macros first: an entry's definitions may use the macros it defines. cn=config entries
+    // hold the olc* forms, subschema entries (389's files, a server's cn=Subschema) the others.
+    static constexpr std::array<std::pair<std::string_view, Kind>, 7> kAttributes{{
         {"olcObjectIdentifier", Kind::ObjectIdentifier},
         {"olcLdapSyntaxes", Kind::LdapSyntax},
+        {"ldapSyntaxes", Kind::LdapSyntax},
         {"olcAttributeTypes", Kind::AttributeType},
+        {"attributeTypes", Kind::AttributeType},
         {"olcObjectClasses", Kind::ObjectClass},
+        {"objectClasses", Kind::ObjectClass},
     }};
     entries::Entry entry;
     for (size_t i = 0; i < reader->Size(); ++i) {
@@ -257,8 +337,10 @@ bool SchemaFileReader::ReadFile(const std::string& path, std::string& error) {
 }
 
 std::optional<entries::SubschemaTexts> ReadSchemaFiles(std::string_view pathList,
-                                                       std::string& error) {
+                                                       std::string& error,
+                                                       const entries::SubschemaTexts& base) {
     SchemaFileReader reader;
+    reader.Add(base);
     size_t start = 0;
     while (start <= pathList.size()) {
         size_t end = pathList.find(':', start);
@@ -286,6 +368,29 @@ entries::SubschemaTexts SubschemaTextsOf(const entries::Entry& entry) {
     take("objectClasses", texts.objectClasses);
     take("ldapSyntaxes", texts.ldapSyntaxes);
     return texts;
+}
+
+std::optional<std::string> SchemaFileDefining(bool attributeType, std::string_view name) {
+    static constexpr std::array<const char*, 2> kSchemaDirectories{"/usr/share/dirsrv/schema",
+                                                                   "/etc/ldap/schema"};
+    for (const char* directory : kSchemaDirectories) {
+        std::error_code failed;
+        std::vector<std::string> files;
+        for (const auto& file : std::filesystem::directory_iterator(directory, failed)) {
+            const std::string path = file.path().string();
+            if (file.is_regular_file(failed) &&
+                (path.ends_with(".ldif") || path.ends_with(".schema")))
+                files.push_back(path);
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& path : files) {
+            SchemaFileReader reader;
+            std::string error;
+            if (reader.ReadFile(path, error) && reader.Defines(attributeType, name))
+                return path;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace treescan::client::ldif

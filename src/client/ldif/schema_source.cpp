@@ -14,19 +14,9 @@ std::optional<entries::SubschemaTexts> SchemaTextsFor(const LdifReader& reader,
         return SubschemaTextsOf(entry);
     }
     if (schemaFiles != nullptr) {
-        // As slapd reads schema files: on top of the schema it builds in.
-        std::optional<entries::SubschemaTexts> files = ReadSchemaFiles(schemaFiles, error);
-        if (!files)
-            return std::nullopt;
-        entries::SubschemaTexts texts = SystemSchemaTexts();
-        auto append = [](std::vector<std::string>& to, std::vector<std::string>& from) {
-            to.insert(to.end(), std::make_move_iterator(from.begin()),
-                      std::make_move_iterator(from.end()));
-        };
-        append(texts.attributeTypes, files->attributeTypes);
-        append(texts.objectClasses, files->objectClasses);
-        append(texts.ldapSyntaxes, files->ldapSyntaxes);
-        return texts;
+        // As a server reads schema files: on top of the schema it builds in, each definition
+        // in the place of the one it redefines.
+        return ReadSchemaFiles(schemaFiles, error, SystemSchemaTexts());
     }
     return BuiltinSchemaTexts();
 }

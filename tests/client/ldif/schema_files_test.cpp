@@ -1,6 +1,7 @@
-// Schema definitions read from OpenLDAP's .schema and cn=config LDIF files: continuation lines,
-// comments, object identifier macros, "{n}" prefixes, the DS_SCHEMA list, and every fault
-// with the path and line it names; last which schema an LDIF source takes.
+// Schema definitions read from OpenLDAP's .schema and cn=config LDIF files and from the subschema
+// entries of 389's files and of servers (later definitions in the place of earlier ones):
+// continuation lines, comments, object identifier macros, "{n}" prefixes, the DS_SCHEMA list, and
+// every fault with the path and line it names; last which schema an LDIF source takes.
 #include "client/ldif/schema_files.h"
 
 #include "client/ldif/builtin_schema.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace treescan::testing {
 namespace {
@@ -88,6 +91,78 @@ TEST(SchemaFiles, MacrosServeTheFilesAfterThem) {
     EXPECT_THAT(texts->attributeTypes, ElementsAre("( 1.2.3.4 NAME 'x' SYNTAX 1.2.3.5 )"));
     EXPECT_FALSE(ReadSchemaFiles(second + ":" + first, error));
     EXPECT_EQ(error, second + ":1: unknown object identifier macro \"Root\"");
+}
+
+// Every form a server publishes its schema in, read by the same reader.
+struct SubschemaFormCase : NamedCase {
+    std::string_view text;
+    std::vector<std::string> attributeTypes;
+    std::vector<std::string> objectClasses;
+};
+
+const SubschemaFormCase kSubschemaForms[] = {
+    {{"ds389_schema_file"},
+     "dn: cn=schema\n"
+     "attributeTypes: ( 1.2.3.1 NAME 'badgeNumber' SYNTAX 1.3.6.1.4.1.1466.115.121.1.27 )\n"
+     "objectClasses: ( 1.2.3.2 NAME 'badge' SUP top AUXILIARY MAY badgeNumber )\n",
+     {"( 1.2.3.1 NAME 'badgeNumber' SYNTAX 1.3.6.1.4.1.1466.115.121.1.27 )"},
+     {"( 1.2.3.2 NAME 'badge' SUP top AUXILIARY MAY badgeNumber )"}},
+    {{"ds389_stock_99user"}, "# user schema\ndn: cn=schema\n", {}, {}},
+    {{"openldap_subschema_entry"},
+     "dn: cn=Subschema\nobjectClass: top\nobjectClass: subentry\nobjectClass: subschema\n"
+     "attributeTypes: ( 1.2.3.1 NAME ( 'badgeNumber' 'badge-no' ) )\n",
+     {"( 1.2.3.1 NAME ( 'badgeNumber' 'badge-no' ) )"},
+     {}},
+    {{"active_directory_aggregate"},
+     "dn: CN=Aggregate,CN=Schema,CN=Configuration,DC=example,DC=com\n"
+     "objectClasses: ( 1.2.3.2 NAME 'badge' SUP top STRUCTURAL )\n",
+     {},
+     {"( 1.2.3.2 NAME 'badge' SUP top STRUCTURAL )"}},
+};
+
+class SubschemaFormTest : public ::testing::TestWithParam<SubschemaFormCase> {};
+
+TEST_P(SubschemaFormTest, ReadsTheDefinitions) {
+    LdifFiles files;
+    const std::string path = files.Write("schema.ldif", GetParam().text);
+    std::string error;
+    std::optional<SubschemaTexts> texts = ReadSchemaFiles(path, error);
+    ASSERT_TRUE(texts) << error;
+    EXPECT_EQ(texts->attributeTypes, GetParam().attributeTypes);
+    EXPECT_EQ(texts->objectClasses, GetParam().objectClasses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SubschemaFormTest, ValuesIn(kSubschemaForms), CaseName());
+
+TEST(SchemaFiles, ALaterDefinitionTakesThePlaceOfTheOneItRedefines) {
+    LdifFiles files;
+    const std::string first =
+        files.Write("a.schema", "attributetype ( 1.2.3.1 NAME 'a' )\n"
+                                "attributetype ( 1.2.3.2 NAME ( 'b' 'bee' ) )\n"
+                                "attributetype ( 1.2.3.3 NAME 'c' )\n");
+    // 'BEE' by another OID, and 1.2.3.3 by another name; the definitions before stay put.
+    const std::string second = files.Write("b.ldif", "dn: cn=schema\n"
+                                                     "attributeTypes: ( 1.2.9.2 NAME 'BEE' )\n"
+                                                     "attributeTypes: ( 1.2.3.3 NAME 'see' )\n");
+    std::string error;
+    std::optional<SubschemaTexts> texts =
+        ReadSchemaFiles(first + ":" + second, error,
+                        {{"( 1.2.3.1 NAME 'builtin' )", "( 1.2.3.4 NAME 'd' )"}, {}, {}});
+    ASSERT_TRUE(texts) << error;
+    EXPECT_THAT(texts->attributeTypes,
+                ElementsAre("( 1.2.3.1 NAME 'a' )", "( 1.2.3.4 NAME 'd' )",
+                            "( 1.2.9.2 NAME 'BEE' )", "( 1.2.3.3 NAME 'see' )"));
+}
+
+TEST(SchemaFiles, ADefinitionThatRedefinesTwoTakesOnePlace) {
+    LdifFiles files;
+    const std::string path = files.Write("a.schema", "objectclass ( 1.2.3.1 NAME 'a' )\n"
+                                                     "objectclass ( 1.2.3.2 NAME 'b' )\n"
+                                                     "objectclass ( 1.2.3.1 NAME 'b' )\n");
+    std::string error;
+    std::optional<SubschemaTexts> texts = ReadSchemaFiles(path, error);
+    ASSERT_TRUE(texts) << error;
+    EXPECT_THAT(texts->objectClasses, ElementsAre("( 1.2.3.1 NAME 'b' )"));
 }
 
 struct SchemaErrorCase : NamedCase {

@@ -1,0 +1,77 @@
+// A 389 Directory Server's export, reported with the schema of that server's own files: 389's
+// system schema files and the instance's stock 99user.ldif (a bare "dn: cn=schema") in
+// DS_SCHEMA give every class and type the export uses, so the report holds every entry.
+#include "support/ldap/ds389_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <string>
+#include <sys/wait.h>
+
+namespace treescan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
+    if (std::optional<std::string> why = Ds389Server::Unavailable())
+        GTEST_SKIP() << why->c_str();
+    Ds389Server server;
+    const fs::path dir = server.Directory();
+    const fs::path exported = dir / "export.ldif";
+    const std::string dump = "ldapsearch -x -LLL -o ldif-wrap=no -H " + server.Uri() + " -D '" +
+                             server.RootDn() + "' -y " + server.PasswordFile().string() +
+                             " -b dc=example,dc=com '*' modifyTimestamp >" + exported.string();
+    ASSERT_EQ(std::system(dump.c_str()), 0);
+    std::string schema;
+    for (const auto& file : fs::directory_iterator("/usr/share/dirsrv/schema"))
+        schema += file.path().string() + ":";
+    schema += (server.SchemaDirectory() / "99user.ldif").string();
+    const fs::path report = dir / "report.txt";
+    const std::string run = "printf '5" + report.string() + "\\nC' | DS_SCHEMA=" + schema +
+                            " DS_DIRECTORY=" + exported.string() + " " TREESCAN_BINARY " >" +
+                            (dir / "run.out").string() + " 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << Slurp(dir / "run.out");
+    const size_t entries = Count(Slurp(exported), "\ndn: ") + 1;
+    const std::string text = Slurp(report);
+    // Exit code 3 only for values cut to fit (the 5 KB description, the photo): nothing else
+    // may be left out.
+    if (WEXITSTATUS(status) == 3) {
+        const size_t block = text.find("Incomplete report");
+        ASSERT_NE(block, std::string::npos) << text;
+        std::istringstream lines(text.substr(block));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line))
+            EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos) << line;
+    } else {
+        ASSERT_EQ(WEXITSTATUS(status), 0) << Slurp(dir / "run.out");
+    }
+    const size_t total = text.find("Total objects");
+    ASSERT_NE(total, std::string::npos) << text;
+    // Every entry of the export and [Root].
+    EXPECT_EQ(std::stoul(text.substr(total + 13)), entries + 1);
+}
+
+} // namespace
+} // namespace treescan::testing
