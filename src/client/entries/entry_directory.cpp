@@ -97,6 +97,17 @@ DSCCODE EntryDirectory::Take(const entries::Entry& entry, ObjectId& id) {
     return 0;
 }
 
+bool EntryDirectory::LeftOutUnnamed(const entries::Entry& entry, DSCCODE code) {
+    const char* why = code == ERR_DN_TOO_LONG           ? "its full name is over 256 bytes"
+                      : code == ERR_INVALID_OBJECT_NAME ? "its DN does not parse"
+                                                        : nullptr;
+    if (!why)
+        return false;
+    source_->Omissions().Record(entry.dn, std::string("entry and its subtree not reported: ") + why,
+                                0);
+    return true;
+}
+
 DSCCODE EntryDirectory::Load(ObjectId object, const EntryRecord*& record) {
     // The tool asks for the attributes of one object many times in a row.
     if (const EntryRecord* loaded = records_.Loaded(object)) {
@@ -196,8 +207,11 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
         return code;
     for (const entries::Entry& entry : pageEntries_) {
         ObjectId id = kNoObject;
-        if (DSCCODE code = Take(entry, id))
+        if (DSCCODE code = Take(entry, id)) {
+            if (LeftOutUnnamed(entry, code))
+                continue;
             return code;
+        }
         listing.page.push_back(id);
         records_.Pin(id);
     }
@@ -367,18 +381,24 @@ DSCCODE EntryDirectory::NextMatch(const FilterNode& filter, Continuation& from, 
                 return code;
         }
     }
-    while (search_.next >= search_.page.size()) {
-        if (search_.done)
-            return 0;
-        search_.next = 0;
-        if (DSCCODE code = search_.cursor->Next(search_.page, search_.done))
+    while (true) {
+        while (search_.next >= search_.page.size()) {
+            if (search_.done)
+                return 0;
+            search_.next = 0;
+            if (DSCCODE code = search_.cursor->Next(search_.page, search_.done))
+                return code;
+        }
+        const DSCCODE code = Take(search_.page[search_.next], match);
+        ++search_.next;
+        ++from.end;
+        ++examined;
+        if (code == 0)
+            break;
+        match = kNoObject;
+        if (!LeftOutUnnamed(search_.page[search_.next - 1], code))
             return code;
     }
-    if (DSCCODE code = Take(search_.page[search_.next], match))
-        return code;
-    ++search_.next;
-    ++from.end;
-    ++examined;
     records_.KeepRecent(match);
     records_.Evict();
     return 0;

@@ -100,6 +100,10 @@ class EntryDirectory final : public Directory {
 
     // The id of the entry (interned) with its record built and held; 0 or the code of a failure.
     DSCCODE Take(const entries::Entry& entry, ObjectId& id);
+    // Whether code, from taking entry of a listing or search, is that the entry cannot be named
+    // (its full name too long, its DN not parsing): it is then left out with its subtree and
+    // recorded among the source's omissions, and its siblings are served.
+    bool LeftOutUnnamed(const entries::Entry& entry, DSCCODE code);
     // The record of an object, read from the source when it is not held.
     DSCCODE Load(ObjectId object, const EntryRecord*& record);
     // Load's work for an object other than the one found last.

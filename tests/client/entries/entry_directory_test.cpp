@@ -229,6 +229,24 @@ TEST_F(EntryDirectoryTest, TheWalkCostsOneListingAndOneCountPerContainerAndNoRea
     EXPECT_EQ(calls_.counts, 3);
 }
 
+// An entry whose full name would be longer than a name may be is left out with its subtree and
+// recorded; its siblings before and after it are served.
+TEST_F(EntryDirectoryTest, AnEntryThatCannotBeNamedIsLeftOutAloneAndRecorded) {
+    std::vector<Entry> entries = SmallTree();
+    const std::string longDn = "cn=" + std::string(300, 'x') + ",ou=A,dc=t";
+    entries.insert(entries.begin() + 5, Device(longDn, "long"));
+    Open(entries);
+    std::vector<std::string> names;
+    for (ObjectId child : List(Resolved("ou=A.dc=t")))
+        names.push_back(FullName(child));
+    EXPECT_THAT(names, ElementsAre("cn=a0.ou=A.dc=t", "cn=a1.ou=A.dc=t", "cn=a2.ou=A.dc=t",
+                                   "cn=a3.ou=A.dc=t", "cn=a4.ou=A.dc=t"));
+    EXPECT_THAT(
+        directory_->Omissions(),
+        ElementsAre(client::Omission{
+            longDn, "entry and its subtree not reported: its full name is over 256 bytes", 0}));
+}
+
 TEST_F(EntryDirectoryTest, ANameInAnotherCaseIsTheSameObjectAndKeepsItsListingOnThePath) {
     Open(SmallTree());
     ObjectId unit = Resolved("ou=A.dc=t");

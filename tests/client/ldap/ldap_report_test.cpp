@@ -152,6 +152,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
         {"subcontainers", [] { return OneServer(WithFixture("subcontainers.ldif")); }},
+        {"long_name", [] { return OneServer(WithFixture("long_name.ldif")); }},
         {"aliases_referrals",
          [] {
              SlapdOptions options = WithFixture("aliases_referrals.ldif");
@@ -240,6 +241,13 @@ const LdapReportCase kCases[] = {
     {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
     {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
     {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected"},
+    // An entry whose full name is over 256 bytes: left out and named, its siblings reported.
+    {{"entry_with_a_name_too_long"},
+     "long_name",
+     WalkFrom("[Root]"),
+     "long_name.expected",
+     3,
+     {"Incomplete report: 1 omission"}},
     // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
     // context (served as Unknown).
     {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected", 3, {"Incomplete report"}},
