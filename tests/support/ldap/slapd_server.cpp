@@ -170,16 +170,9 @@ SlapdServer::SlapdServer(SlapdOptions options) : options_(std::move(options)) {
             options_.rootPassword = RandomPassword();
         rootDn_ = "cn=admin," + options_.database.suffix;
         ldapiUri_ = "ldapi://" + PercentEncoded((dir_ / "ldapi").string());
-        port_ = FreePort();
-        uri_ = "ldap://127.0.0.1:" + std::to_string(port_);
-        if (options_.tls) {
-            tlsPort_ = FreePort();
-            ldapsUri_ = "ldaps://127.0.0.1:" + std::to_string(tlsPort_);
-        }
         WriteConfig();
         LoadFixtures();
-        Start();
-        WaitUntilAnswering();
+        StartOnFreePorts();
     } catch (...) {
         Stop();
         std::error_code ignored;
@@ -266,6 +259,28 @@ void SlapdServer::Start() {
     // With a debug level slapd stays in the foreground, so pid_ is the server itself.
     pid_ = Spawn({kSlapd, "-d", "0", "-f", (dir_ / "slapd.conf").string(), "-h", urls},
                  dir_ / "slapd.log");
+}
+
+void SlapdServer::StartOnFreePorts() {
+    // A port found free may be taken by another test's server before slapd binds it; slapd then
+    // exits at once, and a start on other ports goes on.
+    constexpr int kTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        port_ = FreePort();
+        uri_ = "ldap://127.0.0.1:" + std::to_string(port_);
+        if (options_.tls) {
+            tlsPort_ = FreePort();
+            ldapsUri_ = "ldaps://127.0.0.1:" + std::to_string(tlsPort_);
+        }
+        Start();
+        try {
+            WaitUntilAnswering();
+            return;
+        } catch (const std::runtime_error&) {
+            if (pid_ > 0 || attempt == kTries)
+                throw;
+        }
+    }
 }
 
 void SlapdServer::WaitUntilAnswering() {

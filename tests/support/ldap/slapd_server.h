@@ -72,6 +72,8 @@ class SlapdServer {
     void LoadFixtures();
     void Start();
     void WaitUntilAnswering();
+    // Start and WaitUntilAnswering on ports found free, again on others while slapd exits at once.
+    void StartOnFreePorts();
     void Stop();
     std::string Log() const;
 
