@@ -1,6 +1,7 @@
 #include "client/entries/entry_directory.h"
 
 #include "client/entries/ldap_schema.h"
+#include "client/entries/sorted_children.h"
 
 #include <algorithm>
 
@@ -205,6 +206,20 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
     return 0;
 }
 
+std::string EntryDirectory::ChildKey(const entries::Entry& entry) const {
+    // The walk sorts a child by its rdn followed by "." and its parent's name, comparing bytes
+    // with a to z folded onto A to Z; the parent's name, the same for all, decides nothing (an
+    // rdn holds no unescaped "."). A DN that does not map sorts by itself; reading it fails.
+    entries::EntryNames names;
+    std::string key = mapping_.Names().Describe(entry.dn, names) == 0 ? names.rdn : entry.dn;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    key += '.';
+    return key;
+}
+
 void EntryDirectory::DropListing(const Listing& listing) {
     records_.Unpin(listing.previous);
     records_.Unpin(listing.page);
@@ -224,8 +239,12 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
-    if (DSCCODE code = source_->ListChildren(std::string(dns_.Dn(parent)), fresh.cursor))
+    std::unique_ptr<EntryCursor> unsorted;
+    if (DSCCODE code = source_->ListChildren(std::string(dns_.Dn(parent)), unsorted))
         return code;
+    fresh.cursor = std::make_unique<SortedChildren>(
+        std::move(unsorted), [this](const entries::Entry& entry) { return ChildKey(entry); },
+        source_->CheapRereads() ? source_.get() : nullptr);
     path_.push_back(std::move(fresh));
     listing = &path_.back();
     if (DSCCODE code = NextPage(*listing)) {

@@ -152,6 +152,8 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"classes", [] { return OneServer(WithFixture("classes.ldif")); }},
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
         {"subcontainers", [] { return OneServer(WithFixture("subcontainers.ldif")); }},
+        // A container of 163 children stored (so listed) out of name order.
+        {"unsorted", [] { return OneServer(WithFixture("unsorted.ldif")); }},
         {"aliases_referrals",
          [] {
              SlapdOptions options = WithFixture("aliases_referrals.ldif");
@@ -273,6 +275,16 @@ const LdapReportCase kCases[] = {
      0,
      {},
      {{"DS_PAGE_SIZE", "4"}}},
+    // A container listed out of name order prints as one sorted run, whether it comes as one
+    // page or as pages of 40 (more entries than a result buffer holds).
+    {{"container_in_name_order"}, "unsorted", WalkFrom("[Root]"), "unsorted.expected"},
+    {{"container_in_name_order_in_pages"},
+     "unsorted",
+     WalkFrom("[Root]"),
+     "unsorted.expected",
+     0,
+     {},
+     {{"DS_PAGE_SIZE", "40"}}},
     {{"container_over_the_size_limit"},
      "size_limit",
      "4" + WalkFrom("[Root]"),
