@@ -353,10 +353,17 @@ Attribute EntryMapping::Unparsed(Attribute attribute, std::span<const std::strin
     // The tool shows a value by its attribute's definition, so the served shape must be the
     // definition's: a text syntax serves the LDAP text as it is, any other the bytes, under a
     // name of their own defined as an Octet String.
+    // A DN value is taken on its own: its full name where it maps, else its text, so that one
+    // DN under no naming context leaves the others full names.
     if (syntax == SYN_DIST_NAME || IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME) {
         attribute.syntax = syntax;
-        for (const std::string& value : values)
-            attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
+        for (const std::string& value : values) {
+            Value name;
+            if (syntax == SYN_DIST_NAME && DecodeValue(syntax, value, &names_, name))
+                attribute.values.push_back(std::move(name));
+            else
+                attribute.values.push_back(TextValue{value.substr(0, value.find('\0'))});
+        }
         return attribute;
     }
     attribute.name += std::string(kUnparsedOption);
