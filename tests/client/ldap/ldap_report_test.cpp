@@ -320,6 +320,15 @@ const LdapReportCase kCases[] = {
      "stops.expected",
      3,
      {"DSERR: no connection to server.\nListObjects: Error from recursive call."}},
+    // The property list names attributes as the directory does: objectClass in any case, an
+    // alias (commonName), the OID (2.5.4.3); a name of no attribute is shown and not counted.
+    {{"property_list_by_ldap_names"},
+     "basic",
+     "6" + (kReportFixtures / "properties.txt").string() + "\n" +
+         WalkFrom("ou=People.dc=example.dc=com"),
+     "properties.expected",
+     0,
+     {"No attribute is named shoeSize: not read.", "Read   4 properties from the file"}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
