@@ -36,6 +36,17 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
         directory->contexts_.push_back(id);
         directory->records_.Pin(id); // a naming context's record is kept for good
     }
+    // A base the server does not hold (a mistyped URL) is said at once, naming it, rather than
+    // by the first operation that reads it.
+    for (ObjectId context : directory->contexts_) {
+        const EntryRecord* record = nullptr;
+        DSCCODE code = directory->Fetch(context, record);
+        if (code == ERR_NO_SUCH_ENTRY) {
+            error = directory->source_->Name() + ": the directory holds no entry \"" +
+                    std::string(directory->dns_.Dn(context)) + "\"";
+            return nullptr;
+        }
+    }
     return directory;
 }
 
@@ -150,10 +161,14 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     }
     std::string dn;
     DSCCODE code = mapping_.Names().ToDn(name, dn);
-    if (code == ERR_NO_SUCH_ENTRY)
-        return 0;
-    if (code != 0)
-        return code;
+    if (code != 0) {
+        // Not a full name of this directory: the name may be typed as an LDAP DN.
+        std::string_view typed = entries::WithoutTrailingDot(name);
+        if (entries::EntryNames names; mapping_.Names().Describe(typed, names) == 0)
+            dn.assign(typed);
+        else
+            return code == ERR_NO_SUCH_ENTRY ? 0 : code;
+    }
     if (dn.empty()) {
         object = 0;
         return 0;

@@ -141,6 +141,8 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"basic_base",
          [] { return OneServer(WithFixture("basic.ldif"), "/ou=People,dc=example,dc=com"); }},
         {"syntaxes", [] { return OneServer(WithFixture("syntaxes.ldif")); }},
+        {"missing_base",
+         [] { return OneServer(WithFixture("basic.ldif"), "/ou=Nobody,dc=example,dc=com"); }},
         {"names", [] { return OneServer(WithFixture("names.ldif")); }},
         // duaconf gives Boolean attributes, which the four standard schemas have none of.
         {"profile",
@@ -240,6 +242,18 @@ const LdapReportCase kCases[] = {
     {{"basic_tree"}, "basic", WalkFrom("[Root]"), "basic.expected"},
     {{"basic_tree_values_only"}, "basic", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
+    // The starting object typed as an LDAP DN, in another case.
+    {{"start_typed_as_a_dn"},
+     "basic",
+     WalkFrom("OU=People,DC=example,DC=com"),
+     "basic_subtree.expected"},
+    // A URL base the server does not hold is one line naming it.
+    {{"url_base_not_held"},
+     "missing_base",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": the directory holds no entry \"ou=Nobody,dc=example,dc=com\""}},
     {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
     {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected"},
     // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
