@@ -1,6 +1,7 @@
 #include "client/entries/entry_directory.h"
 
 #include "client/entries/ldap_schema.h"
+#include "client/entries/sorted_children.h"
 
 #include <algorithm>
 
@@ -34,6 +35,17 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
         directory->dns_.MarkContext(id);
         directory->contexts_.push_back(id);
         directory->records_.Pin(id); // a naming context's record is kept for good
+    }
+    // A base the server does not hold (a mistyped URL) is said at once, naming it, rather than
+    // by the first operation that reads it.
+    for (ObjectId context : directory->contexts_) {
+        const EntryRecord* record = nullptr;
+        DSCCODE code = directory->Fetch(context, record);
+        if (code == ERR_NO_SUCH_ENTRY) {
+            error = directory->source_->Name() + ": the directory holds no entry \"" +
+                    std::string(directory->dns_.Dn(context)) + "\"";
+            return nullptr;
+        }
     }
     return directory;
 }
@@ -160,10 +172,14 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     }
     std::string dn;
     DSCCODE code = mapping_.Names().ToDn(name, dn);
-    if (code == ERR_NO_SUCH_ENTRY)
-        return 0;
-    if (code != 0)
-        return code;
+    if (code != 0) {
+        // Not a full name of this directory: the name may be typed as an LDAP DN.
+        std::string_view typed = entries::WithoutTrailingDot(name);
+        if (entries::EntryNames names; mapping_.Names().Describe(typed, names) == 0)
+            dn.assign(typed);
+        else
+            return code == ERR_NO_SUCH_ENTRY ? 0 : code;
+    }
     if (dn.empty()) {
         object = 0;
         return 0;
@@ -219,6 +235,20 @@ DSCCODE EntryDirectory::NextPage(Listing& listing) {
     return 0;
 }
 
+std::string EntryDirectory::ChildKey(const entries::Entry& entry) const {
+    // The walk sorts a child by its rdn followed by "." and its parent's name, comparing bytes
+    // with a to z folded onto A to Z; the parent's name, the same for all, decides nothing (an
+    // rdn holds no unescaped "."). A DN that does not map sorts by itself; reading it fails.
+    entries::EntryNames names;
+    std::string key = mapping_.Names().Describe(entry.dn, names) == 0 ? names.rdn : entry.dn;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    key += '.';
+    return key;
+}
+
 void EntryDirectory::DropListing(const Listing& listing) {
     records_.Unpin(listing.previous);
     records_.Unpin(listing.page);
@@ -238,8 +268,12 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
-    if (DSCCODE code = source_->ListChildren(std::string(dns_.Dn(parent)), fresh.cursor))
+    std::unique_ptr<EntryCursor> unsorted;
+    if (DSCCODE code = source_->ListChildren(std::string(dns_.Dn(parent)), unsorted))
         return code;
+    fresh.cursor = std::make_unique<SortedChildren>(
+        std::move(unsorted), [this](const entries::Entry& entry) { return ChildKey(entry); },
+        source_->CheapRereads() ? source_.get() : nullptr);
     path_.push_back(std::move(fresh));
     listing = &path_.back();
     if (DSCCODE code = NextPage(*listing)) {

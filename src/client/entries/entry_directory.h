@@ -1,6 +1,7 @@
 // The directory of an entry source (a live LDAP server, an LDIF export): LDAP-shaped entries
 // served through the SDK's directory interface by the mapping of docs/ldap-mapping.md. The
-// directory hands out ids, keeps records, serves listings page by page and searches; the
+// directory hands out ids, keeps records, serves listings page by page (each container's
+// children in the walk's name order, sorted_children.h) and searches; the
 // mapping of one entry onto its object's record (classes, flags, attributes and values, the
 // extras of the base class's expansion) and the schema it maps by are EntryMapping's
 // (entry_mapping.h), the DNs behind the ids InternedDns's (interned_dns.h), and the records
@@ -109,6 +110,8 @@ class EntryDirectory final : public Directory {
     // Load's work for an object other than the one found last.
     DSCCODE Fetch(ObjectId object, const EntryRecord*& record);
 
+    // The key that orders entry among its siblings as the walk orders their full names.
+    std::string ChildKey(const entries::Entry& entry) const;
     DSCCODE StartListing(ObjectId parent, Listing*& listing);
     DSCCODE NextPage(Listing& listing);
     void DropListing(const Listing& listing);

@@ -315,14 +315,20 @@ Attribute EntryMapping::Unparsed(Attribute attribute, std::span<const std::strin
     // The tool shows a value by its attribute's definition, so the served shape must be the
     // definition's: a text syntax serves the LDAP text as it is, any other (or a text holding
     // a NUL, which a C string would cut) the bytes, under a name of their own defined as an
-    // Octet String.
+    // Octet String. A DN value is taken on its own: its full name where it maps, else its text,
+    // so that one DN under no naming context leaves the others full names.
     const bool nul = std::any_of(values.begin(), values.end(), [](const std::string& value) {
         return value.find('\0') != std::string::npos;
     });
     if (!nul && (syntax == SYN_DIST_NAME || IsStringSyntax(syntax) || syntax == SYN_CLASS_NAME)) {
         attribute.syntax = syntax;
-        for (const std::string& value : values)
-            attribute.values.push_back(TextValue{value});
+        for (const std::string& value : values) {
+            Value name;
+            if (syntax == SYN_DIST_NAME && DecodeValue(syntax, value, &names_, name))
+                attribute.values.push_back(std::move(name));
+            else
+                attribute.values.push_back(TextValue{value});
+        }
         return attribute;
     }
     // Well-formed numbers and times beyond the 32-bit records show as their exact text.

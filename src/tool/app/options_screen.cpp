@@ -1,6 +1,7 @@
 #include "tool/app/options_screen.h"
 
 #include "platform/console.h"
+#include "tool/app/starting_object.h"
 #include "tool/report/run_settings.h"
 
 #include <cstring>
@@ -66,16 +67,26 @@ int ReadOptionKey(void) {
 // The row below the prompt, where a refused line is reported until the next key.
 constexpr int MESSAGE_ROW = 23;
 
+void ClearMessageRows(void) {
+    for (int row = MESSAGE_ROW; row <= MESSAGE_ROW + 1; ++row) {
+        ConsoleGotoXY(1, row);
+        ConsoleClearToEndOfRow();
+    }
+}
+
 // Room for the longest field and one character more, so that a longer line shows.
 constexpr size_t LINE_BYTES = sizeof baseObject + 1;
 static_assert(sizeof fileName < LINE_BYTES && sizeof inputFileName < LINE_BYTES);
 
 // Reads a line at the cursor into field (size bytes). A line that does not fit is refused, not
 // cut: field keeps its text and a message naming what (a starting object, a file name) goes on
-// the message row. Returns true when the line was taken.
-bool ReadField(char* field, size_t size, const char* what) {
+// the message row. Returns true when the line was taken; ended, when given, tells whether the
+// input ended before the line.
+bool ReadField(char* field, size_t size, const char* what, bool* ended = nullptr) {
     char line[LINE_BYTES] = "";
-    ConsoleReadLine(line, size + 1);
+    const bool read = ConsoleReadLine(line, size + 1);
+    if (ended != nullptr)
+        *ended = !read;
     size_t length = strlen(line);
     if (length >= size) {
         ConsoleGotoXY(1, MESSAGE_ROW);
@@ -96,18 +107,53 @@ bool ReadFileName(char* name, size_t size) {
     return ReadField(name, size, "a file name");
 }
 
+// Whether a check's code says that the typed name names no object.
+bool NamesNothing(int16_t ccode) {
+    return ccode == ERR_NO_SUCH_ENTRY || ccode == ERR_INVALID_OBJECT_NAME ||
+           ccode == ERR_DN_TOO_LONG;
+}
+
+// Reads the starting object on row 10. With the client started, a name that names no object is
+// refused with why on the message rows and read again (the option stays open) until one does,
+// the line is empty (the root) or the input ends (the field then keeps what it held); a name
+// typed as an LDAP DN becomes the directory's full name. Returns true when the line was taken.
+bool ReadStartingObject(void) {
+    for (bool refused = false;; refused = true) {
+        ConsoleGotoXY(1, 10);
+        ConsoleTextColor(BLACK);
+        ConsoleTextBackground(LIGHTGRAY);
+        ConsoleClearToEndOfRow();
+        char typed[sizeof baseObject] = "";
+        bool ended = false;
+        const bool taken = ReadField(typed, sizeof typed, "a starting object", &ended);
+        ConsoleTextColor(LIGHTGRAY);
+        ConsoleTextBackground(BLACK);
+        if (!taken)
+            return false;
+        if (clientStarted == 0 || typed[0] == '\0') {
+            if (!ended || clientStarted == 0)
+                memcpy(baseObject, typed, sizeof typed);
+            return true;
+        }
+        const int16_t ccode = CheckStartingObject(typed, baseObject, sizeof baseObject);
+        if (!NamesNothing(ccode)) {
+            // Any other failure (a referral, the connection) is the walk's to report.
+            if (ccode != 0)
+                memcpy(baseObject, typed, sizeof typed);
+            if (refused)
+                ClearMessageRows();
+            return true;
+        }
+        ShowRefusedStartingObject(typed, ccode, MESSAGE_ROW);
+    }
+}
+
 // Acts on one option key. Returns true when it left a message on the message row.
 bool ApplyOption(int key) {
     bool taken = true;
     switch (key) {
     case '1':
-        ConsoleGotoXY(1, 10);
-        ConsoleTextColor(BLACK);
-        ConsoleTextBackground(LIGHTGRAY);
-        ConsoleClearToEndOfRow();
-        taken = ReadField(baseObject, sizeof baseObject, "a starting object");
-        ConsoleTextColor(LIGHTGRAY);
-        ConsoleTextBackground(BLACK);
+        taken = ReadStartingObject();
         break;
     case '2':
         showPass = !showPass;
@@ -148,8 +194,7 @@ int RunOptionsScreen(void) {
         DrawOptions();
         int key = ReadOptionKey();
         if (messageShown) {
-            ConsoleGotoXY(1, MESSAGE_ROW);
-            ConsoleClearToEndOfRow();
+            ClearMessageRows();
             messageShown = false;
         }
         if (key == 'C' || key == 'Q')

@@ -1,8 +1,11 @@
 #include "tool/app/property_list.h"
 
 #include "platform/console.h"
+#include "tool/app/root_context.h"
+#include "tool/attributes/schema_lookups.h"
 #include "tool/report/run_settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +66,21 @@ int AppendProperty(const char* name, size_t length) {
     return 0;
 }
 
+// The name the directory defines the attribute line names by (an alias, the OID, any case) into
+// definedName, when context is open; else the line as it is. False when the directory defines
+// no attribute by that name.
+bool DefinedPropertyName(DSContextHandle context, bool open, const Property_Line_T& line,
+                         char* definedName) {
+    char found[MAX_SCHEMA_NAME_CHARS + 1] = "";
+    int16_t ccode = open ? GetDefinedName(context, line.text, found) : -1;
+    if (open && ccode == ERR_NO_SUCH_ATTRIBUTE)
+        return false;
+    // A name of another failure, or too long for an entry, stays as written.
+    const char* chosen = ccode == 0 && strlen(found) <= kNameCapacity ? found : line.text;
+    snprintf(definedName, kNameCapacity + 1, "%.*s", static_cast<int>(kNameCapacity), chosen);
+    return true;
+}
+
 } // namespace
 
 int LoadPropertyList(void) {
@@ -72,6 +90,8 @@ int LoadPropertyList(void) {
         ConsolePrintf("\nError opening file %s.", inputFileName);
         return 1;
     }
+    DSContextHandle context = 0;
+    const bool open = clientStarted != 0 && CreateRootContext(&context) == 0;
     Property_Line_T line;
     while (ReadPropertyLine(fileHandle, &line)) {
         if (line.holdsNul) {
@@ -85,15 +105,24 @@ int LoadPropertyList(void) {
         }
         if (line.length == 0)
             continue;
-        if (AppendProperty(line.text, line.length) != 0) {
+        char name[kNameCapacity + 1] = "";
+        if (!DefinedPropertyName(context, open, line, name)) {
+            ConsolePrintf("\nNo attribute is named %s: not read.", line.text);
+            continue;
+        }
+        if (AppendProperty(name, strlen(name)) != 0) {
             ConsolePrintf("\nError allocating memory for the property list.");
             fclose(fileHandle);
             fileHandle = nullptr;
             FreePropertyList();
+            if (open)
+                DSFreeContext(context);
             return 1;
         }
         ++count;
     }
+    if (open)
+        DSFreeContext(context);
     fclose(fileHandle);
     fileHandle = nullptr;
     ConsoleGotoXY(1, 15);

@@ -6,6 +6,7 @@
 #include "tool/app/omission_block.h"
 #include "tool/app/options_screen.h"
 #include "tool/app/property_list.h"
+#include "tool/app/root_context.h"
 #include "tool/dserrors/dserrors.h"
 #include "tool/report/omissions.h"
 #include "tool/report/report_file.h"
@@ -64,23 +65,13 @@ int16_t WalkTree(DSContextHandle context) {
     return ccode;
 }
 
-// Creates one context with the name context "[Root]", aliases not dereferenced and typed names,
-// walks the tree in it and frees it. Returns the failure code to hold, or 0.
+// Walks the tree in the run's context and frees it. Returns the failure code to hold, or 0.
 int16_t ReportTree(void) {
-    DSContextHandle context = DSCreateContext();
-    if (context == static_cast<DSContextHandle>(static_cast<int32_t>(ERR_CONTEXT_CREATION)))
-        return ERR_CONTEXT_CREATION;
-
-    int16_t ccode = DSSetContext(context, DCK_NAME_CONTEXT, "[Root]");
-    if (ccode == 0) {
-        uint32_t flags = 0;
-        ccode = DSGetContext(context, DCK_FLAGS, &flags);
-        if (ccode >= 0) {
-            flags &= ~(DCV_DEREF_ALIASES | DCV_TYPELESS_NAMES);
-            ccode = DSSetContext(context, DCK_FLAGS, &flags);
-        }
-        ccode = ccode < 0 ? ccode : WalkTree(context);
-    }
+    DSContextHandle context = 0;
+    int16_t ccode = CreateRootContext(&context);
+    if (ccode != 0)
+        return ccode;
+    ccode = WalkTree(context);
     DSFreeContext(context);
     return ccode;
 }
@@ -108,8 +99,9 @@ void PrintTotals(int (*print)(const char* format, ...), bool clearRows) {
 // The directory phase, from the client's start to the release of the Unicode tables and the
 // totals in the report file, with what the report lacks after them. Returns the failure code
 // held at its end, or 0.
-int16_t RunDirectoryPhase(void) {
-    int16_t ccode = NetCallsInit(nullptr, nullptr);
+// started is what NetCallsInit gave before the options screen.
+int16_t RunDirectoryPhase(int16_t started) {
+    int16_t ccode = started;
     if (ccode != 0) {
         ConsolePrintf("Main: Error returned from NetCallsInit. (%d)", ccode);
         return ccode;
@@ -145,6 +137,11 @@ int TreescanRun(void) {
     ConsoleGetTextInfo(&textInfo);
     const int savedAttribute = textInfo.attribute;
     ShowBanner();
+    // The client starts before the options screen, so that a typed starting object and the
+    // property list's names are checked against the directory, and a password a bind needs is
+    // asked for first. A failure is reported where the run would have started the client.
+    const int16_t started = NetCallsInit(nullptr, nullptr);
+    clientStarted = started == 0;
 
     if (RunOptionsScreen() == 'Q') {
         ConsoleTextAttr(savedAttribute);
@@ -167,7 +164,7 @@ int TreescanRun(void) {
     if (printToFile == 0)
         WaitForKey();
 
-    int16_t ccode = RunDirectoryPhase();
+    int16_t ccode = RunDirectoryPhase(started);
     if (ccode != 0) {
         // The report file, still open after an early failure, keeps the legend only.
         CloseReportFile();

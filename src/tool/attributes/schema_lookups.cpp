@@ -22,60 +22,83 @@ bool IsAttributeList(int list) {
 }
 } // namespace
 
-int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syntaxID,
-                    uint32_t* attrFlags) {
+namespace {
+
+// Reads the definition of attrName into attrInfo and the name the directory defines it by into
+// definedName (MAX_SCHEMA_NAME_CHARS + 1 bytes). With report, each failure prints GetSyntaxID's
+// message and goes to PrintError; without, nothing is printed.
+int16_t ReadAttrDefOf(DSContextHandle context, const char* attrName, char* definedName,
+                      Attr_Info_T* attrInfo, bool report) {
     Buf_T* inBuf = nullptr;
     Buf_T* outBuf = nullptr;
     int failed = 0;
-    int16_t ccode = AllocBufPair("GetSyntaxID", "inBuf", &inBuf, "outBuf", &outBuf, &failed);
+    int16_t ccode = AllocBufPair(report ? "GetSyntaxID" : "GetDefinedName", "inBuf", &inBuf,
+                                 "outBuf", &outBuf, &failed);
     if (ccode != 0) {
         // Only a missing outBuf is reported through PrintError.
-        if (failed == 2)
+        if (report && failed == 2)
             PrintError(ccode);
         return ccode;
     }
 
     ccode = DSInitBuf(context, DSV_READ_ATTR_DEF, inBuf);
     if (ccode != 0) {
-        ConsolePrintf("\nGetSyntaxID: Error initializing inBuf. (%d)", ccode);
+        if (report)
+            ConsolePrintf("\nGetSyntaxID: Error initializing inBuf. (%d)", ccode);
     } else {
         ccode = DSPutAttrName(context, inBuf, attrName);
-        if (ccode < 0)
+        if (ccode < 0 && report)
             ConsolePrintf("\nGetSyntaxID: Error in DSPutAttrName. (%d)", ccode);
-        else
+        else if (ccode >= 0)
             ccode = 0;
     }
 
     int32_t iterHandle = NO_MORE_ITERATIONS;
-    Attr_Info_T attrInfo{};
     while (ccode == 0) {
         ccode = DSReadAttrDef(context, DS_ATTR_DEFS, 0, inBuf, &iterHandle, outBuf);
         if (ccode != 0) {
-            ConsolePrintf("\nGetSyntaxID: Error in DSReadAttrDef. (%d)", ccode);
+            if (report)
+                ConsolePrintf("\nGetSyntaxID: Error in DSReadAttrDef. (%d)", ccode);
             break;
         }
         uint32_t totalAttr = 0;
         DSGetAttrCount(context, outBuf, &totalAttr);
         for (uint32_t i = 0; i < totalAttr; ++i) {
-            char definedName[MAX_SCHEMA_NAME_CHARS + 1] = "";
-            int16_t defCode = DSGetAttrDef(context, outBuf, definedName, &attrInfo);
+            int16_t defCode = DSGetAttrDef(context, outBuf, definedName, attrInfo);
             if (defCode < 0) {
-                ConsolePrintf("\nGetSyntaxID: Error in DSGetAttrDef. (%d)", defCode);
+                if (report)
+                    ConsolePrintf("\nGetSyntaxID: Error in DSGetAttrDef. (%d)", defCode);
                 ccode = defCode;
                 break;
             }
         }
-        if (ccode == 0 && iterHandle == NO_MORE_ITERATIONS) {
-            *syntaxID = attrInfo.attrSyntaxID;
-            *attrFlags = attrInfo.attrFlags;
+        if (ccode == 0 && iterHandle == NO_MORE_ITERATIONS)
             break;
-        }
     }
 
     FreeBufPair(inBuf, outBuf);
-    if (ccode != 0)
+    if (ccode != 0 && report)
         PrintError(ccode);
     return ccode;
+}
+
+} // namespace
+
+int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syntaxID,
+                    uint32_t* attrFlags) {
+    char definedName[MAX_SCHEMA_NAME_CHARS + 1] = "";
+    Attr_Info_T attrInfo{};
+    int16_t ccode = ReadAttrDefOf(context, attrName, definedName, &attrInfo, true);
+    if (ccode == 0) {
+        *syntaxID = attrInfo.attrSyntaxID;
+        *attrFlags = attrInfo.attrFlags;
+    }
+    return ccode;
+}
+
+int16_t GetDefinedName(DSContextHandle context, const char* attrName, char* definedName) {
+    Attr_Info_T attrInfo{};
+    return ReadAttrDefOf(context, attrName, definedName, &attrInfo, false);
 }
 
 int16_t GetObjectClass(DSContextHandle context, const char* fullName, char* objectClass) {

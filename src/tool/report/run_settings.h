@@ -18,11 +18,12 @@ typedef struct _Server_List {
     struct _Server_List* next;
 } Server_List_T;
 
-extern uint8_t showPass;    // show the "Public Key" value
-extern uint8_t showLogin;   // show the "Login Script" value
-extern uint8_t showNoVal;   // list attributes that hold no value
-extern uint8_t printToFile; // the report goes to the report file
-extern uint8_t useList;     // report only the attributes of the property list
+extern uint8_t showPass;      // show the "Public Key" value
+extern uint8_t showLogin;     // show the "Login Script" value
+extern uint8_t showNoVal;     // list attributes that hold no value
+extern uint8_t printToFile;   // the report goes to the report file
+extern uint8_t useList;       // report only the attributes of the property list
+extern uint8_t clientStarted; // NetCallsInit succeeded before the options screen
 extern uint32_t totalLeaf;
 extern uint32_t totalContainer;
 extern char fileName[80];

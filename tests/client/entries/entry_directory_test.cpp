@@ -247,6 +247,25 @@ TEST_F(EntryDirectoryTest, AnEntryThatCannotBeNamedIsLeftOutAloneAndRecorded) {
             longDn, "entry and its subtree not reported: its full name is over 256 bytes", 0}));
 }
 
+// Children the source lists out of order come in the walk's name order (a to z folded onto A
+// to Z, bytes unsigned, the rdn followed by "."), across pages, whether the directory sets the
+// later pages aside or reads them again from a source that rereads cheaply.
+TEST_F(EntryDirectoryTest, ChildrenComeInNameOrderAcrossPages) {
+    for (bool cheapRereads : {false, true}) {
+        std::vector<Entry> entries = {SmallTree()[0], Unit("ou=U,dc=t", "U", true)};
+        for (const char* cn : {"zeta", "AC", "_x", "ab", "a", "Beta", "a!", "ZZ", "b"})
+            entries.push_back(Device(std::string("cn=") + cn + ",ou=U,dc=t", cn));
+        Open(entries, cheapRereads);
+        std::vector<std::string> names;
+        for (ObjectId child : List(Resolved("ou=U.dc=t")))
+            names.push_back(FullName(child));
+        EXPECT_THAT(names, ElementsAre("cn=a!.ou=U.dc=t", "cn=a.ou=U.dc=t", "cn=ab.ou=U.dc=t",
+                                       "cn=AC.ou=U.dc=t", "cn=b.ou=U.dc=t", "cn=Beta.ou=U.dc=t",
+                                       "cn=zeta.ou=U.dc=t", "cn=ZZ.ou=U.dc=t", "cn=_x.ou=U.dc=t"))
+            << (cheapRereads ? "read again" : "set aside");
+    }
+}
+
 TEST_F(EntryDirectoryTest, ANameInAnotherCaseIsTheSameObjectAndKeepsItsListingOnThePath) {
     Open(SmallTree());
     ObjectId unit = Resolved("ou=A.dc=t");

@@ -156,5 +156,28 @@ TEST(EntryMapping, TheExpansionWithExtrasFollowsTheClassAsked) {
                 ElementsAre("description", "seeAlso"));
 }
 
+// A DN value that does not map (under no naming context, with a UID part, not a DN) shows as its
+// text; each of the others still shows as its full name.
+TEST(EntryMapping, EachDnValueIsAFullNameWhereItMaps) {
+    EntryMapping mapping = MakeMapping();
+    EntryRecord record;
+    client::OmissionLog omissions;
+    mapping.Map(Device("a", {"device"},
+                       {{"seeAlso",
+                         {"cn=b,dc=t", "cn=x,o=Elsewhere", "cn=c,dc=t#'0101'B", "not a DN",
+                          "cn=d\\2C e,dc=t"}}}),
+                record, omissions);
+    const client::Attribute* seeAlso = nullptr;
+    for (const client::Attribute& attribute : record.attributes)
+        seeAlso = attribute.name == "seeAlso" ? &attribute : seeAlso;
+    ASSERT_NE(seeAlso, nullptr);
+    EXPECT_EQ(seeAlso->syntax, SYN_DIST_NAME);
+    std::vector<std::string> texts;
+    for (const client::Value& value : seeAlso->values)
+        texts.push_back(std::get<client::TextValue>(value).text);
+    EXPECT_THAT(texts, ElementsAre("cn=b.dc=t", "cn=x,o=Elsewhere", "cn=c,dc=t#'0101'B", "not a DN",
+                                   "cn=d, e.dc=t"));
+}
+
 } // namespace
 } // namespace treescan::testing

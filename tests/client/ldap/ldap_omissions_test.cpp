@@ -89,6 +89,7 @@ class LdapOmissions : public ::testing::Test {
         std::string error;
         auto source = client::ldap_server::LdapSource::Open(std::move(settings), error);
         ASSERT_TRUE(source) << error;
+        source_ = source.get();
         directory_ = EntryDirectory::Create(std::move(source), error);
         ASSERT_TRUE(directory_) << error;
     }
@@ -119,6 +120,27 @@ class LdapOmissions : public ::testing::Test {
         return names;
     }
 
+    // Lists the children of dn as the source reads them, page by page, calling between after
+    // the first page (the directory reads a whole listing before it serves its first page);
+    // their DNs.
+    std::vector<std::string> ListFromSource(const std::string& dn,
+                                            const std::function<void()>& between) {
+        std::vector<std::string> dns;
+        std::unique_ptr<client::entries::EntryCursor> cursor;
+        if (source_->ListChildren(dn, cursor) != 0)
+            return dns;
+        std::vector<client::entries::Entry> page;
+        for (bool first = true, done = false; !done; first = false) {
+            if (cursor->Next(page, done) != 0)
+                break;
+            for (const client::entries::Entry& entry : page)
+                dns.push_back(entry.dn);
+            if (first)
+                between();
+        }
+        return dns;
+    }
+
     static size_t Distinct(const std::vector<std::string>& names) {
         return std::set<std::string>(names.begin(), names.end()).size();
     }
@@ -126,6 +148,7 @@ class LdapOmissions : public ::testing::Test {
     ScratchDir scratch_;
     std::unique_ptr<SlapdServer> server_;
     std::unique_ptr<EntryDirectory> directory_;
+    client::ldap_server::LdapSource* source_ = nullptr; // the directory's
 };
 
 // The same container of kChildren under a size limit of 500, listed by two identities.
@@ -161,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, LdapSizeLimit, ::testing::ValuesIn(kLimitCases)
 TEST_F(LdapOmissions, AListingResumesAfterTheServerWasKilledAndStartedAgain) {
     StartServer(0);
     Open(true, 100); // an identity without slapd's default limit of 500
-    std::vector<std::string> names = List("ou=Many.dc=example.dc=com", [&] { server_->Restart(); });
+    std::vector<std::string> names =
+        ListFromSource("ou=Many,dc=example,dc=com", [&] { server_->Restart(); });
     EXPECT_EQ(names.size(), static_cast<size_t>(kChildren));
     EXPECT_EQ(Distinct(names), static_cast<size_t>(kChildren));
     EXPECT_THAT(Described(directory_->Omissions()), IsEmpty());
@@ -180,7 +204,7 @@ TEST_P(LdapServerGone, EveryContainerNotListedIsRecorded) {
     StartServer(0);
     Open(true, 100, std::chrono::seconds(1)); // no size limit to meet before the server goes
     ASSERT_EQ(List("dc=example.dc=com").size(), 3u);
-    std::vector<std::string> names = List("ou=Many.dc=example.dc=com", [&] {
+    std::vector<std::string> names = ListFromSource("ou=Many,dc=example,dc=com", [&] {
         if (GetParam().stopped)
             server_->Pause();
         else

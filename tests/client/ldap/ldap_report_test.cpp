@@ -141,6 +141,8 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"basic_base",
          [] { return OneServer(WithFixture("basic.ldif"), "/ou=People,dc=example,dc=com"); }},
         {"syntaxes", [] { return OneServer(WithFixture("syntaxes.ldif")); }},
+        {"missing_base",
+         [] { return OneServer(WithFixture("basic.ldif"), "/ou=Nobody,dc=example,dc=com"); }},
         {"names", [] { return OneServer(WithFixture("names.ldif")); }},
         // duaconf gives Boolean attributes, which the four standard schemas have none of.
         {"profile",
@@ -153,6 +155,8 @@ const std::map<std::string, std::function<World()>>& Worlds() {
         {"paging", [] { return OneServer(WithFixture("paging.ldif")); }},
         {"subcontainers", [] { return OneServer(WithFixture("subcontainers.ldif")); }},
         {"long_name", [] { return OneServer(WithFixture("long_name.ldif")); }},
+        // A container of 163 children stored (so listed) out of name order.
+        {"unsorted", [] { return OneServer(WithFixture("unsorted.ldif")); }},
         {"aliases_referrals",
          [] {
              SlapdOptions options = WithFixture("aliases_referrals.ldif");
@@ -239,6 +243,18 @@ const LdapReportCase kCases[] = {
     {{"basic_tree"}, "basic", WalkFrom("[Root]"), "basic.expected"},
     {{"basic_tree_values_only"}, "basic", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
+    // The starting object typed as an LDAP DN, in another case.
+    {{"start_typed_as_a_dn"},
+     "basic",
+     WalkFrom("OU=People,DC=example,DC=com"),
+     "basic_subtree.expected"},
+    // A URL base the server does not hold is one line naming it.
+    {{"url_base_not_held"},
+     "missing_base",
+     WalkFrom("[Root]"),
+     nullptr,
+     1,
+     {": the directory holds no entry \"ou=Nobody,dc=example,dc=com\""}},
     {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
     {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected"},
     // An entry whose full name is over 256 bytes: left out and named, its siblings reported.
@@ -281,6 +297,16 @@ const LdapReportCase kCases[] = {
      0,
      {},
      {{"DS_PAGE_SIZE", "4"}}},
+    // A container listed out of name order prints as one sorted run, whether it comes as one
+    // page or as pages of 40 (more entries than a result buffer holds).
+    {{"container_in_name_order"}, "unsorted", WalkFrom("[Root]"), "unsorted.expected"},
+    {{"container_in_name_order_in_pages"},
+     "unsorted",
+     WalkFrom("[Root]"),
+     "unsorted.expected",
+     0,
+     {},
+     {{"DS_PAGE_SIZE", "40"}}},
     // A container over the server's size limit: listed up to the limit, the walk goes on (the
     // rest is recorded as an omission, see ldap_omissions_test.cpp).
     {{"container_over_the_size_limit"},
@@ -319,6 +345,15 @@ const LdapReportCase kCases[] = {
      "stops.expected",
      3,
      {"Incomplete report"}},
+    // The property list names attributes as the directory does: objectClass in any case, an
+    // alias (commonName), the OID (2.5.4.3); a name of no attribute is shown and not counted.
+    {{"property_list_by_ldap_names"},
+     "basic",
+     "6" + (kReportFixtures / "properties.txt").string() + "\n" +
+         WalkFrom("ou=People.dc=example.dc=com"),
+     "properties.expected",
+     0,
+     {"No attribute is named shoeSize: not read.", "Read   4 properties from the file"}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},

@@ -53,6 +53,7 @@ const ExportReportCase kCases[] = {
     {{"auxiliary_classes_values_only"}, {"report/classes.ldif"}, "4" + WalkFrom("[Root]"), true},
     {{"container_in_pages"}, {"report/paging.ldif"}, "4" + WalkFrom("[Root]"), true},
     {{"subcontainers"}, {"report/subcontainers.ldif"}, "4" + WalkFrom("[Root]"), true},
+    {{"container_in_name_order"}, {"report/unsorted.ldif"}, WalkFrom("[Root]"), true},
     {{"aliases"}, {"../ldif/aliases.ldif"}, WalkFrom("[Root]"), true},
     {{"base_and_many"}, {"base.ldif", "many.ldif"}, WalkFrom("[Root]")},
 };

@@ -29,10 +29,16 @@ constexpr int kBlackOnLightGrey = 0x70;
 
 class OptionsScreen : public ::testing::Test {
   protected:
-    void SetUp() override { ResetRunSettings(); }
+    // A typed starting object is checked against the directory: these tests type the names of
+    // a small snapshot.
+    void SetUp() override {
+        ResetRunSettings();
+        setenv("DS_DIRECTORY", treescan::testing::FixturePath("app/options.yaml").c_str(), 1);
+    }
     void TearDown() override {
         UseMemoryScreen(nullptr);
         ResetRunSettings();
+        unsetenv("DS_DIRECTORY");
     }
     // Runs the program with keys on a screen whose attribute at start is startAttribute.
     int Run(const std::string& keys, int startAttribute = kLightGreyOnBlack) {
@@ -174,8 +180,25 @@ const FieldCase kFieldCases[] = {
      "Refused: a file name has at most 79 characters."},
 };
 
+// A typed starting object that names nothing is refused with the name, the reason and the form
+// of a name, and read again until one names an object.
+TEST_F(OptionsScreen, AStartingObjectThatNamesNothingIsRefusedAndAskedAgain) {
+    EXPECT_EQ(Run("1OU=Nope.O=App\nO=App\nQ"), 0);
+    EXPECT_STREQ(baseObject, "O=App");
+    EXPECT_THAT(screen_->Written(), HasSubstr("Refused: \"OU=Nope.O=App\": No such entry. (-601)"));
+    EXPECT_THAT(screen_->Written(), HasSubstr("or an LDAP DN (ou=Sales,o=Acme)"));
+    EXPECT_EQ(screen_->Row(23).find_first_not_of(' '), std::string::npos)
+        << "the refusal goes once a name is taken";
+}
+
+// Without a directory to check against (its start failed), a typed starting object is taken as
+// typed, as any other field.
 class OptionsScreenField : public OptionsScreen, public ::testing::WithParamInterface<FieldCase> {
   protected:
+    void SetUp() override {
+        OptionsScreen::SetUp();
+        setenv("DS_DIRECTORY", "/nonexistent/no-directory.yaml", 1);
+    }
     std::string MessageRow() const {
         std::string row = screen_->Row(23);
         return row.substr(0, row.find_last_not_of(' ') + 1);

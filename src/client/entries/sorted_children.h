@@ -1,0 +1,61 @@
+// The children of one container served in the tool's name order, whatever order the source
+// lists them in, so that the walk prints a container as one sorted run and a server and its
+// export give the same report.
+//
+// The whole listing is read once at the first page: each child's sort key stays in memory; the
+// entries themselves are held only when the listing was a single page of the source, and are
+// otherwise set aside in a temporary file (or, from a source that rereads cheaply, read again
+// by DN) and taken back page by page in key order. Children with equal keys keep the source's
+// order. A listing that fails part way serves what came before it, sorted, and then the failure.
+#pragma once
+
+#include "client/entries/entry_source.h"
+#include "client/entries/spill_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace treescan::client::entries {
+
+class SortedChildren final : public EntryCursor {
+  public:
+    using KeyOf = std::function<std::string(const Entry&)>;
+
+    // listing's entries ordered by keyOf (byte order of the keys); rereads, when not null, is
+    // the source that reads an entry again by its DN instead of the temporary file.
+    SortedChildren(std::unique_ptr<EntryCursor> listing, KeyOf keyOf, EntrySource* rereads)
+        : listing_(std::move(listing)), keyOf_(std::move(keyOf)), rereads_(rereads) {}
+
+    DSCCODE Next(std::vector<Entry>& page, bool& done) override;
+
+  private:
+    struct Child {
+        std::string key;
+        std::string dn;      // for a reread
+        uint64_t offset = 0; // in the spill file
+        size_t held = 0;     // in held_, when the listing was one page
+    };
+
+    // Reads the whole listing and sorts the children.
+    DSCCODE ReadAll();
+    // Sets entry aside as the next child.
+    DSCCODE Keep(Entry&& entry);
+    DSCCODE TakeBack(const Child& child, Entry& entry);
+
+    std::unique_ptr<EntryCursor> listing_;
+    KeyOf keyOf_;
+    EntrySource* rereads_;
+    bool read_ = false;
+    bool heldOnly_ = true; // all entries are in held_
+    std::vector<Entry> held_;
+    SpillFile spill_;
+    std::vector<Child> children_; // in key order once read
+    size_t pageSize_ = 1;
+    size_t next_ = 0;
+    DSCCODE failure_ = 0; // of the listing, given after the children read before it
+};
+
+} // namespace treescan::client::entries

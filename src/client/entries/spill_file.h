@@ -1,0 +1,31 @@
+// Entries set aside in an unnamed temporary file (gone when closed, never seen by another
+// process), so that a listing too large to hold can be served in another order than it came.
+#pragma once
+
+#include "client/entries/ldap_entry.h"
+#include "platform/client_sdk.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace treescan::client::entries {
+
+class SpillFile {
+  public:
+    // Appends entry; offset is where Read finds it again. ERR_SYSTEM_ERROR when the file cannot
+    // be made or written.
+    DSCCODE Append(const Entry& entry, uint64_t& offset);
+    // The entry appended at offset.
+    DSCCODE Read(uint64_t offset, Entry& entry);
+
+  private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    uint64_t end_ = 0;
+    bool writing_ = true; // the stream's last operation was a write
+};
+
+} // namespace treescan::client::entries

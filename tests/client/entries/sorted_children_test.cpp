@@ -1,0 +1,91 @@
+// The children of a container in key order: equal keys keep the source's order, and a listing
+// that fails part way serves what came before the failure, sorted, and then the failure.
+#include "client/entries/sorted_children.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace treescan::testing {
+namespace {
+
+using client::entries::Entry;
+using client::entries::EntryCursor;
+using client::entries::SortedChildren;
+using ::testing::ElementsAre;
+
+// Pages of two DNs (each with a value to carry through), failing with fail after failAfter pages.
+class ScriptedCursor final : public EntryCursor {
+  public:
+    ScriptedCursor(std::vector<std::string> dns, size_t failAfter, DSCCODE fail)
+        : dns_(std::move(dns)), failAfter_(failAfter), fail_(fail) {}
+    DSCCODE Next(std::vector<Entry>& page, bool& done) override {
+        page.clear();
+        if (pages_++ == failAfter_)
+            return fail_;
+        for (; next_ < dns_.size() && page.size() < 2; ++next_)
+            page.push_back({dns_[next_], {{"description", {"of " + dns_[next_], ""}}}});
+        done = next_ == dns_.size();
+        return 0;
+    }
+
+  private:
+    std::vector<std::string> dns_;
+    size_t next_ = 0;
+    size_t pages_ = 0;
+    size_t failAfter_;
+    DSCCODE fail_;
+};
+
+// Every page of cursor as "dn/description", then the code that ended it.
+std::vector<std::string> Drain(EntryCursor& cursor, DSCCODE& ended) {
+    std::vector<std::string> seen;
+    std::vector<Entry> page;
+    for (bool done = false; !done;) {
+        if ((ended = cursor.Next(page, done)) != 0)
+            break;
+        EXPECT_LE(page.size(), 2u);
+        for (const Entry& entry : page)
+            seen.push_back(entry.dn + "/" + entry.attributes.at(0).values.at(0));
+    }
+    return seen;
+}
+
+// The key: the DN's first letter, so that several DNs share one.
+std::string FirstLetter(const Entry& entry) {
+    return entry.dn.substr(0, 1);
+}
+
+TEST(SortedChildren, EqualKeysKeepTheListingsOrderOverSetAsidePages) {
+    auto listing = std::make_unique<ScriptedCursor>(
+        std::vector<std::string>{"c2", "a1", "c1", "b1", "a2"}, 99, 0);
+    SortedChildren sorted(std::move(listing), FirstLetter, nullptr);
+    DSCCODE ended = 0;
+    EXPECT_THAT(Drain(sorted, ended),
+                ElementsAre("a1/of a1", "a2/of a2", "b1/of b1", "c2/of c2", "c1/of c1"));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST(SortedChildren, AFailurePartWayComesAfterWhatWasRead) {
+    auto listing = std::make_unique<ScriptedCursor>(
+        std::vector<std::string>{"d", "b", "c", "a", "e"}, 2, ERR_SYSTEM_ERROR);
+    SortedChildren sorted(std::move(listing), FirstLetter, nullptr);
+    DSCCODE ended = 0;
+    EXPECT_THAT(Drain(sorted, ended), ElementsAre("a/of a", "b/of b", "c/of c", "d/of d"));
+    EXPECT_EQ(ended, ERR_SYSTEM_ERROR);
+}
+
+TEST(SortedChildren, AFirstPageThatFailsIsTheFailure) {
+    auto listing =
+        std::make_unique<ScriptedCursor>(std::vector<std::string>{"a"}, 0, ERR_NO_SUCH_ENTRY);
+    SortedChildren sorted(std::move(listing), FirstLetter, nullptr);
+    DSCCODE ended = 0;
+    EXPECT_THAT(Drain(sorted, ended), ElementsAre());
+    EXPECT_EQ(ended, ERR_NO_SUCH_ENTRY);
+}
+
+} // namespace
+} // namespace treescan::testing
