@@ -62,6 +62,9 @@ ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::str
 
     pid_t pid = fork();
     if (pid == 0) {
+        // A session of its own: no controlling terminal, so that the program never asks the
+        // test's terminal for anything (an LDAP password), as it would for a user.
+        setsid();
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);

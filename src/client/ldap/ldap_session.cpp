@@ -126,6 +126,12 @@ bool Opening::SendBind(const char* dn, const char* mechanism, berval* credential
 }
 
 bool Opening::BindSimple() {
+    if (settings_.passwordFile.empty() && settings_.typedPassword) {
+        // The typed password serves every bind of the run; it is wiped when the run ends.
+        std::string_view text = settings_.typedPassword->View();
+        berval credentials{static_cast<ber_len_t>(text.size()), const_cast<char*>(text.data())};
+        return SendBind(settings_.bindDn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr);
+    }
     std::string problem;
     std::optional<Secret> password = ReadPasswordFile(settings_.passwordFile, problem);
     if (!password)

@@ -42,7 +42,7 @@ bool ReadPageSize(std::string_view value, int& pageSize) {
 
 BindChoice ChooseBind(const SessionSettings& settings, std::string_view saslMech, bool ldapi) {
     if (!settings.bindDn.empty()) {
-        if (settings.passwordFile.empty())
+        if (settings.passwordFile.empty() && !settings.typedPassword)
             return {std::nullopt, "no password file (DS_PASSWORD_FILE) for the bind DN"};
         return {BindMethod::kSimple, ""};
     }

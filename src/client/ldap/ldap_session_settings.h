@@ -3,7 +3,10 @@
 // TIMEOUT) is applied by libldap itself; these settings add what it does not cover.
 #pragma once
 
+#include "client/ldap/ldap_secret.h"
+
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +18,12 @@ inline constexpr std::chrono::seconds kDefaultOperationTimeout{30};
 inline constexpr int kDefaultPageSize = 500;
 
 struct SessionSettings {
-    std::string url;           // the directory URL as given; messages name it
-    std::string bindDn;        // simple bind as this DN; empty: anonymous or SASL EXTERNAL
-    std::string passwordFile;  // the file holding the bind DN's password
+    std::string url;          // the directory URL as given; messages name it
+    std::string bindDn;       // simple bind as this DN; empty: anonymous or SASL EXTERNAL
+    std::string passwordFile; // the file holding the bind DN's password
+    // The bind DN's password typed on the terminal, when there is no password file; kept for
+    // the binds of the run's sessions (a second session, a reconnect), wiped at its end.
+    std::shared_ptr<const Secret> typedPassword;
     bool startTls = false;     // send StartTLS before binding; failure to start TLS is an error
     std::string tlsCaCertFile; // empty: the TLS_CACERT of the LDAP configuration
     // Zero: the configuration's NETWORK_TIMEOUT or TIMEOUT, else the defaults above.

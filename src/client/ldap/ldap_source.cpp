@@ -4,6 +4,7 @@
 #include "client/ldap/ldap_codes.h"
 #include "client/ldap/listing_guard.h"
 #include "client/ldap/referral_target.h"
+#include "client/ldap/terminal_password.h"
 
 #include <ldap.h>
 
@@ -218,6 +219,13 @@ std::unique_ptr<LdapSource> LdapSource::Open(std::string_view url, std::string& 
     std::optional<SessionSettings> settings = SettingsFromEnvironment(url, error);
     if (!settings)
         return nullptr;
+    // A bind DN with no password file: the password is asked for once on the terminal, as
+    // ldapsearch -W does; without a terminal the bind fails as before, naming the file.
+    if (!settings->bindDn.empty() && settings->passwordFile.empty()) {
+        std::string why;
+        if (std::optional<Secret> typed = AskPasswordOnTerminal("Enter LDAP Password: ", why))
+            settings->typedPassword = std::make_shared<const Secret>(std::move(*typed));
+    }
     return Open(std::move(*settings), error);
 }
 
