@@ -113,11 +113,15 @@ bool NamesNothing(int16_t ccode) {
            ccode == ERR_DN_TOO_LONG;
 }
 
+// Whether the input ended while a refused starting object waited to be typed again.
+bool refusedAtTheEnd = false;
+
 // Reads the starting object on row 10. With the client started, a name that names no object is
 // refused with why on the message rows and read again (the option stays open) until one does,
 // the line is empty (the root) or the input ends (the field then keeps what it held); a name
 // typed as an LDAP DN becomes the directory's full name. Returns true when the line was taken.
 bool ReadStartingObject(void) {
+    refusedAtTheEnd = false;
     for (bool refused = false;; refused = true) {
         ConsoleGotoXY(1, 10);
         ConsoleTextColor(BLACK);
@@ -133,6 +137,8 @@ bool ReadStartingObject(void) {
         if (clientStarted == 0 || typed[0] == '\0') {
             if (!ended || clientStarted == 0)
                 memcpy(baseObject, typed, sizeof typed);
+            // The input ended while a refused name waited for another: no report is made.
+            refusedAtTheEnd = ended && refused;
             return true;
         }
         const int16_t ccode = CheckStartingObject(typed, baseObject, sizeof baseObject);
@@ -196,6 +202,12 @@ int RunOptionsScreen(void) {
         if (messageShown) {
             ClearMessageRows();
             messageShown = false;
+        }
+        if (key == 'Q' && refusedAtTheEnd) {
+            ConsoleGotoXY(1, 22);
+            ConsoleClearToEndOfRow();
+            ConsolePrintf("No report: the input ended after a starting object was refused.");
+            return 0;
         }
         if (key == 'C' || key == 'Q')
             return key;

@@ -143,9 +143,10 @@ int TreescanRun(void) {
     const int16_t started = NetCallsInit(nullptr, nullptr);
     clientStarted = started == 0;
 
-    if (RunOptionsScreen() == 'Q') {
+    const int ended = RunOptionsScreen();
+    if (ended != 'C') {
         ConsoleTextAttr(savedAttribute);
-        return 0;
+        return ended == 'Q' ? 0 : 1;
     }
 
     if (useList == 1 && LoadPropertyList() != 0) {

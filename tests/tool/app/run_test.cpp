@@ -227,6 +227,17 @@ TEST_F(Run, AFailedReportWriteEndsTheRun) {
     EXPECT_THAT(result.screen, Not(HasSubstr("Total objects")));
 }
 
+// A script whose starting object names nothing makes no report and fails: the name is refused,
+// asked again, and the input ends before another comes.
+TEST(OptionsScript, ARefusedStartingObjectAtTheEndOfTheInputIsAFailure) {
+    const std::string tree = FixturePath("app/options.yaml");
+    ToolResult result = RunTreescan("1No.Such.Thing\nC", {{"DS_DIRECTORY", tree}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.screen,
+                HasSubstr("No report: the input ended after a starting object was refused."));
+    EXPECT_THAT(result.screen, Not(HasSubstr("Total objects")));
+}
+
 // Without TZ the times are the machine's own local time (its /etc/localtime), as date shows them.
 TEST(LocalTimes, WithoutTzAreTheMachinesOwn) {
     const std::string tree = FixturePath(kSmallTree);
