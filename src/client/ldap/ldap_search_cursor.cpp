@@ -225,9 +225,17 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
             cookie_.assign(cookie.bv_val, cookie.bv_len);
         ber_memfree(cookie.bv_val);
     }
-    // A cookie the server gave before would page the same place for ever: the listing ends.
-    if (!cookie_.empty() && !cookies_.insert(cookie_).second)
-        cookie_.clear();
+    // A cookie the server gave before with the same first entry would page the same place for
+    // ever: the listing ends. (389 gives one cookie for every page of a search, each page
+    // beginning further on.)
+    if (!cookie_.empty()) {
+        std::string place = cookie_;
+        place += '\0';
+        if (!page.entries.empty())
+            place += page.entries.front().dn;
+        if (!cookies_.insert(std::move(place)).second)
+            cookie_.clear();
+    }
     done_ = cookie_.empty();
     // The next page is asked for now, so that the server prepares it while the caller works on
     // this one; a failure to send shows when it is read.

@@ -100,7 +100,7 @@ class SearchCursor {
     int pageSize_;
     std::chrono::seconds timeout_;
     std::string cookie_;                      // the server's position after the last page
-    std::unordered_set<std::string> cookies_; // every cookie the server gave
+    std::unordered_set<std::string> cookies_; // every cookie given, with its page's first DN
     bool done_ = false;
     bool whole_;       // asking for everything at once, at most one page, before paging
     SentRequest sent_; // declared after ld_, so abandoned while the handle is open

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
 #include <string>
+
 #include <sys/wait.h>
 
 namespace treescan::testing {
