@@ -10,7 +10,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-    targets=(snapshot_loader whole_report ldap_schema ldap_values ldap_dn ldif_reader yaml_pieces)
+    targets=(snapshot_loader whole_report ldap_schema ldap_values ad_decoders ldap_dn ldif_reader
+        yaml_pieces)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DTREESCAN_FUZZ=ON -DTREESCAN_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j 2 --target "${targets[@]/%/_fuzzer}"
@@ -49,11 +50,20 @@ for syntax in $(seq 0 28); do
             'line one$line two\24' | seed ldap_values "$syntax-$mapped"
     done
 done
+# Every AD decoder on the values of the Samba DC's entries, each value of the export alone.
+kinds=11
+grep -hE '^[A-Za-z-]+:: ' tests/fixtures/ldif/ad/samba.ldif | cut -d' ' -f2 | while read -r b64; do
+    for kind in $(seq 0 $((kinds - 1))); do
+        { printf "\\$(printf '%03o' "$kind")\\n"; printf '%s' "$b64" | base64 -d; } |
+            seed ad_decoders "$kind-$(printf '%s' "$b64" | md5sum | cut -c1-12)"
+    done
+done
 
 dictionary() {
     case $1 in
     snapshot_loader | whole_report | yaml_pieces) echo fuzz/snapshot.dict ;;
     ldif_reader) echo fuzz/ldif.dict ;;
+    ad_decoders) echo fuzz/ldap_values.dict ;;
     *) echo "fuzz/$1.dict" ;;
     esac
 }

@@ -26,6 +26,11 @@ std::string FuzzLdapSchema(std::string_view input);
 // contexts, byte 2 separates the values that the rest holds.
 std::string FuzzLdapValues(std::string_view input);
 
+// Active Directory's values: byte 0 chooses the decoder (and, for flag words, the attribute),
+// byte 1 separates the values the rest holds. Each value also goes through every decoder alone
+// (the security descriptor's parser and its access-control lines among them).
+std::string FuzzAdDecoders(std::string_view input);
+
 // Names: lines; the last is taken as a DN and as a full name, the ones before it are the naming
 // contexts (two fixed ones when there are none). Both directions must round-trip.
 std::string FuzzLdapDn(std::string_view input);

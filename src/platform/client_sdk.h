@@ -94,6 +94,9 @@ constexpr uint32_t DS_PUBLIC_READ = 0x0080;
 constexpr uint32_t DS_SERVER_READ = 0x0100;
 constexpr uint32_t DS_WRITE_MANAGED = 0x0200;
 constexpr uint32_t DS_PER_REPLICA = 0x0400;
+// Our client's own mark, beyond the flags the attribute line shows: the attribute's values are
+// 42-byte login time maps, drawn as a week grid whatever the attribute's name (AD's logonHours).
+constexpr uint32_t DS_TIME_MAP_ATTR = 0x00010000;
 
 // Syntax IDs.
 enum : uint32_t {

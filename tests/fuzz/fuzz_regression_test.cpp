@@ -20,13 +20,10 @@ struct TargetCase : NamedCase {
 };
 
 const TargetCase kTargets[] = {
-    {{"snapshot_loader"}, fuzz::FuzzSnapshotLoader},
-    {{"whole_report"}, fuzz::FuzzWholeReport},
-    {{"ldap_schema"}, fuzz::FuzzLdapSchema},
-    {{"ldap_values"}, fuzz::FuzzLdapValues},
-    {{"ldap_dn"}, fuzz::FuzzLdapDn},
-    {{"ldif_reader"}, fuzz::FuzzLdifReader},
-    {{"yaml_pieces"}, fuzz::FuzzYamlPieces},
+    {{"snapshot_loader"}, fuzz::FuzzSnapshotLoader}, {{"whole_report"}, fuzz::FuzzWholeReport},
+    {{"ldap_schema"}, fuzz::FuzzLdapSchema},         {{"ldap_values"}, fuzz::FuzzLdapValues},
+    {{"ad_decoders"}, fuzz::FuzzAdDecoders},         {{"ldap_dn"}, fuzz::FuzzLdapDn},
+    {{"ldif_reader"}, fuzz::FuzzLdifReader},         {{"yaml_pieces"}, fuzz::FuzzYamlPieces},
 };
 
 std::vector<std::filesystem::path> KeptInputs(const std::string& target) {

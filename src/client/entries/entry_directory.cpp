@@ -25,9 +25,15 @@ std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySour
         error = source->Name() + ": " + error;
         return nullptr;
     }
-    Schema schema = mapped ? mapped->schema : entries::MapSchema(texts).schema;
-    std::unique_ptr<EntryDirectory> directory(
-        new EntryDirectory(std::move(source), std::move(schema), std::move(*names)));
+    entries::LdapSchema schema = mapped ? *mapped : entries::MapSchema(texts);
+    std::vector<AdValueKind> adKinds = PlanAdValues(schema);
+    std::unique_ptr<EntryDirectory> directory(new EntryDirectory(
+        std::move(source), std::move(schema.schema), std::move(*names), std::move(adKinds)));
+    if (directory->mapping_.DecodesAdValues()) {
+        directory->adNames_ = std::make_unique<AdDirectoryNames>(
+            *directory->source_, directory->mapping_.Names(), contexts);
+        directory->mapping_.ResolveAdNamesBy(directory->adNames_.get());
+    }
     directory->dns_.Intern("", ""); // the root
     for (const std::string& context : contexts) {
         std::optional<std::string> normal = entries::NormalDn(context);

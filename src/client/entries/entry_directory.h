@@ -96,8 +96,10 @@ class EntryDirectory final : public Directory {
         bool done = false;
     };
 
-    EntryDirectory(std::unique_ptr<EntrySource> source, Schema schema, entries::NameMapper names)
-        : source_(std::move(source)), mapping_(std::move(schema), std::move(names)) {}
+    EntryDirectory(std::unique_ptr<EntrySource> source, Schema schema, entries::NameMapper names,
+                   std::vector<AdValueKind> adKinds)
+        : source_(std::move(source)),
+          mapping_(std::move(schema), std::move(names), std::move(adKinds)) {}
 
     // The id of the entry (interned) with its record built and held; 0 or the code of a failure.
     DSCCODE Take(const entries::Entry& entry, ObjectId& id);
@@ -120,6 +122,8 @@ class EntryDirectory final : public Directory {
     std::unique_ptr<EntrySource> source_;
     // The schema, the names and the mapping of an entry onto its record.
     EntryMapping mapping_;
+    // The names of Active Directory's SIDs and GUIDs, for a directory whose values are AD's.
+    std::unique_ptr<AdDirectoryNames> adNames_;
     // The source's omissions with their places as full names, made again when the log changes.
     mutable std::vector<Omission> namedOmissions_;
     mutable uint64_t namedVersion_ = 0;

@@ -1,6 +1,7 @@
 #include "client/entries/entry_mapping.h"
 
 #include "client/core/value_codec.h"
+#include "client/entries/ad_values.h"
 #include "client/entries/ldap_schema.h"
 #include "client/entries/ldap_values.h"
 
@@ -241,9 +242,16 @@ void EntryMapping::BuildAttributes(const Entry& entry, EntryRecord& record,
         // is served as unknown (syntax 0) values.
         uint32_t syntax = def ? def->syntax : SYN_UNKNOWN;
         Attribute& attribute = next();
-        DecodeAttribute(name, syntax, held.values, &names_, attribute);
-        if (attribute.syntax != syntax)
-            attribute = Unparsed(std::move(attribute), held.values);
+        const size_t index = def ? static_cast<size_t>(def - schema_.attributes.data()) : 0;
+        const AdValueKind kind =
+            def && index < adKinds_.size() ? adKinds_[index] : AdValueKind::kNone;
+        if (kind != AdValueKind::kNone) {
+            DecodeAd(kind, name, held.values, record, attribute);
+        } else {
+            DecodeAttribute(name, syntax, held.values, &names_, attribute);
+            if (attribute.syntax != syntax)
+                attribute = Unparsed(std::move(attribute), held.values);
+        }
         CutOversize(attribute, encoded_, entry.dn, omissions);
     }
     attributes.resize(used);
@@ -333,17 +341,42 @@ Attribute EntryMapping::Unparsed(Attribute attribute, std::span<const std::strin
     }
     // Well-formed numbers and times beyond the 32-bit records show as their exact text.
     const bool text = entries::AllWellFormed(syntax, values);
-    attribute.name += std::string(text ? kTextOption : kUnparsedOption);
+    ServeUnder(attribute, text ? kTextOption : kUnparsedOption, text);
+    for (const std::string& value : values)
+        attribute.values.push_back(text ? Value(TextValue{value})
+                                        : Value(OctetsValue{Bytes(value.begin(), value.end())}));
+    return attribute;
+}
+
+void EntryMapping::DecodeAd(AdValueKind kind, std::string_view name,
+                            std::span<const std::string> values, const EntryRecord& record,
+                            Attribute& attribute) {
+    const AdValueContext context{record.classes, &names_, adNames_};
+    switch (DecodeAdAttribute(kind, name, values, context, attribute)) {
+    case AdDecoded::kServed:
+        return;
+    case AdDecoded::kAsText:
+        // Times beyond a Time value, "never", negative Integers: text under a name of its own,
+        // as any number or time beyond its record.
+        ServeUnder(attribute, kTextOption, true);
+        return;
+    case AdDecoded::kUnparsed:
+        attribute.values.clear();
+        ServeUnder(attribute, kUnparsedOption, false);
+        for (const std::string& value : values)
+            attribute.values.push_back(OctetsValue{Bytes(value.begin(), value.end())});
+        return;
+    }
+}
+
+void EntryMapping::ServeUnder(Attribute& attribute, std::string_view option, bool text) {
+    attribute.name += option;
     attribute.syntax = text ? SYN_CI_STRING : SYN_OCTET_STRING;
     if (!schema_.FindAttribute(attribute.name)) {
         schema_.attributeIndex.emplace(FoldName(attribute.name), schema_.attributes.size());
         schema_.attributes.push_back({attribute.name, attribute.syntax,
                                       DS_READ_ONLY_ATTR | (text ? DS_STRING_ATTR : 0), 0, 0});
     }
-    for (const std::string& value : values)
-        attribute.values.push_back(text ? Value(TextValue{value})
-                                        : Value(OctetsValue{Bytes(value.begin(), value.end())}));
-    return attribute;
 }
 
 const AttributeDef* EntryMapping::OptionDefinition(std::string_view name) {

@@ -14,11 +14,14 @@
 
 #include "client/directory/directory_types.h"
 #include "client/directory/schema.h"
+#include "client/entries/ad_directory_names.h"
+#include "client/entries/ad_value_plan.h"
 #include "client/entries/kept_answers.h"
 #include "client/entries/ldap_entry.h"
 #include "client/entries/ldap_names.h"
 #include "client/entries/value_cuts.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,8 +66,18 @@ struct ChildrenSaid {
 
 class EntryMapping {
   public:
-    EntryMapping(Schema schema, NameMapper names)
-        : schema_(std::move(schema)), names_(std::move(names)) {}
+    // adKinds, parallel to the schema's attributes, names the Active Directory decoder of each
+    // (ad_value_plan.h); none or shorter: the plain mapping for the rest.
+    EntryMapping(Schema schema, NameMapper names, std::vector<AdValueKind> adKinds = {})
+        : schema_(std::move(schema)), names_(std::move(names)), adKinds_(std::move(adKinds)) {}
+
+    // Whether some attribute is decoded as Active Directory's.
+    bool DecodesAdValues() const {
+        return std::any_of(adKinds_.begin(), adKinds_.end(),
+                           [](AdValueKind kind) { return kind != AdValueKind::kNone; });
+    }
+    // The directory names that AD's SIDs and GUIDs are resolved through; null resolves none.
+    void ResolveAdNamesBy(AdDirectoryNames* names) { adNames_ = names; }
 
     // The schema served: the source's definitions, then those added while entries were mapped.
     const Schema& Definitions() const { return schema_; }
@@ -115,12 +128,21 @@ class EntryMapping {
     // The attribute whose values do not all parse by their syntax (decoded as UnknownValues), in
     // the shape of its definition's syntax, or as octet strings under a name of their own.
     Attribute Unparsed(Attribute attribute, std::span<const std::string> values);
+    // The attribute decoded by an Active Directory decoder; as text or octets under a name of
+    // its own when its values do not fit the definition planned.
+    void DecodeAd(AdValueKind kind, std::string_view name, std::span<const std::string> values,
+                  const EntryRecord& record, Attribute& attribute);
+    // Serves attribute under its name with option added, defined (once) as a read-only text or
+    // octet string.
+    void ServeUnder(Attribute& attribute, std::string_view option, bool text);
     // The definition of an attribute with options, made from its base attribute's when first
     // asked; null when the base is not defined.
     const AttributeDef* OptionDefinition(std::string_view name);
 
     Schema schema_;
     NameMapper names_;
+    std::vector<AdValueKind> adKinds_;
+    AdDirectoryNames* adNames_ = nullptr;
 
     // The expansions of classes: of the schema's, made once (schema_.classes index them); the
     // last of another class; the last expansion of the base class of the record read last with

@@ -43,7 +43,8 @@ int16_t DisplayOctetString(int16_t valueNumber, const Octet_String_T* value, con
                            uint32_t attrFlags) {
     if (!(attrFlags & DS_SINGLE_VALUED_ATTR))
         varprint("\n     Value %3d: ", valueNumber);
-    if (NamesEqualIgnoringCase(attrName, "Login Allowed Time Map")) {
+    if ((attrFlags & DS_TIME_MAP_ATTR) ||
+        NamesEqualIgnoringCase(attrName, "Login Allowed Time Map")) {
         int16_t ccode = PrintTimeMap(15, value->length, value->data);
         return ccode == -7 ? ccode : 0;
     }

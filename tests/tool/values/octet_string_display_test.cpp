@@ -47,6 +47,16 @@ TEST_F(OctetStringDisplayTest, TimeMapGridStartsOnANewLine) {
     EXPECT_TRUE(report.ends_with("\n" + Blanks(15) + "Sat  " + Blanks(32) + "+" + Blanks(15)));
 }
 
+TEST_F(OctetStringDisplayTest, TimeMapByTheDefinitionsMarkWhateverTheName) {
+    std::string map(42, '\0');
+    map[0] = 1;
+    Display(SYN_OCTET_STRING, OctetValue(map), "logonHours", kSingle | DS_TIME_MAP_ATTR);
+    EXPECT_TRUE(Report().ends_with("\n" + Blanks(15) + "Sat  " + Blanks(32) + "+" + Blanks(15)));
+    // Without the mark, another name's value is dumped.
+    Display(SYN_OCTET_STRING, OctetValue(std::string(42, '\xFF')), "logonHours", kSingle);
+    EXPECT_THAT(Report(), HasSubstr("FF FF FF FF"));
+}
+
 TEST_F(OctetStringDisplayTest, TimeMapOfWrongLengthWritesOnlyToConsole) {
     Display(SYN_OCTET_STRING, OctetValue(std::string(43, '\xFF')), "Login Allowed Time Map",
             kSingle);
