@@ -78,15 +78,16 @@ std::optional<Value> DecodeBoolean(std::string_view bytes) {
 }
 
 // Integers of the signed 32-bit range, stored in two's complement as syntax 8 holds them.
+// The record of an Integer is shown unsigned, so it holds exactly the values 0 to 4294967295;
+// a negative or larger one is served as its text instead (AllWellFormed).
 std::optional<Value> DecodeInteger(std::string_view bytes) {
-    std::string_view digits = bytes.starts_with('-') ? bytes.substr(1) : bytes;
-    if (!AllDigits(digits))
+    if (!AllDigits(bytes))
         return std::nullopt;
-    int32_t value = 0;
+    uint32_t value = 0;
     auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
     if (error != std::errc() || end != bytes.data() + bytes.size())
         return std::nullopt;
-    return NumberValue{static_cast<uint32_t>(value)};
+    return NumberValue{value};
 }
 
 std::optional<Value> DecodeTime(std::string_view bytes) {

@@ -71,10 +71,13 @@ const DecodeCase kDecodes[] = {
     {{"boolean_false"}, SYN_BOOLEAN, "FALSE", "number:0"},
     {{"boolean_lower_case"}, SYN_BOOLEAN, "true", "none"},
     {{"integer"}, SYN_INTEGER, "42", "number:42"},
-    {{"integer_negative"}, SYN_INTEGER, "-1", "number:4294967295"},
-    {{"integer_max"}, SYN_INTEGER, "2147483647", "number:2147483647"},
-    {{"integer_min"}, SYN_INTEGER, "-2147483648", "number:2147483648"},
-    {{"integer_above_range"}, SYN_INTEGER, "2147483648", "none"},
+    // The record is shown unsigned: it holds 0 to 4294967295 exactly; a negative Integer is
+    // none (and so served as its text).
+    {{"integer_negative"}, SYN_INTEGER, "-1", "none"},
+    {{"integer_signed_max"}, SYN_INTEGER, "2147483647", "number:2147483647"},
+    {{"integer_above_signed"}, SYN_INTEGER, "2147483648", "number:2147483648"},
+    {{"integer_max"}, SYN_INTEGER, "4294967295", "number:4294967295"},
+    {{"integer_above_range"}, SYN_INTEGER, "4294967296", "none"},
     {{"integer_below_range"}, SYN_INTEGER, "-2147483649", "none"},
     {{"integer_plus_sign"}, SYN_INTEGER, "+5", "none"},
     {{"integer_trailing_text"}, SYN_INTEGER, "12a", "none"},
@@ -149,7 +152,7 @@ TEST(DecodeValueNames, DnValuesBecomeFullNamesUnderTheNamingContexts) {
 }
 
 TEST(DecodeAttribute, KeepsTheSyntaxWhenEveryValueParses) {
-    std::vector<std::string> values{"1", "-2"};
+    std::vector<std::string> values{"1", "4294967294"};
     client::Attribute attribute = DecodeAttribute("shadowFlag", SYN_INTEGER, values, nullptr);
     EXPECT_EQ(attribute.name, "shadowFlag");
     EXPECT_EQ(attribute.syntax, SYN_INTEGER);
