@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
@@ -101,9 +102,36 @@ YamlThreads DefaultYamlThreads() {
     return {4u << 20, 128u << 10, processors > 1 ? std::min(processors - 1, 6u) : 0u};
 }
 
+namespace {
+
+// The number (from 1) of the first line of text longer than kLongestLine bytes; 0 when none is.
+size_t FirstTooLongLine(std::string_view text) {
+    size_t line = 1;
+    for (size_t start = 0; start < text.size(); ++line) {
+        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
+        const size_t end = found
+                               ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
+                               : text.size();
+        if (end - start > kLongestLine)
+            return line;
+        start = end + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
                   std::string& error, const YamlThreads& threads) {
     directory = SnapshotModel{};
+    // libyaml holds a scalar whole, and a few times over while it reads it: a line of a size
+    // no value can use is refused before it is parsed.
+    if (size_t line = FirstTooLongLine(text)) {
+        error = std::string(sourceName) + ":" + std::to_string(line) +
+                ":1: the line is longer than " + std::to_string(kLongestLine >> 20) +
+                " MiB, the most a snapshot line may hold";
+        return false;
+    }
     if (LoadInPieces(text, directory, threads))
         return true;
     try {

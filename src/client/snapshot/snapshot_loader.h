@@ -19,6 +19,10 @@ struct YamlThreads {
 // Pieces of 128 KiB from 4 MiB on, with a worker for each processor beyond the first, at most 6.
 YamlThreads DefaultYamlThreads();
 
+// The longest line a snapshot may hold: a longer one (a scalar of that size, which no value can
+// use) is refused before it is parsed, so that its parse takes no memory out of proportion.
+constexpr size_t kLongestLine = size_t{16} << 20;
+
 // Parses a snapshot. On failure returns false and sets error to one line,
 // "source:line:column: what is wrong", and leaves directory empty. A text parsed in pieces that
 // fails in any way is read again on one thread, which gives the error.

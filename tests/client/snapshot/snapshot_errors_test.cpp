@@ -389,6 +389,11 @@ const BadSnapshot kYamlAndLimits[] = {
     {"KeyIsMapping", "{a: 1}: 2\n", "bad.yaml:1:1: a key must be a text, found a mapping"},
     {"ObjectsTooDeep", NestedObjects(1001),
      "bad.yaml:1002:2: objects are nested deeper than 1000 levels"},
+    // A scalar no value can use is refused before libyaml holds it (several times over).
+    {"LineTooLong",
+     "objects:\n  - {name: O=A, class: [Organization], attributes: {Description: " +
+         std::string((size_t{16} << 20) + 1, 'x') + "}}\n",
+     "bad.yaml:2:1: the line is longer than 16 MiB, the most a snapshot line may hold"},
 };
 INSTANTIATE_TEST_SUITE_P(YamlAndLimits, BadSnapshotTest, ::testing::ValuesIn(kYamlAndLimits),
                          CaseName());
