@@ -225,9 +225,17 @@ SearchStep SearchCursor::Finish(LDAPMessage* result, SearchPage& page, LdapError
             cookie_.assign(cookie.bv_val, cookie.bv_len);
         ber_memfree(cookie.bv_val);
     }
-    // A cookie the server gave before would page the same place for ever: the listing ends.
-    if (!cookie_.empty() && !cookies_.insert(cookie_).second)
-        cookie_.clear();
+    // A cookie the server gave before with a page that starts at the same entry would page the
+    // same place for ever: the listing ends. The cookie alone does not tell it: 389 gives the
+    // same cookie (its slot of the connection) with every page of one search.
+    if (!cookie_.empty()) {
+        std::string place = cookie_;
+        place.push_back('\0');
+        if (!page.entries.empty())
+            place += page.entries.front().dn;
+        if (!pages_.insert(std::move(place)).second)
+            cookie_.clear();
+    }
     done_ = cookie_.empty();
     // The next page is asked for now, so that the server prepares it while the caller works on
     // this one; a failure to send shows when it is read.

@@ -99,8 +99,9 @@ class SearchCursor {
     SearchRequest request_;
     int pageSize_;
     std::chrono::seconds timeout_;
-    std::string cookie_;                      // the server's position after the last page
-    std::unordered_set<std::string> cookies_; // every cookie the server gave
+    std::string cookie_; // the server's position after the last page
+    // Every cookie the server gave, each with the DN of the first entry of its page.
+    std::unordered_set<std::string> pages_;
     bool done_ = false;
     bool whole_;       // asking for everything at once, at most one page, before paging
     SentRequest sent_; // declared after ld_, so abandoned while the handle is open
