@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -184,12 +185,18 @@ class Ds389Report : public ::testing::TestWithParam<IdentityCase> {
 
 TEST_P(Ds389Report, EveryContainerListsTheChildrenItCounts) {
     const ReportObjects objects = ObjectsOf(Report(Server().Uri() + "/", GetParam().bound, dir_));
+    // Names compare ignoring ASCII case: 389 spells cn=demo_group's parent "ou=Groups".
+    auto folded = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    };
     std::map<std::string, unsigned long> listed;
     for (const std::string& name : objects.names)
-        ++listed[ParentOf(name)];
-    listed["[Root]"] = 1; // the naming context, one name of two RDNs
+        ++listed[folded(ParentOf(name))];
+    listed["[root]"] = 1; // the naming context, one name of two RDNs
     for (const auto& [container, count] : objects.subordinates)
-        EXPECT_EQ(listed[container], count) << container;
+        EXPECT_EQ(listed[folded(container)], count) << container;
     // cn=389_ds_system, an ldapSubEntry in the suffix, is listed where the ACIs let it be read.
     if (GetParam().bound) {
         EXPECT_THAT(objects.names, ::testing::Contains("cn=389_ds_system.dc=example.dc=com"));
