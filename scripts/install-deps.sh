@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libyaml-dev libgtest-dev libgmock-dev clang-format tmux
           clang libclang-rt-14-dev
-          libssl-dev slapd ldap-utils libldap-dev samba ldb-tools 389-ds-base)
+          libssl-dev zlib1g-dev slapd ldap-utils libldap-dev samba ldb-tools 389-ds-base)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,10 +12,11 @@ namespace treescan::client::entries {
 
 namespace {
 
-// Operational attributes the listing asks for to fill the object information; they are not
-// served as attributes.
-constexpr std::string_view kInfoAttributes[] = {"numSubordinates", "hasSubordinates",
-                                                "structuralObjectClass", "entryDN"};
+// Operational attributes the object information shows (subordinates, base class, name); they
+// are not served as attributes. subschemaSubentry names the server's schema, which an export
+// does not say: neither side shows it, so that an export reports as its server.
+constexpr std::string_view kInfoAttributes[] = {
+    "numSubordinates", "hasSubordinates", "structuralObjectClass", "entryDN", "subschemaSubentry"};
 
 bool IsInfoAttribute(std::string_view name) {
     return std::any_of(std::begin(kInfoAttributes), std::end(kInfoAttributes),

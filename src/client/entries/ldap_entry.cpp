@@ -5,12 +5,15 @@
 namespace treescan::client::entries {
 
 const std::vector<std::string> kEntryAttributes = {"*",
+                                                   "+",
                                                    "modifyTimestamp",
                                                    "numSubordinates",
                                                    "hasSubordinates",
                                                    "structuralObjectClass",
                                                    "entryDN",
                                                    "ref"};
+
+const std::string kListingFilter = "(|(objectClass=*)(objectClass=ldapSubEntry))";
 
 const EntryAttribute* FindAttribute(const Entry& entry, std::string_view name) {
     for (const EntryAttribute& attribute : entry.attributes)

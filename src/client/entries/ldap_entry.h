@@ -23,9 +23,15 @@ struct Entry {
 // descriptions are case-insensitive); null when the entry has none.
 const EntryAttribute* FindAttribute(const Entry& entry, std::string_view name);
 
-// The attributes a server is asked for with every listing or entry read: all user attributes
-// and the operational ones the client shows. An export's reader drops the operational
-// attributes outside this list, so that an export reads as its server would answer.
+// The attributes a server is asked for with every listing or entry read: every attribute the
+// entry holds, user ones ("*") and operational ones ("+"), and by name those that some servers
+// leave out of "+" (389's hasSubordinates) or that a server without "+" sends only when named.
+// An export's entries are read with every attribute of the record, so both reports agree.
 extern const std::vector<std::string> kEntryAttributes;
+
+// The filter of a listing (and a count) of an entry's children: every child, and by name 389's
+// ldapSubEntry children (cn=389_ds_system, CoS definitions, roles), which 389 returns only to a
+// filter that names that class and counts in numSubordinates all the same.
+extern const std::string kListingFilter;
 
 } // namespace treescan::client::entries

@@ -277,7 +277,7 @@ SearchCursor Session::Search(SearchRequest request) const {
 }
 
 SearchCursor Session::ListChildren(const std::string& dn) const {
-    return Search({dn, SearchScope::kOneLevel, "(objectClass=*)", entries::kEntryAttributes});
+    return Search({dn, SearchScope::kOneLevel, entries::kListingFilter, entries::kEntryAttributes});
 }
 
 SearchCursor Session::SearchSubtree(const std::string& base, const std::string& filter) const {

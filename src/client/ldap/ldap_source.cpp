@@ -288,7 +288,8 @@ DSCCODE LdapSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
 
 DSCCODE LdapSource::ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
                                     Pending& pending) {
-    SearchRequest request{dn, SearchScope::kOneLevel, "(objectClass=*)", std::move(attributes)};
+    SearchRequest request{dn, SearchScope::kOneLevel, entries::kListingFilter,
+                          std::move(attributes)};
     std::optional<std::string> key = entries::DnKey(dn);
     request.paged = key && overAPage_.contains(*key);
     auto referral = key ? referralOf_.find(*key) : referralOf_.end();

@@ -1,6 +1,7 @@
 #include "client/ldif/ldif_detection.h"
 
 #include "client/directory/directory_types.h"
+#include "client/ldif/gzip_text.h"
 
 namespace treescan::client::ldif {
 
@@ -21,6 +22,10 @@ bool StartsWithField(std::string_view line, std::string_view name) {
 } // namespace
 
 bool LooksLikeLdif(std::string_view head) {
+    if (IsGzip(head)) {
+        const std::string text = InflateHead(head, head.size() * 4);
+        return !IsGzip(text) && LooksLikeLdif(text);
+    }
     while (!head.empty()) {
         const size_t end = head.find('\n');
         std::string_view line = head.substr(0, end);

@@ -9,7 +9,8 @@ namespace treescan::client::ldif {
 bool IsLdifPath(std::string_view value);
 
 // Whether the start of a file reads as LDIF: past blank lines and "#" comments, its first line
-// is a "version:" or "dn:" line (names in any case), as every export tool writes.
+// is a "version:" or "dn:" line (names in any case), as every export tool writes; for a gzip
+// stream, the start of what it inflates to.
 bool LooksLikeLdif(std::string_view head);
 
 } // namespace treescan::client::ldif

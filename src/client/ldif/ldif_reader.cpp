@@ -4,6 +4,7 @@
 #include "client/directory/directory_types.h"
 #include "client/entries/ldap_names.h"
 #include "client/ldif/base64.h"
+#include "client/ldif/gzip_text.h"
 #include "client/ldif/ldif_syntax.h"
 
 #include <cerrno>
@@ -112,6 +113,11 @@ class LdifReader::Indexer {
                 known ? SplitAttributeLine(text) : ParseAttributeLine(text, fault);
             if (!parts)
                 return Fail(fault.offset, fault.message, error);
+            if (inTrailer_) {
+                if (!TrailerLine(*parts, error))
+                    return false;
+                continue;
+            }
             if (!(inRecord_ ? AddLine(*parts, known, error) : StartRecord(*parts, error)))
                 return false;
         }
@@ -138,6 +144,10 @@ class LdifReader::Indexer {
             if (parts.form != ValueForm::Text || parts.value != "1")
                 return Fail(parts.valueOffset,
                             "unsupported LDIF version (only version 1 is defined)", error);
+            return true;
+        }
+        if (NamesEqual(parts.description, "search")) {
+            inTrailer_ = true; // ldapsearch's result record: "search: N", "result: 0 Success"
             return true;
         }
         if (!NamesEqual(parts.description, "dn"))
@@ -253,7 +263,22 @@ class LdifReader::Indexer {
         return true;
     }
 
+    // A line of ldapsearch's result record, which says how the search ended: an export whose
+    // search failed (a size limit, access refused) lacks entries, and is refused so.
+    bool TrailerLine(const AttributeLine& parts, std::string& error) {
+        if (!NamesEqual(parts.description, "result"))
+            return true; // matchedDN:, text:, control: of the result
+        const std::string_view code = parts.value.substr(0, parts.value.find(' '));
+        if (code == "0")
+            return true;
+        return Fail(parts.valueOffset,
+                    "the export's search ended with \"result: " + std::string(parts.value) +
+                        "\": it lacks entries; export again without the limit",
+                    error);
+    }
+
     bool EndRecord(std::string& error) {
+        inTrailer_ = false;
         if (!inRecord_)
             return true;
         inRecord_ = false;
@@ -331,6 +356,7 @@ class LdifReader::Indexer {
     std::string scratch_; // decoded base64, reused from value to value
     bool recordSeen_ = false;
     bool inRecord_ = false;
+    bool inTrailer_ = false; // inside ldapsearch's "search:" result record
     struct SeenLine {
         std::string type;
         std::string cls; // the value of an objectClass line
@@ -348,6 +374,8 @@ std::optional<LdifReader> LdifReader::Open(const std::string& path, const LdifOp
                                            std::string& error) {
     std::string reason;
     std::optional<std::string> bytes = ReadRegularFile(path, reason);
+    if (bytes && IsGzip(*bytes))
+        bytes = Inflate(*bytes, reason);
     if (!bytes) {
         error = path + ": " + reason;
         return std::nullopt;

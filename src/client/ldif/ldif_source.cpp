@@ -141,12 +141,7 @@ LdifSource::LdifSource(std::string path, LdifReader reader, entries::SubschemaTe
                        entries::NameMapper names, std::vector<size_t> tops)
     : path_(std::move(path)), reader_(std::move(reader)), texts_(std::move(texts)),
       schema_(entries::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
-      tops_(std::move(tops)) {
-    const std::vector<FirstUse>& uses = reader_.FirstUses();
-    keepsAll_ = std::all_of(uses.begin(), uses.end(), [&](const FirstUse& use) {
-        return use.kind != FirstUse::Kind::AttributeType || view_.Keeps(use.name);
-    });
-}
+      tops_(std::move(tops)) {}
 
 DSCCODE LdifSource::NamingContexts(std::vector<std::string>& contexts) {
     contexts = names_.Contexts();
@@ -172,13 +167,8 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     size_t held = 0; // the entry's own attributes; the view's additions reuse those after them
     if (wanted != nullptr) {
         read = reader_.ReadEntry(entry, *wanted, out, error, &held);
-    } else if (keepsAll_) {
-        read = reader_.ReadEntry(entry, out, error, &held);
     } else {
-        const std::function<bool(std::string_view)> kept = [this](std::string_view type) {
-            return view_.Keeps(type);
-        };
-        read = reader_.ReadEntry(entry, kept, out, error, &held);
+        read = reader_.ReadEntry(entry, out, error, &held);
     }
     if (!read)
         return kUnreadableValue;

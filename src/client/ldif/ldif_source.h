@@ -66,9 +66,6 @@ class LdifSource : public entries::EntrySource {
     entries::SubschemaTexts texts_;
     entries::LdapSchema schema_; // for searches and the server's view
     ServerView view_;
-    // Whether the view keeps every attribute type the entries use, so that a read need not
-    // ask it line by line.
-    bool keepsAll_ = false;
     entries::NameMapper names_; // for DN values in filters
     std::vector<size_t> tops_;  // the naming contexts' entries
 };

@@ -1,39 +1,11 @@
 #include "client/ldif/server_view.h"
 
-#include "client/entries/ldap_entry.h"
-
 #include <algorithm>
 #include <vector>
 
 namespace treescan::client::ldif {
 
-namespace {
-
-bool Asked(const entries::LdapAttributeType& type) {
-    for (const std::string& asked : entries::kEntryAttributes) {
-        for (const std::string& name : type.names) {
-            if (NamesEqual(asked, name))
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-ServerView::ServerView(const entries::LdapSchema& schema) : schema_(schema) {
-    for (const entries::LdapAttributeType& type : schema.attributeTypes) {
-        if (!type.operational || Asked(type))
-            continue;
-        for (const std::string& name : type.names)
-            dropped_.insert(name);
-        dropped_.insert(type.oid);
-    }
-}
-
-bool ServerView::Keeps(std::string_view type) const {
-    return !dropped_.contains(type);
-}
+ServerView::ServerView(const entries::LdapSchema& schema) : schema_(schema) {}
 
 bool ServerView::IsSubclass(const ClassDef& cls, const ClassDef& of) const {
     std::vector<const ClassDef*> pending{&cls};

@@ -1,8 +1,7 @@
-// An export's entries as a read of the server gives them (the LDAP source asks for all user
-// attributes and the operational ones in entries::kEntryAttributes): operational attributes the
-// client does not ask for (entryUUID, entryCSN, creatorsName...) are left out, and those the
-// server computes are added as slapd computes them: entryDN, hasSubordinates, and
-// structuralObjectClass when the export does not hold it.
+// An export's entries as a read of the server gives them (the LDAP source asks for every
+// attribute, entries::kEntryAttributes): every attribute of the record is kept, and those the
+// server computes are added as slapd computes them when the export does not hold them:
+// entryDN, hasSubordinates and structuralObjectClass.
 #pragma once
 
 #include "client/directory/directory_types.h"
@@ -13,7 +12,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace treescan::client::ldif {
 
@@ -21,9 +19,7 @@ class ServerView {
   public:
     explicit ServerView(const entries::LdapSchema& schema);
 
-    // Whether a read keeps attributes of type (a description without options).
-    bool Keeps(std::string_view type) const;
-    // Adds what the server computes to the first held attributes of entry, read with Keeps,
+    // Adds what the server computes to the first held attributes of entry (the record's own),
     // and cuts the attributes after them, whose storage the additions reuse; dn as the server
     // spells it. With wanted, only the attributes whose type it accepts.
     void Complete(std::string_view dn, bool hasChildren, entries::Entry& entry, size_t held,
@@ -41,7 +37,6 @@ class ServerView {
     bool IsSubclass(const ClassDef& cls, const ClassDef& of) const;
 
     const entries::LdapSchema& schema_;
-    std::unordered_set<std::string, NameKeyHash, NameKeyEqual> dropped_; // names and OIDs
     // The structural class of lists of classes, by their values; the key being looked up.
     mutable entries::KeptAnswers<std::string> structuralOf_{kKeptClassLists};
     mutable std::string classesKey_;

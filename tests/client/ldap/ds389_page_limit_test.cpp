@@ -68,7 +68,8 @@ TEST(Ds389PageLimit, AContainerOverTheLimitOfEachPageIsListedWhole) {
         Output("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader + " -E pr=500/noprompt 1.1 2>&1");
     ASSERT_NE(cut.find("Size limit exceeded"), std::string::npos) << cut.substr(0, 300);
     const std::string listed =
-        Output("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader + " -E pr=99/noprompt 1.1");
+        Output("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader +
+               " -E pr=99/noprompt '(|(objectClass=*)(objectClass=ldapSubEntry))' 1.1");
     size_t expected = 0;
     for (size_t at = listed.find("dn: "); at != std::string::npos; at = listed.find("dn: ", at + 1))
         ++expected;

@@ -77,6 +77,11 @@ World TwoServers(const std::filesystem::path& scratch) {
     const std::filesystem::path referral = scratch / "referral.ldif";
     std::ofstream(referral) << "dn: ou=Remote,dc=example,dc=com\n"
                                "modifyTimestamp: 20240102030405Z\n"
+                               "createTimestamp: 20240102030405Z\n"
+                               "creatorsName: cn=admin,dc=example,dc=com\n"
+                               "modifiersName: cn=admin,dc=example,dc=com\n"
+                               "entryUUID: 7d4fb1e2-3c5a-5e0b-9a61-2f8e0c4d9b17\n"
+                               "entryCSN: 20240102030405.000000Z#000000#000#000000\n"
                                "objectClass: referral\nobjectClass: extensibleObject\n"
                                "ou: Remote\nref: "
                             << world.servers.front()->Uri() << "/ou=Remote,dc=example,dc=com\n";

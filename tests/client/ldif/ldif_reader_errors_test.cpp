@@ -58,6 +58,11 @@ const ErrorCase kErrors[] = {
     {{"version_after_a_record"},
      "dn: cn=a\ncn: a\n\nversion: 1\ndn: cn=b\ncn: b\n",
      "4:1: a record must start with a \"dn:\" line"},
+    // ldapsearch's result record of a search that did not end well: the export lacks entries.
+    {{"failed_search_result"},
+     "dn: cn=a\ncn: a\n\n# search result\nsearch: 2\nresult: 4 Size limit exceeded\n",
+     "6:9: the export's search ended with \"result: 4 Size limit exceeded\": it lacks entries; "
+     "export again without the limit"},
     {{"changetype"},
      "dn: cn=a\nchangetype: add\ncn: a\n",
      "2:1: change records are not supported (\"changetype:\"); the file must hold entries only"},

@@ -105,6 +105,17 @@ TEST(LdifReaderText, CommentsAndEmptyLinesSeparateNothingButRecords) {
     EXPECT_THAT(EntryLines(reader, 0), ElementsAre("cn: a"));
 }
 
+// ldapsearch's own lines around the entries: its comments and the result record after them.
+TEST(LdifReaderText, LdapsearchResultRecordAndCommentsAreNoEntries) {
+    LdifFiles files;
+    LdifReader reader = Accepted(
+        files, "# extended LDIF\n#\n# LDAPv3\n# base <dc=x> with scope subtree\nversion: 1\n\n"
+               "# x\ndn: dc=x\ndc: x\n\n# refldap://other/dc=y??sub\n\n# search result\n"
+               "search: 2\nresult: 0 Success\n\n# numResponses: 2\n# numEntries: 1\n");
+    EXPECT_THAT(Dns(reader, reader.Tops()), ElementsAre("dc=x"));
+    EXPECT_THAT(EntryLines(reader, 0), ElementsAre("dc: x"));
+}
+
 TEST(LdifReaderText, ValuesKeepTheirBlanksAndColons) {
     LdifFiles files;
     LdifReader reader = Accepted(files, "dn: cn=a\ndescription:   a: b  \nseeAlso:cn=b\n");

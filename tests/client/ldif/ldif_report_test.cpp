@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,6 +140,13 @@ TEST_P(ExportReportTest, ExportReportsAsTheServer) {
     const std::string exportText = ReadFile(exported.exportPath);
     ASSERT_THAT(exportText, ::testing::HasSubstr("entryCSN:"));
     EXPECT_EQ(ReportOf(exported.exportPath, row.keys), fromServer) << "the slapcat export";
+    // Compressed, under a name that says nothing: recognised by what it inflates to.
+    const std::string gzipped = exported.dir + "/export.gz";
+    if (!fs::exists(gzipped)) {
+        const std::string gzip = "gzip -c '" + exported.exportPath + "' >'" + gzipped + "'";
+        ASSERT_EQ(std::system(gzip.c_str()), 0);
+    }
+    EXPECT_EQ(ReportOf(gzipped, row.keys), fromServer) << "the export through gzip";
     if (row.fixtureAsExport) {
         const fs::path fixture = kLdapFixtures / row.fixtures.front();
         EXPECT_EQ(ReportOf(fixture.string(), row.keys), fromServer) << "the fixture file";

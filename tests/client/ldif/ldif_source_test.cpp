@@ -94,19 +94,22 @@ TEST(LdifSource, TheTopsAreTheNamingContextsAndChildrenMayComeFirst) {
     EXPECT_EQ(source->ReadEntry("cn=Nobody,dc=example,dc=com", entry), ERR_NO_SUCH_ENTRY);
 }
 
-// An entry as slapd serves it to the client's read: the operational attributes the client does
-// not ask for are left out; entryDN, hasSubordinates and a missing structuralObjectClass are
+// An entry as slapd serves it to the client's read of every attribute: the record's own,
+// operational ones included; entryDN, hasSubordinates and a missing structuralObjectClass are
 // made.
 TEST(LdifSource, EntriesReadAsTheServerGivesThem) {
     std::unique_ptr<LdifSource> source = Opened(kFixtures + "export.ldif");
     client::entries::Entry entry;
     ASSERT_EQ(source->ReadEntry("cn=Bob Smith,ou=People,dc=example,dc=com", entry), 0);
-    EXPECT_THAT(Lines(entry),
-                ElementsAre("objectClass: inetOrgPerson", "cn: Bob Smith", "sn: Smith",
-                            "telephoneNumber: +1 555 0100", "structuralObjectClass: inetOrgPerson",
-                            "modifyTimestamp: 20240101120000Z",
-                            "entryDN: cn=Bob Smith,ou=People,dc=example,dc=com",
-                            "hasSubordinates: FALSE"));
+    EXPECT_THAT(
+        Lines(entry),
+        ElementsAre("objectClass: inetOrgPerson", "cn: Bob Smith", "sn: Smith",
+                    "telephoneNumber: +1 555 0100", "structuralObjectClass: inetOrgPerson",
+                    "entryUUID: 7f1c2a4e-939b-1041-8f70-c16d822b6ac7",
+                    "creatorsName: cn=admin,dc=example,dc=com", "createTimestamp: 20240101120000Z",
+                    "entryCSN: 20240101120000.000000Z#000000#000#000000",
+                    "modifiersName: cn=admin,dc=example,dc=com", "modifyTimestamp: 20240101120000Z",
+                    "entryDN: cn=Bob Smith,ou=People,dc=example,dc=com", "hasSubordinates: FALSE"));
     ASSERT_EQ(source->ReadEntry("dc=example,dc=com", entry), 0);
     EXPECT_THAT(Lines(entry),
                 ElementsAre("objectClass: dcObject", "objectClass: organization", "dc: example",
