@@ -118,6 +118,12 @@ class LdifReader::Indexer {
                     return false;
                 continue;
             }
+            if (inReferral_) {
+                if (!NamesEqual(parts->description, "ref"))
+                    return Fail(0, "a referral record holds only \"ref:\" lines", error);
+                reader_.referrals_.emplace_back(parts->value);
+                continue;
+            }
             if (!(inRecord_ ? AddLine(*parts, known, error) : StartRecord(*parts, error)))
                 return false;
         }
@@ -148,6 +154,11 @@ class LdifReader::Indexer {
         }
         if (NamesEqual(parts.description, "search")) {
             inTrailer_ = true; // ldapsearch's result record: "search: N", "result: 0 Success"
+            return true;
+        }
+        if (NamesEqual(parts.description, "ref")) {
+            inReferral_ = true; // ldbsearch's "# Referral" record: where a search went on
+            reader_.referrals_.emplace_back(parts.value);
             return true;
         }
         if (!NamesEqual(parts.description, "dn"))
@@ -182,13 +193,10 @@ class LdifReader::Indexer {
         if (parentStart != std::string::npos)
             entry.parentStart = static_cast<uint32_t>(parentStart);
         auto [at, added] = reader_.byDn_.emplace(entry.normalized, reader_.entries_.size() - 1);
-        if (!added) {
-            const uint32_t firstLine = reader_.entries_[at->second].dnLine;
-            return Fail(0,
-                        "duplicate dn " + Quoted(dn) + " (first at line " +
-                            std::to_string(firstLine) + ")",
-                        error);
-        }
+        // A DN given before: an export of several searches holds the entries they share (the
+        // subschema entry, in the Schema partition and asked for) more than once. The record is
+        // compared with the first when it ends: the same bytes are dropped, others refused.
+        duplicateOf_ = added ? kNoEntry : at->second;
         inRecord_ = true;
         linesInRecord_ = 0;
         subschemaClass_ = false;
@@ -279,10 +287,26 @@ class LdifReader::Indexer {
 
     bool EndRecord(std::string& error) {
         inTrailer_ = false;
+        inReferral_ = false;
         if (!inRecord_)
             return true;
         inRecord_ = false;
         const EntryIndex& entry = reader_.entries_.back();
+        if (duplicateOf_ != kNoEntry) {
+            const EntryIndex& first = reader_.entries_[duplicateOf_];
+            const std::string_view file = *reader_.file_;
+            if (file.substr(first.bodyBegin, first.bodyEnd - first.bodyBegin) !=
+                file.substr(entry.bodyBegin, entry.bodyEnd - entry.bodyBegin)) {
+                error =
+                    reader_.Message({entry.dnLine, 1},
+                                    "duplicate dn " + Quoted(entry.dn) + " (first at line " +
+                                        std::to_string(first.dnLine) + ") with other attributes");
+                return false;
+            }
+            reader_.entries_.pop_back();
+            duplicateOf_ = kNoEntry;
+            return true;
+        }
         if (entry.bodyBegin == entry.bodyEnd && !options_.bareEntries) {
             error = reader_.Message({entry.dnLine, 1},
                                     "the entry " + Quoted(entry.dn) + " has no attributes");
@@ -356,7 +380,10 @@ class LdifReader::Indexer {
     std::string scratch_; // decoded base64, reused from value to value
     bool recordSeen_ = false;
     bool inRecord_ = false;
-    bool inTrailer_ = false; // inside ldapsearch's "search:" result record
+    bool inTrailer_ = false;  // inside ldapsearch's "search:" result record
+    bool inReferral_ = false; // inside ldbsearch's "ref:" record
+    static constexpr size_t kNoEntry = SIZE_MAX;
+    size_t duplicateOf_ = kNoEntry; // the entry the record being read gives again
     struct SeenLine {
         std::string type;
         std::string cls; // the value of an objectClass line

@@ -89,6 +89,9 @@ class LdifReader {
     // (an objectClass value) that the entries use, each once (ASCII case ignored), at its first
     // use, in file order. The subschema entry's are left out, and so are URL values.
     const std::vector<FirstUse>& FirstUses() const { return firstUses_; }
+    // The URLs of the export's referral records (ldbsearch writes a "ref:" record where a
+    // search met another partition), which hold no entry, in file order.
+    const std::vector<std::string>& Referrals() const { return referrals_; }
 
     // The entry with its attributes (the lines of one description gathered in file order,
     // descriptions compared ignoring case) and their values as bytes. False with error
@@ -154,6 +157,7 @@ class LdifReader {
     std::optional<size_t> subschema_;
     bool urlValues_ = false;
     std::vector<FirstUse> firstUses_;
+    std::vector<std::string> referrals_;
     // The names in firstUses_, per kind, with the entry of their first use.
     std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedTypes_;
     std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedClasses_;

@@ -1,6 +1,7 @@
 #include "client/ldif/ldif_source.h"
 
 #include "client/ldif/entry_filter.h"
+#include "client/ldif/export_partitions.h"
 #include "client/ldif/ldif_syntax.h"
 #include "client/ldif/schema_files.h"
 #include "client/ldif/schema_source.h"
@@ -122,11 +123,26 @@ std::unique_ptr<LdifSource> LdifSource::Open(const std::string& path, const Ldif
         tops.push_back(top);
         contexts.emplace_back(reader->Dn(top));
     }
+    // An Active Directory export holds its partitions one under another; each is a naming
+    // context of its own, as the server lists them.
+    std::vector<size_t> nested = NestedPartitionRoots(*reader);
+    for (size_t root : nested) {
+        tops.push_back(root);
+        contexts.emplace_back(reader->Dn(root));
+    }
     std::optional<entries::NameMapper> names = entries::NameMapper::Create(contexts, error);
     if (!names)
         return nullptr;
     std::unique_ptr<LdifSource> source(new LdifSource(path, std::move(*reader), std::move(*texts),
                                                       std::move(*names), std::move(tops)));
+    source->nestedRoots_ = std::move(nested);
+    // A referral record names entries the export went past: lacking, unless it holds them.
+    for (const std::string& url : source->reader_.Referrals()) {
+        std::optional<std::string> dn = UrlDn(url);
+        if (!dn || !source->reader_.Find(*dn))
+            source->Omissions().Record(dn ? *dn : url,
+                                       "a referral of the export: its entries are not in it", 0);
+    }
     if (!options.unknownAttributes) {
         if (std::optional<std::string> unknown =
                 UnknownUse(source->reader_, source->schema_.schema, path)) {
@@ -190,7 +206,8 @@ DSCCODE LdifSource::ChildrenOf(const std::string& dn, std::vector<size_t>& child
         return ERR_NO_SUCH_ENTRY;
     children.clear();
     for (size_t child : reader_.Children(*found)) {
-        if (child != reader_.SubschemaEntry())
+        if (child != reader_.SubschemaEntry() &&
+            std::find(nestedRoots_.begin(), nestedRoots_.end(), child) == nestedRoots_.end())
             children.push_back(child);
     }
     return 0;

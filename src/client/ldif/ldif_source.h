@@ -66,8 +66,9 @@ class LdifSource : public entries::EntrySource {
     entries::SubschemaTexts texts_;
     entries::LdapSchema schema_; // for searches and the server's view
     ServerView view_;
-    entries::NameMapper names_; // for DN values in filters
-    std::vector<size_t> tops_;  // the naming contexts' entries
+    entries::NameMapper names_;       // for DN values in filters
+    std::vector<size_t> tops_;        // the naming contexts' entries
+    std::vector<size_t> nestedRoots_; // those under another entry (AD's partitions), not its child
 };
 
 } // namespace treescan::client::ldif

@@ -69,12 +69,17 @@ const ErrorCase kErrors[] = {
     {{"control"},
      "dn: cn=a\ncontrol: 1.2.840.113556.1.4.805 true\nchangetype: delete\n",
      "2:1: change records are not supported (\"control:\"); the file must hold entries only"},
+    // An entry given again with the same lines is taken once (ldif_reader_test); with others
+    // it is refused.
     {{"duplicate_dn_other_spelling"},
-     "dn: cn=a,dc=x\ncn: a\n\ndn: CN=A, DC=x\ncn: a\n",
-     "4:1: duplicate dn \"CN=A, DC=x\" (first at line 1)"},
+     "dn: cn=a,dc=x\ncn: a\n\ndn: CN=A, DC=x\ncn: b\n",
+     "4:1: duplicate dn \"CN=A, DC=x\" (first at line 1) with other attributes"},
     {{"duplicate_dn_escaped"},
-     "dn: cn=a\\2Cb,dc=x\ncn: a\n\ndn: cn=a\\,b,dc=x\ncn: a\n",
-     "4:1: duplicate dn \"cn=a\\,b,dc=x\" (first at line 1)"},
+     "dn: cn=a\\2Cb,dc=x\ncn: a\n\ndn: cn=a\\,b,dc=x\ncn: a\ncn: c\n",
+     "4:1: duplicate dn \"cn=a\\,b,dc=x\" (first at line 1) with other attributes"},
+    {{"referral_record_with_other_lines"},
+     "dn: dc=x\ndc: x\n\n# Referral\nref: ldap:///cn=y,dc=x\ncn: y\n",
+     "6:1: a referral record holds only \"ref:\" lines"},
     {{"not_a_dn"}, "dn: cn\ncn: a\n", "1:5: \"cn\" is not a DN"},
     // Base64 of "a\nb": the message shows the line end, and stays one line.
     {{"not_a_dn_with_line_end"}, "dn:: YQpi\ncn: a\n", "1:6: \"a\\x0Ab\" is not a DN"},

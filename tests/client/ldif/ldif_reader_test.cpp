@@ -116,6 +116,19 @@ TEST(LdifReaderText, LdapsearchResultRecordAndCommentsAreNoEntries) {
     EXPECT_THAT(EntryLines(reader, 0), ElementsAre("dc: x"));
 }
 
+// ldbsearch's referral records hold no entry: their URLs are kept; an entry that two searches
+// of one export both gave (the subschema entry) is taken once when its lines are the same.
+TEST(LdifReaderText, ReferralRecordsAndEntriesGivenTwiceWithTheSameLinesAreNoNewEntries) {
+    LdifFiles files;
+    LdifReader reader = Accepted(
+        files, "# record 1\ndn: dc=x\ndc: x\n\n# record 2\ndn: cn=aggregate,dc=x\ncn: aggregate\n"
+               "\n# Referral\nref: ldap:///CN=Configuration,dc=x??base\n\n# returned 3 records\n"
+               "# 2 entries\n# 1 referrals\n\ndn: CN=Aggregate,DC=x\ncn: aggregate\n");
+    EXPECT_EQ(reader.Size(), 2u);
+    EXPECT_THAT(Dns(reader, reader.Tops()), ElementsAre("dc=x"));
+    EXPECT_THAT(reader.Referrals(), ElementsAre("ldap:///CN=Configuration,dc=x??base"));
+}
+
 TEST(LdifReaderText, ValuesKeepTheirBlanksAndColons) {
     LdifFiles files;
     LdifReader reader = Accepted(files, "dn: cn=a\ndescription:   a: b  \nseeAlso:cn=b\n");

@@ -119,6 +119,36 @@ TEST(LdifSource, EntriesReadAsTheServerGivesThem) {
     EXPECT_THAT(Lines(entry), ::testing::Contains("structuralObjectClass: organizationalPerson"));
 }
 
+// An Active Directory export holds its partitions one under another: the crossRef objects name
+// each partition's root, which is a naming context of its own and not its parent's child, as
+// the server lists them; a referral record whose entries the export lacks is an omission.
+TEST(LdifSource, ActiveDirectoryPartitionsAreNamingContextsOfTheirOwn) {
+    LdifFiles files;
+    const std::string text =
+        "dn: DC=x\nobjectClass: domain\ndc: x\n\n"
+        "dn: CN=Users,DC=x\nobjectClass: container\ncn: Users\n\n"
+        "dn: CN=Configuration,DC=x\nobjectClass: configuration\ncn: Configuration\n\n"
+        "dn: CN=Partitions,CN=Configuration,DC=x\nobjectClass: crossRefContainer\n"
+        "cn: Partitions\n\n"
+        "dn: CN=X,CN=Partitions,CN=Configuration,DC=x\nobjectClass: crossRef\ncn: X\n"
+        "nCName: DC=x\n\n"
+        "dn: CN=Enterprise Configuration,CN=Partitions,CN=Configuration,DC=x\n"
+        "objectClass: crossRef\ncn: Enterprise Configuration\nnCName: CN=Configuration,DC=x\n\n"
+        "# Referral\nref: ldap:///CN=Configuration,DC=x??base\n\n"
+        "# Referral\nref: ldap:///DC=DomainDnsZones,DC=x??base\n";
+    std::unique_ptr<LdifSource> source =
+        Opened(files.Write("ad.txt", text), nullptr, LdifOptions{false, true});
+    std::vector<std::string> contexts;
+    ASSERT_EQ(source->NamingContexts(contexts), 0);
+    EXPECT_THAT(contexts, UnorderedElementsAre("DC=x", "CN=Configuration,DC=x"));
+    EXPECT_THAT(Children(*source, "DC=x"), ElementsAre("CN=Users,DC=x"));
+    EXPECT_THAT(Children(*source, "CN=Configuration,DC=x"),
+                ElementsAre("CN=Partitions,CN=Configuration,DC=x"));
+    // The referral to the configuration is held by the export; the one to the DNS zones is not.
+    ASSERT_EQ(source->Omissions().All().size(), 1u);
+    EXPECT_EQ(source->Omissions().All().front().place, "DC=DomainDnsZones,DC=x");
+}
+
 TEST(LdifSource, ListingsComeInPagesOfAFixedSize) {
     LdifFiles files;
     std::string text = "dn: o=big\nobjectClass: organization\no: big\n";
