@@ -14,8 +14,9 @@ constexpr int CLASS_ITEM_LISTS = 5; // super, containment, naming, mandatory, op
 constexpr int MANDATORY_LIST = 3;
 constexpr int OPTIONAL_LIST = 4;
 
-// Class names and items are taken into one buffer with room to spare over a schema name.
-constexpr size_t CLASS_ITEM_BYTES = 67;
+// Class names and items are taken into one buffer with room for the longest name the client
+// hands out.
+constexpr size_t CLASS_ITEM_BYTES = MAX_LONG_SCHEMA_NAME_CHARS + 1;
 
 bool IsAttributeList(int list) {
     return list == MANDATORY_LIST || list == OPTIONAL_LIST;
@@ -57,7 +58,7 @@ int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syn
         uint32_t totalAttr = 0;
         DSGetAttrCount(context, outBuf, &totalAttr);
         for (uint32_t i = 0; i < totalAttr; ++i) {
-            char definedName[MAX_SCHEMA_NAME_CHARS + 1] = "";
+            char definedName[MAX_LONG_SCHEMA_NAME_CHARS + 1] = "";
             int16_t defCode = DSGetAttrDef(context, outBuf, definedName, &attrInfo);
             if (defCode < 0) {
                 ConsolePrintf("\nGetSyntaxID: Error in DSGetAttrDef. (%d)", defCode);
