@@ -30,6 +30,10 @@ struct SearchRequest {
     // request, without the whole try that would end at the size limit.
     bool paged = false;
     int pageSize = 0; // entries per page; 0 for the session's
+    // Active Directory's SD flags control, asking for the owner, the group and the DACL of
+    // nTSecurityDescriptor (not the SACL), which an identity without the right to the SACL
+    // then still gets.
+    bool securityDescriptorFlags = false;
 };
 
 // What one page brought. References are the continuation references of the search (parts of
@@ -100,7 +104,7 @@ class SearchCursor {
     int pageSize_;
     std::chrono::seconds timeout_;
     std::string cookie_;                      // the server's position after the last page
-    std::unordered_set<std::string> cookies_; // every cookie the server gave
+    std::unordered_set<std::string> cookies_; // every cookie given, with the DN its page began
     bool done_ = false;
     bool whole_;       // asking for everything at once, at most one page, before paging
     SentRequest sent_; // declared after ld_, so abandoned while the handle is open

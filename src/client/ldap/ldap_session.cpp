@@ -297,7 +297,7 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     if (!ReadBase(Search({"",
                           SearchScope::kBase,
                           "(objectClass=*)",
-                          {"namingContexts", "subschemaSubentry"}}),
+                          {"namingContexts", "subschemaSubentry", "schemaNamingContext"}}),
                   page, error))
         return false;
     dse = RootDse();
@@ -307,6 +307,9 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     std::vector<std::string> subschema = Values(page.entries.front(), "subschemaSubentry");
     if (!subschema.empty())
         dse.subschemaSubentry = subschema.front();
+    std::vector<std::string> schemaContext = Values(page.entries.front(), "schemaNamingContext");
+    if (!schemaContext.empty())
+        dse.schemaNamingContext = schemaContext.front();
     return true;
 }
 

@@ -62,8 +62,12 @@ const char* StopCause(int code) {
 // read or a count it is a failure.
 class QueueCursor final : public entries::EntryCursor {
   public:
-    QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops)
-        : source_(source), queue_(std::move(queue)), recordStops_(recordStops) {
+    // askByName: the entries served get the attributes returned only by name
+    // (LdapSource::AddByNameOnly).
+    QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops,
+                bool askByName)
+        : source_(source), queue_(std::move(queue)), recordStops_(recordStops),
+          askByName_(askByName && !source.ByNameOnly().empty()) {
         for (const LdapSource::Pending& pending : queue_)
             guard_.FirstVisit(pending.session->Url(), pending.request.base);
     }
@@ -122,8 +126,11 @@ class QueueCursor final : public entries::EntryCursor {
     // The entries not served before into page.
     void Serve(std::vector<entries::Entry>& entries, std::vector<entries::Entry>& page) {
         for (entries::Entry& entry : entries) {
-            if (served_.insert(entry.dn).second)
-                page.push_back(std::move(entry));
+            if (!served_.insert(entry.dn).second)
+                continue;
+            page.push_back(std::move(entry));
+            if (askByName_)
+                source_.AddByNameOnly(page.back(), *pending_.session);
         }
         source_.NoteReferrals(page);
     }
@@ -199,6 +206,7 @@ class QueueCursor final : public entries::EntryCursor {
     LdapSource& source_;
     std::deque<LdapSource::Pending> queue_;
     const bool recordStops_;
+    const bool askByName_;
     LdapSource::Pending pending_; // the search being read
     std::optional<SearchCursor> current_;
     std::unordered_set<std::string> served_; // DNs the search of pending_ served
@@ -241,6 +249,7 @@ std::unique_ptr<LdapSource> LdapSource::Open(SessionSettings settings, std::stri
         error = failed.message;
         return nullptr;
     }
+    source->ReadByNameOnly(dse.schemaNamingContext);
     source->serverContexts_ = dse.namingContexts;
     if (source->url_.base.empty())
         source->contexts_ = std::move(dse.namingContexts);
@@ -252,6 +261,60 @@ std::unique_ptr<LdapSource> LdapSource::Open(SessionSettings settings, std::stri
         return nullptr;
     }
     return source;
+}
+
+void LdapSource::ReadByNameOnly(const std::string& schemaContext) {
+    if (schemaContext.empty())
+        return;
+    byNameOnly_ = {"nTSecurityDescriptor"};
+    // systemFlags bit 4: FLAG_ATTR_IS_CONSTRUCTED.
+    Pending pending{&session_,
+                    {schemaContext,
+                     SearchScope::kSubtree,
+                     "(&(objectClass=attributeSchema)(systemFlags:1.2.840.113556.1.4.803:=4))",
+                     {"lDAPDisplayName"}}};
+    QueueCursor cursor(*this, {std::move(pending)}, false, false);
+    std::vector<entries::Entry> page;
+    for (bool done = false; !done;) {
+        if (DSCCODE code = cursor.Next(page, done)) {
+            Omissions().Record(schemaContext,
+                               "constructed attributes not known, so not asked for (" +
+                                   std::to_string(code) + ")",
+                               0);
+            return;
+        }
+        for (const entries::Entry& entry : page) {
+            const entries::EntryAttribute* name = entries::FindAttribute(entry, "lDAPDisplayName");
+            if (!name || name->values.empty())
+                continue;
+            // Those every listing asks for come anyway.
+            const std::string& asked = name->values.front();
+            if (std::none_of(entries::kEntryAttributes.begin(), entries::kEntryAttributes.end(),
+                             [&](const std::string& listed) { return NamesEqual(listed, asked); }))
+                byNameOnly_.push_back(asked);
+        }
+    }
+}
+
+void LdapSource::AddByNameOnly(entries::Entry& entry, const Session& session) {
+    SearchRequest request{entry.dn, SearchScope::kBase, "(objectClass=*)", byNameOnly_};
+    request.securityDescriptorFlags = true;
+    SearchCursor cursor = session.Search(std::move(request));
+    SearchPage page;
+    LdapError error;
+    if (cursor.Next(page, error) == SearchStep::kFailed) {
+        Omissions().Record(entry.dn,
+                           "attributes returned only by name not read (" +
+                               std::string(ldap_err2string(error.code)) + ")",
+                           0);
+        return;
+    }
+    if (page.entries.empty())
+        return;
+    for (entries::EntryAttribute& attribute : page.entries.front().attributes) {
+        if (!entries::FindAttribute(entry, attribute.description))
+            entry.attributes.push_back(std::move(attribute));
+    }
 }
 
 DSCCODE LdapSource::NamingContexts(std::vector<std::string>& contexts) {
@@ -267,7 +330,7 @@ DSCCODE LdapSource::Schema(entries::SubschemaTexts& texts) {
 DSCCODE LdapSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
     Pending pending{&session_,
                     {dn, SearchScope::kBase, "(objectClass=*)", entries::kEntryAttributes}};
-    QueueCursor cursor(*this, {pending}, false);
+    QueueCursor cursor(*this, {pending}, false, true);
     std::vector<entries::Entry> page;
     bool done = false;
     if (DSCCODE code = cursor.Next(page, done))
@@ -304,7 +367,7 @@ DSCCODE LdapSource::ListChildren(const std::string& dn,
     std::deque<Pending> queue;
     if (pending.session)
         queue.push_back(std::move(pending));
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true);
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true, true);
     return 0;
 }
 
@@ -318,7 +381,7 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
         return 0;
     if (DSCCODE code = CountingSession(*pending.session, pending.session))
         return code;
-    QueueCursor cursor(*this, {std::move(pending)}, false);
+    QueueCursor cursor(*this, {std::move(pending)}, false, false);
     std::vector<entries::Entry> page;
     for (bool done = false; !done;) {
         if (DSCCODE code = cursor.Next(page, done))
@@ -370,7 +433,7 @@ DSCCODE LdapSource::Search(const std::string& base, uint32_t scope, const Filter
             add(context,
                 scope == DS_SEARCH_SUBORDINATES ? SearchScope::kBase : SearchScope::kSubtree);
     }
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true);
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true, true);
     return 0;
 }
 

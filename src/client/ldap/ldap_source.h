@@ -63,6 +63,14 @@ class LdapSource final : public entries::EntrySource {
     bool OwnContext(const std::string& url, const SearchRequest& request, Pending& next) const;
     // Whether url may be followed (FollowReferral, referral_target.h).
     bool OnThisHost(const std::string& url) const;
+    // The attributes Active Directory returns only when asked for by name (nTSecurityDescriptor
+    // and the constructed ones its schema marks: createTimeStamp, canonicalName, ...); empty
+    // for other servers.
+    const std::vector<std::string>& ByNameOnly() const { return byNameOnly_; }
+    // Adds to entry, which came over session, those of them the server holds for it: one read
+    // of the entry, since some (tokenGroups) fail any search but one of a single entry. A read
+    // that fails is recorded in the omissions.
+    void AddByNameOnly(entries::Entry& entry, const Session& session);
     // Notes the referral objects among entries, whose subtrees lie on other servers.
     void NoteReferrals(const std::vector<entries::Entry>& entries);
     // Opens a session of this source again after its connection was lost (Session::Reopen);
@@ -73,6 +81,9 @@ class LdapSource final : public entries::EntrySource {
     LdapSource(SessionSettings settings, LdapUrl url, Session session)
         : settings_(std::move(settings)), url_(std::move(url)), session_(std::move(session)) {}
 
+    // Reads ByNameOnly's names from Active Directory's schema entries under schemaContext; none
+    // when it is empty (another server).
+    void ReadByNameOnly(const std::string& schemaContext);
     // Where the children of dn are read: on this server, or where the referral object at dn
     // points.
     DSCCODE ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
@@ -90,6 +101,7 @@ class LdapSource final : public entries::EntrySource {
     std::vector<std::string> contexts_;
     std::vector<std::string> serverContexts_; // the root DSE's namingContexts
     entries::SubschemaTexts schema_;
+    std::vector<std::string> byNameOnly_;
     std::optional<entries::NameMapper> names_;
     std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
     std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
