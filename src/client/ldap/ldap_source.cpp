@@ -371,7 +371,56 @@ DSCCODE LdapSource::ListChildren(const std::string& dn,
     return 0;
 }
 
+std::optional<uint32_t> LdapSource::TalliedChildren(const std::string& dn) {
+    std::optional<entries::DnParts> parts = entries::ParseDn(dn);
+    std::optional<std::string> key = entries::DnKey(dn);
+    if (childrenTold_ || !parts || !key || referralOf_.contains(*key))
+        return std::nullopt;
+    // The naming context of dn: the longest of the server's that holds it.
+    std::string context;
+    size_t contextDepth = 0;
+    for (const std::string& held : serverContexts_) {
+        std::optional<entries::DnParts> heldParts = entries::ParseDn(held);
+        if (heldParts && heldParts->size() >= contextDepth &&
+            WithinRequest(dn, {held, SearchScope::kSubtree, "(objectClass=*)", {}}))
+            std::tie(context, contextDepth) = std::make_pair(held, heldParts->size());
+    }
+    if (std::optional<uint32_t> known = tally_.ChildrenOf(dn, context))
+        return known;
+    std::string base = dn;
+    if (parts->size() > contextDepth) {
+        std::optional<std::string> parent =
+            entries::FormatDn(entries::DnParts(parts->begin() + 1, parts->end()));
+        std::optional<std::string> parentKey = parent ? entries::DnKey(*parent) : std::nullopt;
+        if (!parentKey || referralOf_.contains(*parentKey))
+            return std::nullopt;
+        base = *parent;
+    }
+    const Session* counting = nullptr;
+    if (CountingSession(session_, counting) != 0)
+        return std::nullopt;
+    // Paged from the first page: a server that ignores the size limit (Samba) would send the
+    // whole subtree at once.
+    SearchRequest request{base, SearchScope::kSubtree, "(objectClass=*)", {"1.1"}};
+    request.paged = true;
+    QueueCursor cursor(*this, {Pending{counting, std::move(request)}}, false, false);
+    tally_.Start(base, context);
+    std::vector<entries::Entry> page;
+    for (bool done = false; !done;) {
+        if (cursor.Next(page, done) != 0)
+            return std::nullopt;
+        for (const entries::Entry& entry : page)
+            tally_.Add(entry.dn);
+    }
+    tally_.Finish();
+    return tally_.ChildrenOf(dn, context);
+}
+
 DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
+    if (std::optional<uint32_t> tallied = TalliedChildren(dn)) {
+        count = *tallied;
+        return 0;
+    }
     Pending pending;
     // "1.1" asks for no attributes: the count costs the children's DNs only.
     if (DSCCODE code = ChildrenRequest(dn, {"1.1"}, pending))
@@ -505,6 +554,8 @@ DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& reques
 
 void LdapSource::NoteReferrals(const std::vector<entries::Entry>& entries) {
     for (const entries::Entry& entry : entries) {
+        childrenTold_ = childrenTold_ || entries::FindAttribute(entry, "numSubordinates") ||
+                        entries::FindAttribute(entry, "hasSubordinates");
         const entries::EntryAttribute* ref = entries::FindAttribute(entry, "ref");
         if (!ref || ref->values.empty())
             continue;

@@ -13,6 +13,7 @@
 
 #include "client/entries/entry_source.h"
 #include "client/entries/ldap_names.h"
+#include "client/ldap/child_tally.h"
 #include "client/ldap/ldap_session.h"
 #include "client/ldap/ldap_url.h"
 
@@ -71,7 +72,8 @@ class LdapSource final : public entries::EntrySource {
     // of the entry, since some (tokenGroups) fail any search but one of a single entry. A read
     // that fails is recorded in the omissions.
     void AddByNameOnly(entries::Entry& entry, const Session& session);
-    // Notes the referral objects among entries, whose subtrees lie on other servers.
+    // Notes the referral objects among entries, whose subtrees lie on other servers, and
+    // whether the server tells how many children an entry has.
     void NoteReferrals(const std::vector<entries::Entry>& entries);
     // Opens a session of this source again after its connection was lost (Session::Reopen);
     // false when it stays down.
@@ -84,6 +86,10 @@ class LdapSource final : public entries::EntrySource {
     // Reads ByNameOnly's names from Active Directory's schema entries under schemaContext; none
     // when it is empty (another server).
     void ReadByNameOnly(const std::string& schemaContext);
+    // The children of dn from a tally (child_tally.h) when the server tells no counts: the one
+    // kept, or one of the subtree of dn's parent (of dn itself for a naming context); none when
+    // the server tells them, dn is a referral object or its parent one, or the tally fails.
+    std::optional<uint32_t> TalliedChildren(const std::string& dn);
     // Where the children of dn are read: on this server, or where the referral object at dn
     // points.
     DSCCODE ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
@@ -102,6 +108,8 @@ class LdapSource final : public entries::EntrySource {
     std::vector<std::string> serverContexts_; // the root DSE's namingContexts
     entries::SubschemaTexts schema_;
     std::vector<std::string> byNameOnly_;
+    bool childrenTold_ = false; // an entry came with numSubordinates or hasSubordinates
+    ChildTally tally_;
     std::optional<entries::NameMapper> names_;
     std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
     std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
