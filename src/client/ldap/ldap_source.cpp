@@ -4,6 +4,7 @@
 #include "client/ldap/ldap_codes.h"
 #include "client/ldap/listing_guard.h"
 #include "client/ldap/referral_target.h"
+#include "client/ldap/value_range.h"
 
 #include <ldap.h>
 
@@ -62,12 +63,11 @@ const char* StopCause(int code) {
 // read or a count it is a failure.
 class QueueCursor final : public entries::EntryCursor {
   public:
-    // askByName: the entries served get the attributes returned only by name
-    // (LdapSource::AddByNameOnly).
+    // complete: the entries served are completed (LdapSource::Complete).
     QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops,
-                bool askByName)
+                bool complete)
         : source_(source), queue_(std::move(queue)), recordStops_(recordStops),
-          askByName_(askByName && !source.ByNameOnly().empty()) {
+          complete_(complete) {
         for (const LdapSource::Pending& pending : queue_)
             guard_.FirstVisit(pending.session->Url(), pending.request.base);
     }
@@ -129,8 +129,8 @@ class QueueCursor final : public entries::EntryCursor {
             if (!served_.insert(entry.dn).second)
                 continue;
             page.push_back(std::move(entry));
-            if (askByName_)
-                source_.AddByNameOnly(page.back(), *pending_.session);
+            if (complete_)
+                source_.Complete(page.back(), *pending_.session);
         }
         source_.NoteReferrals(page);
     }
@@ -206,7 +206,7 @@ class QueueCursor final : public entries::EntryCursor {
     LdapSource& source_;
     std::deque<LdapSource::Pending> queue_;
     const bool recordStops_;
-    const bool askByName_;
+    const bool complete_;
     LdapSource::Pending pending_; // the search being read
     std::optional<SearchCursor> current_;
     std::unordered_set<std::string> served_; // DNs the search of pending_ served
@@ -292,6 +292,56 @@ void LdapSource::ReadByNameOnly(const std::string& schemaContext) {
             if (std::none_of(entries::kEntryAttributes.begin(), entries::kEntryAttributes.end(),
                              [&](const std::string& listed) { return NamesEqual(listed, asked); }))
                 byNameOnly_.push_back(asked);
+        }
+    }
+}
+
+void LdapSource::Complete(entries::Entry& entry, const Session& session) {
+    if (!byNameOnly_.empty())
+        AddByNameOnly(entry, session);
+    ReadRanges(entry, session);
+}
+
+void LdapSource::ReadRanges(entries::Entry& entry, const Session& session) {
+    for (entries::EntryAttribute& held : entry.attributes) {
+        std::optional<ValueRange> range = ParseValueRange(held.description);
+        if (!range)
+            continue;
+        held.description = range->description;
+        // Each read goes on where the one before ended, so the reads end with the values.
+        for (std::optional<uint64_t> last = range->last; last;) {
+            const uint64_t next = *last + 1;
+            SearchCursor cursor = session.Search({entry.dn,
+                                                  SearchScope::kBase,
+                                                  "(objectClass=*)",
+                                                  {RangeFrom(range->description, next)}});
+            SearchPage page;
+            LdapError error;
+            const bool failed = cursor.Next(page, error) == SearchStep::kFailed;
+            entries::EntryAttribute* more = nullptr;
+            std::optional<ValueRange> got;
+            for (size_t e = 0; e < page.entries.size() && !more; ++e) {
+                for (entries::EntryAttribute& came : page.entries[e].attributes) {
+                    got = ParseValueRange(came.description);
+                    if (got && NamesEqual(got->description, range->description)) {
+                        more = &came;
+                        break;
+                    }
+                }
+            }
+            if (failed || !more || got->first != next || more->values.empty()) {
+                Omissions().Record(entry.dn,
+                                   "values of " + range->description + " from " +
+                                       std::to_string(next) + " on not read (" +
+                                       (failed ? ldap_err2string(error.code)
+                                               : "the server gave no further range") +
+                                       ")",
+                                   0);
+                break;
+            }
+            held.values.insert(held.values.end(), std::make_move_iterator(more->values.begin()),
+                               std::make_move_iterator(more->values.end()));
+            last = got->last;
         }
     }
 }

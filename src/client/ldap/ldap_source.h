@@ -68,10 +68,11 @@ class LdapSource final : public entries::EntrySource {
     // and the constructed ones its schema marks: createTimeStamp, canonicalName, ...); empty
     // for other servers.
     const std::vector<std::string>& ByNameOnly() const { return byNameOnly_; }
-    // Adds to entry, which came over session, those of them the server holds for it: one read
-    // of the entry, since some (tokenGroups) fail any search but one of a single entry. A read
-    // that fails is recorded in the omissions.
-    void AddByNameOnly(entries::Entry& entry, const Session& session);
+    // Completes entry, which came over session: adds those of them the server holds for it
+    // (one read of the entry, since some, tokenGroups, fail any search but one of a single
+    // entry), and reads the rest of every attribute handed out in ranges (value_range.h) into
+    // it. A read that fails is recorded in the omissions.
+    void Complete(entries::Entry& entry, const Session& session);
     // Notes the referral objects among entries, whose subtrees lie on other servers, and
     // whether the server tells how many children an entry has.
     void NoteReferrals(const std::vector<entries::Entry>& entries);
@@ -86,6 +87,8 @@ class LdapSource final : public entries::EntrySource {
     // Reads ByNameOnly's names from Active Directory's schema entries under schemaContext; none
     // when it is empty (another server).
     void ReadByNameOnly(const std::string& schemaContext);
+    void AddByNameOnly(entries::Entry& entry, const Session& session);
+    void ReadRanges(entries::Entry& entry, const Session& session);
     // The children of dn from a tally (child_tally.h) when the server tells no counts: the one
     // kept, or one of the subtree of dn's parent (of dn itself for a naming context); none when
     // the server tells them, dn is a referral object or its parent one, or the tally fails.
