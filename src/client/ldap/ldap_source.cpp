@@ -353,6 +353,9 @@ void LdapSource::AddByNameOnly(entries::Entry& entry, const Session& session) {
     SearchPage page;
     LdapError error;
     if (cursor.Next(page, error) == SearchStep::kFailed) {
+        // A lost connection stops the listing itself, which records it once.
+        if (ConnectionLost(error.code))
+            return;
         Omissions().Record(entry.dn,
                            "attributes returned only by name not read (" +
                                std::string(ldap_err2string(error.code)) + ")",
