@@ -148,6 +148,10 @@ start() {
         true
     [[ -f $dir/dc/private/sam.ldb ]] || die "provisioning failed: $dir/provision.log"
     sed -i "s|^\(\s*log file\s*=\).*|\1 $dir/samba.log|" "$dir/dc/etc/smb.conf"
+    # A pid directory of its own: samba refuses to start while the pid file of the default
+    # directory names a running samba, so two servers (on two addresses) could not run at once.
+    mkdir -p "$dir/dc/run"
+    sed -i "s|^\(\s*lock directory\s*=.*\)$|\1\n\tpid directory = $dir/dc/run|" "$dir/dc/etc/smb.conf"
 
     local sam=$dir/dc/private/sam.ldb
     (

@@ -21,9 +21,14 @@ struct Filter_Cursor_T; // filter expression under construction
 constexpr uint32_t DEFAULT_MESSAGE_LEN = 4096; // the buffer size the tool always asks for
 constexpr int32_t NO_MORE_ITERATIONS =
     -1; // iteration handle before the first / after the last portion
-constexpr uint32_t MAX_SCHEMA_NAME_CHARS = 32; // attribute and class names
-constexpr uint32_t MAX_DN_CHARS = 256;         // object names and string values
-constexpr uint32_t MAX_DN_BYTES = 514;         // room the client may fill when asked for a name
+constexpr uint32_t MAX_SCHEMA_NAME_CHARS = 32; // attribute and class names of the network
+// The longest attribute or class name the client hands out (DSGetAttrDef, DSGetClassDef,
+// DSGetClassItem, DSGetAttrName), and so the room of a caller's name buffer less its terminator:
+// an LDAP directory's names may be longer than the network's (Active Directory's go up to 53
+// characters), up to the 256 of AD's lDAPDisplayName.
+constexpr uint32_t MAX_LONG_SCHEMA_NAME_CHARS = 256;
+constexpr uint32_t MAX_DN_CHARS = 256; // object names and string values
+constexpr uint32_t MAX_DN_BYTES = 514; // room the client may fill when asked for a name
 
 // Context keys and flags (DSGetContext / DSSetContext).
 constexpr int DCK_FLAGS = 1;

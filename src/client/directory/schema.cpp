@@ -51,6 +51,10 @@ ClassDef Schema::Expanded(const ClassDef& cls) const {
                 pending.push_back(def);
         }
     }
+    // An attribute one class makes mandatory and another allows (AD's cn: a MAY of top, a MUST
+    // of person) is mandatory, and listed once.
+    std::erase_if(expanded.optional,
+                  [&](const std::string& item) { return seen[3].contains(FoldName(item)); });
     return expanded;
 }
 

@@ -130,25 +130,28 @@ void EntryMapping::SortAttributes(const Entry& entry, RecordValues& values) {
 
 bool EntryMapping::BuildClasses(const RecordValues& values, EntryRecord& record) {
     const std::vector<std::string>* classes = values.classes;
-    const std::vector<std::string>* named = values.structural;
-    const std::string* structural = named && !named->empty() ? &named->front() : nullptr;
+    const std::vector<std::string>* named =
+        values.structural && !values.structural->empty() ? values.structural : nullptr;
+    const std::span<const std::string> structural =
+        named ? std::span<const std::string>(*named) : std::span<const std::string>();
     const std::span<const std::string> listed =
         classes ? std::span<const std::string>(*classes) : std::span<const std::string>();
     // Siblings mostly name the same classes: then the classes of the entry before serve.
     ClassesMade& last = lastClasses_;
-    if (!last.made || last.named != (structural != nullptr) ||
-        (structural && *structural != last.structural) ||
+    if (!last.made ||
+        !std::equal(structural.begin(), structural.end(), last.structural.begin(),
+                    last.structural.end()) ||
         !std::equal(listed.begin(), listed.end(), last.values.begin(), last.values.end())) {
         // The classes follow from these values alone: the key holds them.
-        key_.assign(structural ? "+" : "-");
-        if (structural)
-            AppendKeyPart(key_, *structural);
+        key_.clear();
+        AppendKeyPart(key_, std::to_string(structural.size()));
+        for (const std::string& value : structural)
+            AppendKeyPart(key_, value);
         for (const std::string& value : listed)
             AppendKeyPart(key_, value);
-        last.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, structural); });
+        last.classes = classesOf_.Get(key_, [&] { return ClassesOf(classes, named); });
         last.made = true;
-        last.named = structural != nullptr;
-        last.structural.assign(structural ? std::string_view(*structural) : std::string_view());
+        last.structural.assign(structural.begin(), structural.end());
         last.values.assign(listed.begin(), listed.end());
         last.containerClass = false;
         last.alias = false;
@@ -165,7 +168,7 @@ bool EntryMapping::BuildClasses(const RecordValues& values, EntryRecord& record)
 }
 
 std::vector<std::string> EntryMapping::ClassesOf(const std::vector<std::string>* classes,
-                                                 const std::string* named) {
+                                                 const std::vector<std::string>* named) {
     std::vector<std::string> values;
     if (classes) {
         for (const std::string& value : *classes) {
@@ -173,12 +176,19 @@ std::vector<std::string> EntryMapping::ClassesOf(const std::vector<std::string>*
             values.push_back(def ? def->name : value);
         }
     }
-    // The structural class: as the server names it, else the most derived structural value.
+    // The structural class: the one the server names, else the most derived structural value.
+    // Active Directory names the whole chain (top, person, organizationalPerson, user): then
+    // the most derived of those it names.
     std::string structural;
     std::vector<std::string> result;
     if (named) {
-        const ClassDef* def = schema_.FindClass(*named);
-        structural = def ? def->name : *named;
+        for (const std::string& value : *named) {
+            const ClassDef* def = schema_.FindClass(value);
+            if (structural.empty())
+                structural = def ? def->name : value;
+            else if (def && Contains(Expansion(*def).super, structural))
+                structural = def->name;
+        }
     } else {
         for (const std::string& value : values) {
             const ClassDef* def = schema_.FindClass(value);

@@ -118,9 +118,9 @@ class EntryMapping {
     void SortAttributes(const Entry& entry, RecordValues& values);
     // The record's classes; whether one of them is a container class. Sets DS_ALIAS_ENTRY.
     bool BuildClasses(const RecordValues& values, EntryRecord& record);
-    // The classes of an entry with these objectClass values and named structural class.
+    // The classes of an entry with these objectClass values and named structural classes.
     std::vector<std::string> ClassesOf(const std::vector<std::string>* classes,
-                                       const std::string* named);
+                                       const std::vector<std::string>* named);
     // The record's attributes, after SortAttributes of the same entry.
     void BuildAttributes(const Entry& entry, EntryRecord& record, OmissionLog& omissions);
     void BuildExtras(EntryRecord& record);
@@ -161,8 +161,7 @@ class EntryMapping {
     // The classes made last and the values they follow from.
     struct ClassesMade {
         bool made = false;
-        bool named = false; // a structural class named
-        std::string structural;
+        std::vector<std::string> structural; // the structural classes named
         std::vector<std::string> values;
         std::vector<std::string> classes;
         bool containerClass = false;

@@ -85,6 +85,8 @@ bool DecodeEntry(LDAP* ld, LDAPMessage* message, entries::Entry& entry) {
 // server is taken to ignore the size limit too, and the page is stopped.
 constexpr size_t kMostPagesInOnePage = 10;
 
+constexpr const char* kSdFlagsControl = "1.2.840.113556.1.4.801";
+
 } // namespace
 
 SearchCursor::SearchCursor(LdapHandle ld, std::string url, SearchRequest request, int pageSize,
@@ -114,7 +116,12 @@ int SearchCursor::Send() {
             return rc;
         paging.reset(control);
     }
-    LDAPControl* controls[] = {&manageDsaIt, paging.get(), nullptr};
+    // SD flags 7 (owner, group, DACL), BER-encoded as SEQUENCE { INTEGER 7 }; not critical.
+    static char sdFlagsValue[] = {0x30, 0x03, 0x02, 0x01, 0x07};
+    LDAPControl sdFlags{const_cast<char*>(kSdFlagsControl), {sizeof sdFlagsValue, sdFlagsValue}, 0};
+    LDAPControl* controls[] = {&manageDsaIt, paging.get(), nullptr, nullptr};
+    if (request_.securityDescriptorFlags)
+        controls[paging ? 2 : 1] = &sdFlags;
 
     std::vector<char*> attributes;
     for (std::string& attribute : request_.attributes)

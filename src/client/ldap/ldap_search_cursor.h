@@ -30,6 +30,10 @@ struct SearchRequest {
     // request, without the whole try that would end at the size limit.
     bool paged = false;
     int pageSize = 0; // entries per page; 0 for the session's
+    // Active Directory's SD flags control, asking for the owner, the group and the DACL of
+    // nTSecurityDescriptor (not the SACL), which an identity without the right to the SACL
+    // then still gets.
+    bool securityDescriptorFlags = false;
 };
 
 // What one page brought. References are the continuation references of the search (parts of

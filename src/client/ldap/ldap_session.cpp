@@ -33,6 +33,8 @@ class Opening {
 
     // Connects and binds; on success the handle is ready for the session.
     bool Run();
+    // Connects, with TLS when the settings ask for it, without binding.
+    bool Connect(const LdapUrl& url);
     LdapHandle TakeHandle() { return std::move(ld_); }
     std::chrono::seconds OperationTimeout() const { return operationTimeout_; }
     std::chrono::seconds NetworkTimeout() const { return setupTimeout_ - operationTimeout_; }
@@ -45,7 +47,10 @@ class Opening {
     bool FailCode(const std::string& step, int code) { return Fail(step, Reason(ld_.get(), code)); }
     bool SetOption(int option, const void* value);
     bool ApplyTimeouts();
-    bool ConnectAndStartTls(SetupGuard& guard);
+    bool ConnectAndStartTls(SetupGuard& guard, bool tls);
+    // Whether the connection is set up when the server's certificate is not checked: the
+    // certificate is then what failed. Nothing is sent over it.
+    bool ConnectsUnchecked() const;
     bool ApplyTls();
     bool ReadAhead();
     bool NonBlocking();
@@ -58,6 +63,8 @@ class Opening {
     LdapHandle ld_;
     std::chrono::seconds operationTimeout_{0};
     std::chrono::seconds setupTimeout_{0}; // connect, TLS handshake and StartTLS together
+    bool uncheckedCertificate_ = false;    // the probe of ConnectsUnchecked
+    bool encrypted_ = false;               // ldaps:// or StartTLS
 };
 
 bool Opening::SetOption(int option, const void* value) {
@@ -93,12 +100,23 @@ bool Opening::ApplyTimeouts() {
 }
 
 bool Opening::ApplyTls() {
-    if (settings_.tlsCaCertFile.empty())
+    if (settings_.tlsCaCertFile.empty() && !uncheckedCertificate_)
         return true;
-    // The handle's own TLS context picks up the option; other handles keep the configuration's.
+    int allow = LDAP_OPT_X_TLS_ALLOW;
+    // The handle's own TLS context picks up the options; other handles keep the configuration's.
     int newContextForClient = 0;
-    return SetOption(LDAP_OPT_X_TLS_CACERTFILE, settings_.tlsCaCertFile.c_str()) &&
+    return (settings_.tlsCaCertFile.empty() ||
+            SetOption(LDAP_OPT_X_TLS_CACERTFILE, settings_.tlsCaCertFile.c_str())) &&
+           (!uncheckedCertificate_ || SetOption(LDAP_OPT_X_TLS_REQUIRE_CERT, &allow)) &&
            SetOption(LDAP_OPT_X_TLS_NEWCTX, &newContextForClient);
+}
+
+bool Opening::ConnectsUnchecked() const {
+    std::string ignored;
+    Opening probe(settings_, ignored);
+    probe.uncheckedCertificate_ = true;
+    std::optional<LdapUrl> url = ParseLdapUrl(settings_.url, ignored);
+    return url && probe.Connect(*url);
 }
 
 bool Opening::SendBind(const char* dn, const char* mechanism, berval* credentials, Secret* secret) {
@@ -122,6 +140,11 @@ bool Opening::SendBind(const char* dn, const char* mechanism, berval* credential
     rc = ldap_parse_result(ld, result.get(), &code, nullptr, &diagnostic, nullptr, nullptr, 0);
     std::string reason = Reason(ld, rc == LDAP_SUCCESS ? code : rc, diagnostic ? diagnostic : "");
     ldap_memfree(diagnostic);
+    // Samba's and Active Directory's default: no simple bind over a plain connection.
+    if (rc == LDAP_SUCCESS &&
+        (code == LDAP_STRONG_AUTH_REQUIRED || code == LDAP_CONFIDENTIALITY_REQUIRED) && !encrypted_)
+        reason += "; the server takes the password only over an encrypted connection: use "
+                  "ldaps:// or DS_STARTTLS=yes";
     return (rc == LDAP_SUCCESS && code == LDAP_SUCCESS) || Fail(step, reason);
 }
 
@@ -190,7 +213,7 @@ bool Opening::NonBlocking() {
            Fail("set up the connection", std::strerror(errno));
 }
 
-bool Opening::ConnectAndStartTls(SetupGuard& guard) {
+bool Opening::ConnectAndStartTls(SetupGuard& guard, bool tls) {
     guard.Arm(setupTimeout_);
     int rc = ldap_connect(ld_.get());
     const char* step = "connect";
@@ -201,15 +224,22 @@ bool Opening::ConnectAndStartTls(SetupGuard& guard) {
     guard.Disarm();
     if (guard.Expired())
         return Fail(step, "not set up within " + std::to_string(setupTimeout_.count()) + " s");
+    // libldap says only that it cannot contact the server when the certificate fails.
+    if (tls && (rc == LDAP_SERVER_DOWN || rc == LDAP_CONNECT_ERROR) && !uncheckedCertificate_ &&
+        ConnectsUnchecked())
+        return Fail(step, "the server's certificate does not verify (TLS_CACERT names the CA that "
+                          "issued it; TLS_REQCERT never skips the check)");
     return rc == LDAP_SUCCESS || FailCode(step, rc);
 }
 
 bool Opening::Run() {
     std::optional<LdapUrl> url = ParseLdapUrl(settings_.url, error_);
-    if (!url)
-        return false;
+    return url && Connect(*url) && ReadAhead() && NonBlocking() && Bind(url->scheme == "ldapi");
+}
+
+bool Opening::Connect(const LdapUrl& url) {
     LDAP* raw = nullptr;
-    int rc = ldap_initialize(&raw, url->serverUri.c_str());
+    int rc = ldap_initialize(&raw, url.serverUri.c_str());
     if (rc != LDAP_SUCCESS) {
         return Fail("connect", ldap_err2string(rc));
     }
@@ -219,10 +249,10 @@ bool Opening::Run() {
     int derefNever = LDAP_DEREF_NEVER;
     if (!SetOption(LDAP_OPT_PROTOCOL_VERSION, &version) ||
         !SetOption(LDAP_OPT_REFERRALS, LDAP_OPT_OFF) || !SetOption(LDAP_OPT_DEREF, &derefNever) ||
-        !SetOption(LDAP_OPT_CONNECT_CB, guard->Callbacks()) || !ApplyTimeouts() || !ApplyTls() ||
-        !ConnectAndStartTls(*guard) || !ReadAhead() || !NonBlocking())
+        !SetOption(LDAP_OPT_CONNECT_CB, guard->Callbacks()) || !ApplyTimeouts() || !ApplyTls())
         return false;
-    return Bind(url->scheme == "ldapi");
+    encrypted_ = url.scheme == "ldaps" || settings_.startTls;
+    return ConnectAndStartTls(*guard, encrypted_);
 }
 
 std::vector<std::string> Values(const entries::Entry& entry, std::string_view name) {
@@ -303,7 +333,7 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     if (!ReadBase(Search({"",
                           SearchScope::kBase,
                           "(objectClass=*)",
-                          {"namingContexts", "subschemaSubentry"}}),
+                          {"namingContexts", "subschemaSubentry", "schemaNamingContext"}}),
                   page, error))
         return false;
     dse = RootDse();
@@ -313,6 +343,9 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     std::vector<std::string> subschema = Values(page.entries.front(), "subschemaSubentry");
     if (!subschema.empty())
         dse.subschemaSubentry = subschema.front();
+    std::vector<std::string> schemaContext = Values(page.entries.front(), "schemaNamingContext");
+    if (!schemaContext.empty())
+        dse.schemaNamingContext = schemaContext.front();
     return true;
 }
 

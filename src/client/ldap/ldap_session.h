@@ -21,7 +21,8 @@ namespace treescan::client::ldap_server {
 
 struct RootDse {
     std::vector<std::string> namingContexts;
-    std::string subschemaSubentry; // empty when the server names none
+    std::string subschemaSubentry;   // empty when the server names none
+    std::string schemaNamingContext; // Active Directory's schema entries; empty elsewhere
 };
 
 class Session {

@@ -5,6 +5,7 @@
 #include "client/ldap/listing_guard.h"
 #include "client/ldap/referral_target.h"
 #include "client/ldap/terminal_password.h"
+#include "client/ldap/value_range.h"
 
 #include <ldap.h>
 
@@ -63,8 +64,11 @@ const char* StopCause(int code) {
 // read or a count it is a failure.
 class QueueCursor final : public entries::EntryCursor {
   public:
-    QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops)
-        : source_(source), queue_(std::move(queue)), recordStops_(recordStops) {
+    // complete: the entries served are completed (LdapSource::Complete).
+    QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops,
+                bool complete)
+        : source_(source), queue_(std::move(queue)), recordStops_(recordStops),
+          complete_(complete) {
         for (const LdapSource::Pending& pending : queue_)
             guard_.FirstVisit(pending.session->Url(), pending.request.base);
     }
@@ -123,8 +127,11 @@ class QueueCursor final : public entries::EntryCursor {
     // The entries not served before into page.
     void Serve(std::vector<entries::Entry>& entries, std::vector<entries::Entry>& page) {
         for (entries::Entry& entry : entries) {
-            if (served_.insert(entry.dn).second)
-                page.push_back(std::move(entry));
+            if (!served_.insert(entry.dn).second)
+                continue;
+            page.push_back(std::move(entry));
+            if (complete_)
+                source_.Complete(page.back(), *pending_.session);
         }
         source_.NoteReferrals(page);
     }
@@ -200,6 +207,7 @@ class QueueCursor final : public entries::EntryCursor {
     LdapSource& source_;
     std::deque<LdapSource::Pending> queue_;
     const bool recordStops_;
+    const bool complete_;
     LdapSource::Pending pending_; // the search being read
     std::optional<SearchCursor> current_;
     std::unordered_set<std::string> served_; // DNs the search of pending_ served
@@ -249,6 +257,7 @@ std::unique_ptr<LdapSource> LdapSource::Open(SessionSettings settings, std::stri
         error = failed.message;
         return nullptr;
     }
+    source->ReadByNameOnly(dse.schemaNamingContext);
     source->serverContexts_ = dse.namingContexts;
     if (source->url_.base.empty())
         source->contexts_ = std::move(dse.namingContexts);
@@ -260,6 +269,113 @@ std::unique_ptr<LdapSource> LdapSource::Open(SessionSettings settings, std::stri
         return nullptr;
     }
     return source;
+}
+
+void LdapSource::ReadByNameOnly(const std::string& schemaContext) {
+    if (schemaContext.empty())
+        return;
+    byNameOnly_ = {"nTSecurityDescriptor"};
+    // systemFlags bit 4: FLAG_ATTR_IS_CONSTRUCTED.
+    Pending pending{&session_,
+                    {schemaContext,
+                     SearchScope::kSubtree,
+                     "(&(objectClass=attributeSchema)(systemFlags:1.2.840.113556.1.4.803:=4))",
+                     {"lDAPDisplayName"}}};
+    QueueCursor cursor(*this, {std::move(pending)}, false, false);
+    std::vector<entries::Entry> page;
+    for (bool done = false; !done;) {
+        if (DSCCODE code = cursor.Next(page, done)) {
+            Omissions().Record(schemaContext,
+                               "constructed attributes not known, so not asked for (" +
+                                   std::to_string(code) + ")",
+                               0);
+            return;
+        }
+        for (const entries::Entry& entry : page) {
+            const entries::EntryAttribute* name = entries::FindAttribute(entry, "lDAPDisplayName");
+            if (!name || name->values.empty())
+                continue;
+            // Those every listing asks for come anyway.
+            const std::string& asked = name->values.front();
+            if (std::none_of(entries::kEntryAttributes.begin(), entries::kEntryAttributes.end(),
+                             [&](const std::string& listed) { return NamesEqual(listed, asked); }))
+                byNameOnly_.push_back(asked);
+        }
+    }
+}
+
+void LdapSource::Complete(entries::Entry& entry, const Session& session) {
+    if (!byNameOnly_.empty())
+        AddByNameOnly(entry, session);
+    ReadRanges(entry, session);
+}
+
+void LdapSource::ReadRanges(entries::Entry& entry, const Session& session) {
+    for (entries::EntryAttribute& held : entry.attributes) {
+        std::optional<ValueRange> range = ParseValueRange(held.description);
+        if (!range)
+            continue;
+        held.description = range->description;
+        // Each read goes on where the one before ended, so the reads end with the values.
+        for (std::optional<uint64_t> last = range->last; last;) {
+            const uint64_t next = *last + 1;
+            SearchCursor cursor = session.Search({entry.dn,
+                                                  SearchScope::kBase,
+                                                  "(objectClass=*)",
+                                                  {RangeFrom(range->description, next)}});
+            SearchPage page;
+            LdapError error;
+            const bool failed = cursor.Next(page, error) == SearchStep::kFailed;
+            entries::EntryAttribute* more = nullptr;
+            std::optional<ValueRange> got;
+            for (size_t e = 0; e < page.entries.size() && !more; ++e) {
+                for (entries::EntryAttribute& came : page.entries[e].attributes) {
+                    got = ParseValueRange(came.description);
+                    if (got && NamesEqual(got->description, range->description)) {
+                        more = &came;
+                        break;
+                    }
+                }
+            }
+            if (failed || !more || got->first != next || more->values.empty()) {
+                Omissions().Record(entry.dn,
+                                   "values of " + range->description + " from " +
+                                       std::to_string(next) + " on not read (" +
+                                       (failed ? ldap_err2string(error.code)
+                                               : "the server gave no further range") +
+                                       ")",
+                                   0);
+                break;
+            }
+            held.values.insert(held.values.end(), std::make_move_iterator(more->values.begin()),
+                               std::make_move_iterator(more->values.end()));
+            last = got->last;
+        }
+    }
+}
+
+void LdapSource::AddByNameOnly(entries::Entry& entry, const Session& session) {
+    SearchRequest request{entry.dn, SearchScope::kBase, "(objectClass=*)", byNameOnly_};
+    request.securityDescriptorFlags = true;
+    SearchCursor cursor = session.Search(std::move(request));
+    SearchPage page;
+    LdapError error;
+    if (cursor.Next(page, error) == SearchStep::kFailed) {
+        // A lost connection stops the listing itself, which records it once.
+        if (ConnectionLost(error.code))
+            return;
+        Omissions().Record(entry.dn,
+                           "attributes returned only by name not read (" +
+                               std::string(ldap_err2string(error.code)) + ")",
+                           0);
+        return;
+    }
+    if (page.entries.empty())
+        return;
+    for (entries::EntryAttribute& attribute : page.entries.front().attributes) {
+        if (!entries::FindAttribute(entry, attribute.description))
+            entry.attributes.push_back(std::move(attribute));
+    }
 }
 
 DSCCODE LdapSource::NamingContexts(std::vector<std::string>& contexts) {
@@ -275,7 +391,7 @@ DSCCODE LdapSource::Schema(entries::SubschemaTexts& texts) {
 DSCCODE LdapSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
     Pending pending{&session_,
                     {dn, SearchScope::kBase, "(objectClass=*)", entries::kEntryAttributes}};
-    QueueCursor cursor(*this, {pending}, false);
+    QueueCursor cursor(*this, {pending}, false, true);
     std::vector<entries::Entry> page;
     bool done = false;
     if (DSCCODE code = cursor.Next(page, done))
@@ -313,11 +429,60 @@ DSCCODE LdapSource::ListChildren(const std::string& dn,
     std::deque<Pending> queue;
     if (pending.session)
         queue.push_back(std::move(pending));
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true);
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true, true);
     return 0;
 }
 
+std::optional<uint32_t> LdapSource::TalliedChildren(const std::string& dn) {
+    std::optional<entries::DnParts> parts = entries::ParseDn(dn);
+    std::optional<std::string> key = entries::DnKey(dn);
+    if (childrenTold_ || !parts || !key || referralOf_.contains(*key))
+        return std::nullopt;
+    // The naming context of dn: the longest of the server's that holds it.
+    std::string context;
+    size_t contextDepth = 0;
+    for (const std::string& held : serverContexts_) {
+        std::optional<entries::DnParts> heldParts = entries::ParseDn(held);
+        if (heldParts && heldParts->size() >= contextDepth &&
+            WithinRequest(dn, {held, SearchScope::kSubtree, "(objectClass=*)", {}}))
+            std::tie(context, contextDepth) = std::make_pair(held, heldParts->size());
+    }
+    if (std::optional<uint32_t> known = tally_.ChildrenOf(dn, context))
+        return known;
+    std::string base = dn;
+    if (parts->size() > contextDepth) {
+        std::optional<std::string> parent =
+            entries::FormatDn(entries::DnParts(parts->begin() + 1, parts->end()));
+        std::optional<std::string> parentKey = parent ? entries::DnKey(*parent) : std::nullopt;
+        if (!parentKey || referralOf_.contains(*parentKey))
+            return std::nullopt;
+        base = *parent;
+    }
+    const Session* counting = nullptr;
+    if (CountingSession(session_, counting) != 0)
+        return std::nullopt;
+    // Paged from the first page: a server that ignores the size limit (Samba) would send the
+    // whole subtree at once.
+    SearchRequest request{base, SearchScope::kSubtree, "(objectClass=*)", {"1.1"}};
+    request.paged = true;
+    QueueCursor cursor(*this, {Pending{counting, std::move(request)}}, false, false);
+    tally_.Start(base, context);
+    std::vector<entries::Entry> page;
+    for (bool done = false; !done;) {
+        if (cursor.Next(page, done) != 0)
+            return std::nullopt;
+        for (const entries::Entry& entry : page)
+            tally_.Add(entry.dn);
+    }
+    tally_.Finish();
+    return tally_.ChildrenOf(dn, context);
+}
+
 DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
+    if (std::optional<uint32_t> tallied = TalliedChildren(dn)) {
+        count = *tallied;
+        return 0;
+    }
     Pending pending;
     // "1.1" asks for no attributes: the count costs the children's DNs only.
     if (DSCCODE code = ChildrenRequest(dn, {"1.1"}, pending))
@@ -327,7 +492,7 @@ DSCCODE LdapSource::CountChildren(const std::string& dn, uint32_t& count) {
         return 0;
     if (DSCCODE code = CountingSession(*pending.session, pending.session))
         return code;
-    QueueCursor cursor(*this, {std::move(pending)}, false);
+    QueueCursor cursor(*this, {std::move(pending)}, false, false);
     std::vector<entries::Entry> page;
     for (bool done = false; !done;) {
         if (DSCCODE code = cursor.Next(page, done))
@@ -379,7 +544,7 @@ DSCCODE LdapSource::Search(const std::string& base, uint32_t scope, const Filter
             add(context,
                 scope == DS_SEARCH_SUBORDINATES ? SearchScope::kBase : SearchScope::kSubtree);
     }
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true);
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true, true);
     return 0;
 }
 
@@ -451,6 +616,8 @@ DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& reques
 
 void LdapSource::NoteReferrals(const std::vector<entries::Entry>& entries) {
     for (const entries::Entry& entry : entries) {
+        childrenTold_ = childrenTold_ || entries::FindAttribute(entry, "numSubordinates") ||
+                        entries::FindAttribute(entry, "hasSubordinates");
         const entries::EntryAttribute* ref = entries::FindAttribute(entry, "ref");
         if (!ref || ref->values.empty())
             continue;

@@ -13,6 +13,7 @@
 
 #include "client/entries/entry_source.h"
 #include "client/entries/ldap_names.h"
+#include "client/ldap/child_tally.h"
 #include "client/ldap/ldap_session.h"
 #include "client/ldap/ldap_url.h"
 
@@ -63,7 +64,17 @@ class LdapSource final : public entries::EntrySource {
     bool OwnContext(const std::string& url, const SearchRequest& request, Pending& next) const;
     // Whether url may be followed (FollowReferral, referral_target.h).
     bool OnThisHost(const std::string& url) const;
-    // Notes the referral objects among entries, whose subtrees lie on other servers.
+    // The attributes Active Directory returns only when asked for by name (nTSecurityDescriptor
+    // and the constructed ones its schema marks: createTimeStamp, canonicalName, ...); empty
+    // for other servers.
+    const std::vector<std::string>& ByNameOnly() const { return byNameOnly_; }
+    // Completes entry, which came over session: adds those of them the server holds for it
+    // (one read of the entry, since some, tokenGroups, fail any search but one of a single
+    // entry), and reads the rest of every attribute handed out in ranges (value_range.h) into
+    // it. A read that fails is recorded in the omissions.
+    void Complete(entries::Entry& entry, const Session& session);
+    // Notes the referral objects among entries, whose subtrees lie on other servers, and
+    // whether the server tells how many children an entry has.
     void NoteReferrals(const std::vector<entries::Entry>& entries);
     // Opens a session of this source again after its connection was lost (Session::Reopen);
     // false when it stays down.
@@ -73,6 +84,15 @@ class LdapSource final : public entries::EntrySource {
     LdapSource(SessionSettings settings, LdapUrl url, Session session)
         : settings_(std::move(settings)), url_(std::move(url)), session_(std::move(session)) {}
 
+    // Reads ByNameOnly's names from Active Directory's schema entries under schemaContext; none
+    // when it is empty (another server).
+    void ReadByNameOnly(const std::string& schemaContext);
+    void AddByNameOnly(entries::Entry& entry, const Session& session);
+    void ReadRanges(entries::Entry& entry, const Session& session);
+    // The children of dn from a tally (child_tally.h) when the server tells no counts: the one
+    // kept, or one of the subtree of dn's parent (of dn itself for a naming context); none when
+    // the server tells them, dn is a referral object or its parent one, or the tally fails.
+    std::optional<uint32_t> TalliedChildren(const std::string& dn);
     // Where the children of dn are read: on this server, or where the referral object at dn
     // points.
     DSCCODE ChildrenRequest(const std::string& dn, std::vector<std::string> attributes,
@@ -90,6 +110,9 @@ class LdapSource final : public entries::EntrySource {
     std::vector<std::string> contexts_;
     std::vector<std::string> serverContexts_; // the root DSE's namingContexts
     entries::SubschemaTexts schema_;
+    std::vector<std::string> byNameOnly_;
+    bool childrenTold_ = false; // an entry came with numSubordinates or hasSubordinates
+    ChildTally tally_;
     std::optional<entries::NameMapper> names_;
     std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
     std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL

@@ -19,8 +19,8 @@
 
 namespace treescan::client {
 
-constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                // object names
-constexpr size_t kSchemaNameBytes = MAX_SCHEMA_NAME_CHARS + 1; // attribute and class names
+constexpr size_t kNameBytes = MAX_DN_CHARS + 1;                     // object names
+constexpr size_t kSchemaNameBytes = MAX_LONG_SCHEMA_NAME_CHARS + 1; // attribute and class names
 constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 
 // The object of a name, as Directory::Resolve gives it; an object found is kept as the one of

@@ -71,7 +71,7 @@ int AppendProperty(const char* name, size_t length) {
 // no attribute by that name.
 bool DefinedPropertyName(DSContextHandle context, bool open, const Property_Line_T& line,
                          char* definedName) {
-    char found[MAX_SCHEMA_NAME_CHARS + 1] = "";
+    char found[MAX_LONG_SCHEMA_NAME_CHARS + 1] = "";
     int16_t ccode = open ? GetDefinedName(context, line.text, found) : -1;
     if (open && ccode == ERR_NO_SUCH_ATTRIBUTE)
         return false;

@@ -72,7 +72,7 @@ bool ValueHidden(std::string_view attrName) {
 // followed by spaces to the width when the name is longer than the field.
 // Columns count characters.
 void AppendPlaceholder(Value_Text_T* line, std::string_view attrName, std::string_view text) {
-    int width = PLACEHOLDER_FIELD - static_cast<int>(CharCount(attrName));
+    int width = PLACEHOLDER_FIELD - static_cast<int>(AppendAfterAttributeName(line, attrName));
     size_t field = static_cast<size_t>(width < 0 ? -width : width);
     size_t chars = CharCount(text);
     size_t padding = field > chars ? field - chars : 0;
@@ -92,10 +92,11 @@ void PrintPlaceholder(std::string_view attrName, std::string_view text) {
 }
 
 // The attribute line with its "[No value]": room for the report file's "\r", "\n(", the syntax's
-// digits, a blank, the flags, ")  ", the name and the placeholder's field. Far shorter than
-// varprint's buffer, so its cuts never apply.
-constexpr size_t ATTRIBUTE_LINE_BYTES =
-    1 + 2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 + MAX_SCHEMA_NAME_CHARS + PLACEHOLDER_FIELD;
+// digits, a blank, the flags, ")  ", the name, the break after a long one and the placeholder's
+// field. Far shorter than varprint's buffer, so its cuts never apply.
+constexpr size_t ATTRIBUTE_LINE_BYTES = 1 + 2 + 10 + 1 + ATTRIBUTE_FLAG_LETTERS + 3 +
+                                        MAX_LONG_SCHEMA_NAME_CHARS + LONG_NAME_BREAK.size() +
+                                        PLACEHOLDER_FIELD;
 constexpr std::string_view NO_VALUE = "[No value]";
 static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
               MAX_SCHEMA_NAME_CHARS + NO_VALUE.size() < PLACEHOLDER_FIELD);
@@ -107,8 +108,8 @@ static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
 size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
                         const char (&flags)[ATTRIBUTE_FLAG_LETTERS + 1], std::string_view name,
                         bool noValue) {
-    // Never longer: names are copied for the schema's.
-    name = name.substr(0, CharCut(name, MAX_SCHEMA_NAME_CHARS));
+    // Never longer: names are copied for the client's longest.
+    name = name.substr(0, CharCut(name, MAX_LONG_SCHEMA_NAME_CHARS));
     char* at = line + 1;
     *at++ = '\n';
     *at++ = '(';
@@ -129,8 +130,13 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
     if (noValue) {
         // No name reaches the text's place: the blanks are set at one fixed length after the
         // name, and the text at its place over their end; the name's columns are its
-        // characters.
+        // characters, or none after the break that a long name takes.
         size_t nameColumns = CharCount(name);
+        if (NameTakesItsLine(name)) {
+            std::memcpy(at, LONG_NAME_BREAK.data(), LONG_NAME_BREAK.size());
+            at += LONG_NAME_BREAK.size();
+            nameColumns = 0;
+        }
         std::memset(at, ' ', PLACEHOLDER_FIELD - NO_VALUE.size());
         at += PLACEHOLDER_FIELD - NO_VALUE.size() - nameColumns;
         std::memcpy(at, NO_VALUE.data(), NO_VALUE.size());
@@ -161,9 +167,10 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string
             // report.
             char line[ATTRIBUTE_LINE_BYTES];
             size_t length = PutAttributeLine(line, syntax, flags, name, ccode != 0);
-            // Its own pieces hold no "\n": with a plain name the line is one line.
+            // Its own pieces hold no "\n" but the break after a long name: with a plain name
+            // the line is one line unless it breaks.
             std::span<char> text(line, length);
-            if (plainName)
+            if (plainName && !(ccode != 0 && NameTakesItsLine(name)))
                 PrintSingleLineWithRoom(text);
             else
                 PrintLineWithRoom(text);
@@ -201,8 +208,8 @@ int16_t ReadAttributes(DSContextHandle context, const char* fullName, int16_t pr
         // only one that must be cut or terminated is copied.
         const char* name = next;
         size_t copied = length;
-        char cut[MAX_SCHEMA_NAME_CHARS + 1];
-        if (length > MAX_SCHEMA_NAME_CHARS || length == room) {
+        char cut[MAX_LONG_SCHEMA_NAME_CHARS + 1];
+        if (length > MAX_LONG_SCHEMA_NAME_CHARS || length == room) {
             copied = CharCut(std::string_view(next, length), sizeof cut - 1);
             std::memcpy(cut, next, copied);
             cut[copied] = '\0';

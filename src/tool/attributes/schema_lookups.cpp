@@ -14,8 +14,9 @@ constexpr int CLASS_ITEM_LISTS = 5; // super, containment, naming, mandatory, op
 constexpr int MANDATORY_LIST = 3;
 constexpr int OPTIONAL_LIST = 4;
 
-// Class names and items are taken into one buffer with room to spare over a schema name.
-constexpr size_t CLASS_ITEM_BYTES = 67;
+// Class names and items are taken into one buffer with room for the longest name the client
+// hands out.
+constexpr size_t CLASS_ITEM_BYTES = MAX_LONG_SCHEMA_NAME_CHARS + 1;
 
 bool IsAttributeList(int list) {
     return list == MANDATORY_LIST || list == OPTIONAL_LIST;
@@ -86,7 +87,7 @@ int16_t ReadAttrDefOf(DSContextHandle context, const char* attrName, char* defin
 
 int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syntaxID,
                     uint32_t* attrFlags) {
-    char definedName[MAX_SCHEMA_NAME_CHARS + 1] = "";
+    char definedName[MAX_LONG_SCHEMA_NAME_CHARS + 1] = "";
     Attr_Info_T attrInfo{};
     int16_t ccode = ReadAttrDefOf(context, attrName, definedName, &attrInfo, true);
     if (ccode == 0) {

@@ -8,7 +8,7 @@
 int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syntaxID,
                     uint32_t* attrFlags);
 // The name the directory defines the attribute attrName by (attrName may be any of its names,
-// in any case) into definedName, which holds MAX_SCHEMA_NAME_CHARS + 1 bytes. Returns 0 or the
+// in any case) into definedName, which holds MAX_LONG_SCHEMA_NAME_CHARS + 1 bytes. Returns 0 or the
 // code of the failure (ERR_NO_SUCH_ATTRIBUTE when none is so named); prints nothing.
 int16_t GetDefinedName(DSContextHandle context, const char* attrName, char* definedName);
 // GetObjectClass: the first "Object Class" value of fullName (its base class) into objectClass,

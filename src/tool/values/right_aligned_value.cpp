@@ -10,8 +10,8 @@ namespace {
 // Field widths that a name too long for the line makes negative become 0: the value then
 // follows the name directly instead of being padded on its right.
 // Names and values count their characters.
-size_t FieldWidth(int columns, const char* attrName) {
-    int width = columns - static_cast<int>(CharCount(attrName));
+size_t FieldWidth(int columns, size_t nameColumns) {
+    int width = columns - static_cast<int>(nameColumns);
     return width > 0 ? static_cast<size_t>(width) : 0;
 }
 } // namespace
@@ -22,10 +22,11 @@ void PrintRightAligned(const char* text, int16_t valueNumber, const char* attrNa
     char buffer[VARPRINT_BUFFER_BYTES];
     Value_Text_T line;
     StartValueText(&line, buffer, sizeof buffer);
+    size_t nameColumns = AppendAfterAttributeName(&line, attrName);
     if (attrFlags & DS_SINGLE_VALUED_ATTR) {
-        AppendValueRight(&line, text, FieldWidth(54, attrName));
+        AppendValueRight(&line, text, FieldWidth(54, nameColumns));
     } else {
-        AppendValueRight(&line, text, FieldWidth(49, attrName));
+        AppendValueRight(&line, text, FieldWidth(49, nameColumns));
         AppendValueChars(&line, " [");
         AppendValueNumber(&line, valueNumber, 2, '0');
         AppendValueChars(&line, "]");

@@ -99,3 +99,10 @@ void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t wid
     AppendValueFill(valueText, ' ', width > chars ? width - chars : 0);
     AppendValueChars(valueText, text);
 }
+
+size_t AppendAfterAttributeName(Value_Text_T* valueText, std::string_view attrName) {
+    if (!NameTakesItsLine(attrName))
+        return CharCount(attrName);
+    AppendValueChars(valueText, LONG_NAME_BREAK);
+    return 0;
+}

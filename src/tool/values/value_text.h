@@ -2,6 +2,7 @@
 // ends, so the text never runs past it; a cut ends between two characters (report/utf8_text.h).
 #pragma once
 
+#include "platform/client_sdk.h"
 #include "tool/report/utf8_text.h"
 
 #include <cstddef>
@@ -52,3 +53,19 @@ void AppendValueUnsigned(Value_Text_T* valueText, unsigned long number, size_t w
 // Appends text right-aligned in a field of width characters, as printf's "%*s" where a
 // character is one byte.
 void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t width);
+
+// What follows an attribute's name on its line (a value right-aligned to end in column 79,
+// "[No value]", "[Not displayed]") is laid out for names of at most MAX_SCHEMA_NAME_CHARS
+// characters, which start in column 26. After a longer name (an LDAP directory's) it would run
+// past the line, so it goes on a line of its own, begun with this break and the blanks before
+// the name's column, and laid out as after an empty name.
+constexpr std::string_view LONG_NAME_BREAK = "\n                         ";
+
+inline bool NameTakesItsLine(std::string_view attrName) {
+    return CharCount(attrName) > MAX_SCHEMA_NAME_CHARS;
+}
+
+// For what follows attrName on its line: appends LONG_NAME_BREAK after a name that takes its
+// line. Returns the columns of the name that what follows is laid out after: its characters, or
+// 0 after the break.
+size_t AppendAfterAttributeName(Value_Text_T* valueText, std::string_view attrName);

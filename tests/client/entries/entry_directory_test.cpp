@@ -507,6 +507,12 @@ TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherHaveTheClassesOfTheirOw
     sibling("p3", {"device", "grouped"}).attributes.push_back({"gidNumber", {"7"}});
     sibling("p4", {"device", "grouped"});
     sibling("p5", {"device"});
+    // Active Directory names the whole chain of structural classes: the most derived counts,
+    // in whichever order they come.
+    sibling("p6", {"device"})
+        .attributes.push_back({"structuralObjectClass", {"top", "device", "bigDevice"}});
+    sibling("p7", {"device"}).attributes.push_back({"structuralObjectClass", {"bigDevice", "top"}});
+    sibling("p8", {"device"}).attributes.push_back({"structuralObjectClass", {"top", "device"}});
     Open(entries);
     std::vector<std::vector<std::string>> classes;
     for (ObjectId child : List(Resolved("ou=C.dc=t"))) {
@@ -518,7 +524,9 @@ TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherHaveTheClassesOfTheirOw
     EXPECT_THAT(classes,
                 ElementsAre(Classes{"device", "top"}, Classes{"bigDevice", "device", "top"},
                             Classes{"device", "top", "grouped"},
-                            Classes{"device", "top", "grouped"}, Classes{"device", "top"}));
+                            Classes{"device", "top", "grouped"}, Classes{"device", "top"},
+                            Classes{"bigDevice", "device", "top"},
+                            Classes{"bigDevice", "device", "top"}, Classes{"device", "top"}));
 }
 
 TEST_F(EntryDirectoryTest, SiblingsListedOneAfterTheOtherServeTheAttributesOfTheirOwnLines) {

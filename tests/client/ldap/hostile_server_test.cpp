@@ -242,6 +242,38 @@ TEST_P(ListingTest, ListsEachChildOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ListingTest, ::testing::ValuesIn(kListingCases), CaseName());
 
+// Values handed out in ranges (Active Directory past MaxValRange) are read range by range and
+// served as the one attribute they belong to, in their order.
+class RangedValuesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { setenv("LDAPNOINIT", "1", 1); }
+    void TearDown() override { unsetenv("LDAPNOINIT"); }
+};
+
+TEST_F(RangedValuesTest, ValuesInRangesComeAsOneAttribute) {
+    FakeLdapServer fake({.mode = FakeMode::kRangedValues});
+    std::string error;
+    std::unique_ptr<LdapSource> source = LdapSource::Open(fake.Uri() + "/dc=fake", error);
+    ASSERT_TRUE(source) << error;
+    std::unique_ptr<client::entries::EntryCursor> cursor;
+    ASSERT_EQ(source->ListChildren("dc=fake", cursor), 0);
+    std::vector<client::entries::Entry> page;
+    std::vector<client::entries::Entry> listed;
+    for (bool done = false; !done;) {
+        ASSERT_EQ(cursor->Next(page, done), 0);
+        listed.insert(listed.end(), page.begin(), page.end());
+    }
+    ASSERT_EQ(listed.size(), 2u);
+    for (const client::entries::Entry& entry : listed) {
+        const client::entries::EntryAttribute* member =
+            client::entries::FindAttribute(entry, "member");
+        ASSERT_NE(member, nullptr) << entry.dn;
+        EXPECT_THAT(member->values, ElementsAre("cn=m0,dc=fake", "cn=m1,dc=fake", "cn=m2,dc=fake",
+                                                "cn=m3,dc=fake", "cn=m4,dc=fake"));
+    }
+    EXPECT_TRUE(source->Omissions().All().empty());
+}
+
 // A server that ignores the size limit and the page size: the page is stopped, with the reason.
 TEST(EndlessPageTest, FailsTheListingBeyondTenPages) {
     FakeLdapServer fake({.mode = FakeMode::kEndlessPage});

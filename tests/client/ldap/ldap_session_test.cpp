@@ -124,8 +124,12 @@ const FailureCase kFailureCases[] = {
     {{"bind_dn_without_password_file"}, Setup::kNoPasswordFile, "no password file"},
     {{"password_file_without_bind_dn"}, Setup::kPasswordFileWithoutBindDn, "no bind DN"},
     {{"closed_port"}, Setup::kClosedPort, "cannot connect: Can't contact LDAP server"},
-    {{"ldaps_untrusted_certificate"}, Setup::kUntrustedTls, "cannot connect: "},
-    {{"start_tls_untrusted_certificate"}, Setup::kStartTlsUntrusted, "cannot start TLS: "},
+    {{"ldaps_untrusted_certificate"},
+     Setup::kUntrustedTls,
+     "cannot connect: the server's certificate does not verify (TLS_CACERT"},
+    {{"start_tls_untrusted_certificate"},
+     Setup::kStartTlsUntrusted,
+     "cannot start TLS: the server's certificate does not verify (TLS_CACERT"},
 };
 
 SessionSettings FailureSettings(Setup setup) {

@@ -188,6 +188,7 @@ const LdifRunCase kRunCases[] = {
      {},
      nullptr,
      ":2:1: change records are not supported (\"changetype:\"); the file must hold entries only"},
+    {{"names_longer_than_32_characters"}, "long_names.ldif", {}, "long_names.expected"},
 };
 
 class LdifRunTest : public ::testing::TestWithParam<LdifRunCase> {};

@@ -10,10 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace treescan::testing {
 
@@ -297,9 +300,20 @@ void FakeLdapServer::Handle(Connection& connection, const std::string& message) 
     case LDAP_REQ_SEARCH: {
         berval base{0, nullptr};
         ber_int_t scope = 0;
+        ber_int_t deref = 0;
+        ber_int_t sizeLimit = 0;
+        ber_int_t timeLimit = 0;
+        ber_int_t typesOnly = 0;
+        char** rawAttributes = nullptr;
         ber_scanf(ber.get(), "{me", &base, &scope);
+        // Then the dereferencing, the limits, typesOnly, the filter (skipped), the attributes.
+        ber_scanf(ber.get(), "eiibxv", &deref, &sizeLimit, &timeLimit, &typesOnly, &rawAttributes);
+        std::vector<std::string> attributes;
+        for (char** at = rawAttributes; at && *at; ++at)
+            attributes.emplace_back(*at);
+        ber_memvfree(reinterpret_cast<void**>(rawAttributes));
         AnswerSearch(connection, msgid, std::string(base.bv_val ? base.bv_val : "", base.bv_len),
-                     scope);
+                     scope, attributes);
         return;
     }
     case LDAP_REQ_EXTENDED: {
@@ -316,8 +330,34 @@ void FakeLdapServer::Handle(Connection& connection, const std::string& message) 
     }
 }
 
+namespace {
+
+// The values of member from first on in a range of two, as kRangedValues hands them out.
+Attribute MemberRange(size_t first) {
+    constexpr size_t kMembers = 5;
+    const size_t last = std::min(first + 1, kMembers - 1);
+    Attribute range{"member;range=" + std::to_string(first) + "-" +
+                        (last == kMembers - 1 ? std::string("*") : std::to_string(last)),
+                    {}};
+    for (size_t i = first; i <= last; ++i)
+        range.values.push_back("cn=m" + std::to_string(i) + ",dc=fake");
+    return range;
+}
+
+// The first position "member;range=N-*" asks for among attributes; none without.
+std::optional<size_t> AskedRange(const std::vector<std::string>& attributes) {
+    constexpr std::string_view kAsked = "member;range=";
+    for (const std::string& attribute : attributes) {
+        if (attribute.starts_with(kAsked) && attribute.ends_with("-*"))
+            return std::stoul(attribute.substr(kAsked.size()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void FakeLdapServer::AnswerSearch(Connection& connection, int msgid, const std::string& base,
-                                  int scope) {
+                                  int scope, const std::vector<std::string>& attributes) {
     const FakeMode mode = options_.mode;
     if (mode == FakeMode::kGarbage) {
         Send(connection, "this is not an LDAP message\r\n\x30\x84\x7f\xff\xff\xff");
@@ -339,13 +379,19 @@ void FakeLdapServer::AnswerSearch(Connection& connection, int msgid, const std::
             return;
         }
         int times = mode == FakeMode::kDuplicateChildren ? 4 : 1;
+        std::vector<Attribute> child = unit;
+        if (mode == FakeMode::kRangedValues)
+            child.push_back(MemberRange(0));
         for (int i = 0; i < times; ++i) {
-            for (const std::string& child : options_.children)
-                answer += EntryMessage(msgid, child + "," + base, unit);
+            for (const std::string& rdn : options_.children)
+                answer += EntryMessage(msgid, rdn + "," + base, child);
         }
         if (mode == FakeMode::kOutsideBase)
             answer += EntryMessage(msgid, "cn=stray,dc=elsewhere", unit);
         paged = mode == FakeMode::kSameCookie;
+    } else if (mode == FakeMode::kRangedValues && scope == LDAP_SCOPE_BASE &&
+               AskedRange(attributes) && base.ends_with("," + options_.base)) {
+        answer += EntryMessage(msgid, base, {MemberRange(*AskedRange(attributes))});
     } else if (base == options_.base && scope != LDAP_SCOPE_ONELEVEL) {
         answer += EntryMessage(msgid, base, {{"objectClass", {"top", "domain"}}});
         if (scope == LDAP_SCOPE_SUBTREE) {

@@ -1,11 +1,11 @@
 // A small LDAP server for tests that need a server slapd cannot play: one that stalls in the
 // middle of a message, drips its answers a byte at a time, sends garbage, ignores the size
-// limit, repeats its paging cookie, lists a child several times or one outside the base, or
-// refers to itself. It serves a base entry with a few children (and a root DSE and a subschema
-// entry, so that a source opens on it), listens on 127.0.0.1 on a free port or on a unix socket
-// in a temporary directory, and records the bind requests and StartTLS requests it sees and
-// the TLS hellos it was sent. Messages are read and written with liblber. One thread serves all
-// connections; the destructor stops it and joins it. Every loop of its own is bounded.
+// limit, repeats its paging cookie, lists a child several times or one outside the base, refers
+// to itself, or hands out values in ranges. It serves a base entry with a few children (and a root
+// DSE and a subschema entry, so that a source opens on it), listens on 127.0.0.1 on a free port or
+// on a unix socket in a temporary directory, and records the bind requests and StartTLS requests it
+// sees and the TLS hellos it was sent. Messages are read and written with liblber. One thread
+// serves all connections; the destructor stops it and joins it. Every loop of its own is bounded.
 #pragma once
 
 #include <chrono>
@@ -27,6 +27,10 @@ enum class FakeMode {
     kDuplicateChildren, // a one-level search lists every child four times
     kOutsideBase,       // a one-level search also lists an entry outside its base
     kReferenceToItself, // every search also returns a continuation reference to its own base
+    // Each child holds the five values of member in ranges of two, as Active Directory hands
+    // out an attribute of more values than its MaxValRange: "member;range=0-1" in a listing,
+    // the rest asked for by a read of the child ("member;range=2-*" gives "member;range=2-3").
+    kRangedValues,
 };
 
 struct FakeOptions {
@@ -63,7 +67,8 @@ class FakeLdapServer {
     void Run();
     void Serve(Connection& connection);
     void Handle(Connection& connection, const std::string& message);
-    void AnswerSearch(Connection& connection, int msgid, const std::string& base, int scope);
+    void AnswerSearch(Connection& connection, int msgid, const std::string& base, int scope,
+                      const std::vector<std::string>& attributes);
     void StreamEntries(Connection& connection, int msgid, const std::string& base);
     void Send(Connection& connection, const std::string& bytes);
     bool WaitWritable(int fd);

@@ -110,7 +110,10 @@ TEST_F(DisplayAttributeTest, Utf8ValuesAndNamesCountTheirCharacters) {
     EXPECT_EQ(Report(), Blanks(24) + extension + Blanks(32) + "555 1234 [00]");
 }
 
-// Names too long for the line leave no padding: the value follows the name directly.
+// A name of up to 32 characters keeps the value on its line, padded so that it ends in column 79
+// (or follows the name directly when the value is too long for that); after a longer name (an
+// LDAP directory's) the value goes on a line of its own, begun at the name's column and laid out
+// as after an empty name, so it still ends in column 79.
 struct LongNameCase : NamedCase {
     size_t nameLength;
     uint32_t flags;
@@ -120,22 +123,27 @@ struct LongNameCase : NamedCase {
 class LongNameTest : public DisplayAttributeTest,
                      public ::testing::WithParamInterface<LongNameCase> {};
 
-TEST_P(LongNameTest, WidthNeverBelowZero) {
+TEST_P(LongNameTest, ValueEndsInColumn79OrFollowsOnItsOwnLine) {
     const LongNameCase& c = GetParam();
     std::string name(c.nameLength, 'N');
     EXPECT_EQ(Display(SYN_INTEGER, Number(5), name, c.flags), 0);
     EXPECT_EQ(Report(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, LongNameTest,
-                         ::testing::Values(LongNameCase{"MultiValueName48", 48, kMulti, "5 [00]"},
-                                           LongNameCase{"MultiValueName49", 49, kMulti, "5 [00]"},
-                                           LongNameCase{"MultiValueName60", 60, kMulti, "5 [00]"},
-                                           LongNameCase{"SingleValueName50", 50, kSingle, "   5"},
-                                           LongNameCase{"SingleValueName53", 53, kSingle, "5"},
-                                           LongNameCase{"SingleValueName54", 54, kSingle, "5"},
-                                           LongNameCase{"SingleValueName200", 200, kSingle, "5"}),
-                         CaseName());
+const std::string kOwnLine = "\n" + Blanks(25);
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, LongNameTest,
+    ::testing::Values(
+        LongNameCase{"MultiValueName32", 32, kMulti, Blanks(16) + "5 [00]"},
+        LongNameCase{"SingleValueName32", 32, kSingle, Blanks(21) + "5"},
+        LongNameCase{"MultiValueName33", 33, kMulti, kOwnLine + Blanks(48) + "5 [00]"},
+        LongNameCase{"MultiValueName48", 48, kMulti, kOwnLine + Blanks(48) + "5 [00]"},
+        LongNameCase{"MultiValueName60", 60, kMulti, kOwnLine + Blanks(48) + "5 [00]"},
+        LongNameCase{"SingleValueName33", 33, kSingle, kOwnLine + Blanks(53) + "5"},
+        LongNameCase{"SingleValueName53", 53, kSingle, kOwnLine + Blanks(53) + "5"},
+        LongNameCase{"SingleValueName200", 200, kSingle, kOwnLine + Blanks(53) + "5"}),
+    CaseName());
 
 } // namespace
 } // namespace treescan::testing
