@@ -282,20 +282,21 @@ const LdapReportCase kCases[] = {
      3,
      {"Incomplete report"}},
     // Aliases are flagged and not followed; referral entries read as entries, their subtrees
-    // on the server they name when it is of this host; an entry the bind may not read.
+    // on the server they name; a server that cannot be reached is named among what the report
+    // lacks, on this host or another; an entry the bind may not read.
     {{"alias_referral_and_access"},
      "aliases_referrals",
      WalkFrom("[Root]"),
      "aliases_referrals.expected",
      3,
-     {"DSERR: All referrals failed."}},
+     {"ldap://ldap.invalid:389 not reached: cannot connect", "ldap://127.0.0.1:1 not reached"}},
     // A tree spread over two servers reports as one tree.
     {{"tree_over_two_servers"},
      "two_servers",
      WalkFrom("[Root]"),
      "two_servers.expected",
      3,
-     {"DSERR: All referrals failed."}},
+     {"ldap://127.0.0.1:1 not reached: cannot connect"}},
     // Servers that refer a name to each other: the read gives up instead of going round.
     {{"referral_ring"},
      "ring",
