@@ -44,6 +44,8 @@ class LdapSource final : public entries::EntrySource {
     DSCCODE CountChildren(const std::string& dn, uint32_t& count) override;
     DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                    std::unique_ptr<entries::EntryCursor>& cursor) override;
+    // Read once, from the servers themselves (replica_topology.cpp).
+    DSCCODE Servers(std::vector<entries::SourceServer>& servers) override;
 
     // One search of a page reader: where it goes and on which session.
     struct Pending {
@@ -89,9 +91,10 @@ class LdapSource final : public entries::EntrySource {
     std::vector<std::string> serverContexts_; // the root DSE's namingContexts
     entries::SubschemaTexts schema_;
     std::optional<entries::NameMapper> names_;
-    std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
-    std::map<std::string, std::string> unreachable_;          // server URI -> why not opened
-    std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
+    std::map<std::string, std::unique_ptr<Session>> others_;    // by server URI
+    std::map<std::string, std::string> unreachable_;            // server URI -> why not opened
+    std::optional<std::vector<entries::SourceServer>> servers_; // once read
+    std::unordered_map<std::string, std::string> referralOf_;   // DnKey -> first ref URL
     // DnKeys of the entries counted with more children than a page: listing them again is paged
     // from the first request, since asking for them whole would end at the size limit.
     std::unordered_set<std::string> overAPage_;

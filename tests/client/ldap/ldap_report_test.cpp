@@ -403,12 +403,20 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
         env["LDAPNOINIT"] = "1";
     }
     ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath), env);
-    // The servers' ports change from run to run: the report names them by their place.
+    // The servers' ports and sockets change from run to run: the report names them by their
+    // place, whichever way they were reached.
     std::string report = ReadFile(reportPath);
+    std::vector<std::pair<std::string, std::string>> places;
     for (size_t i = 0; i < world.servers.size(); ++i) {
-        const std::string& uri = world.servers[i]->Uri();
-        for (size_t at; (at = report.find(uri)) != std::string::npos;)
-            report.replace(at, uri.size(), "ldap://server" + std::to_string(i));
+        for (const std::string& uri :
+             {world.servers[i]->Uri(), world.servers[i]->LdapsUri(), world.servers[i]->LdapiUri()})
+            places.emplace_back(uri, "ldap://server" + std::to_string(i));
+    }
+    if (world.proxy)
+        places.emplace_back(world.proxy->Uri(), "ldap://server0");
+    for (const auto& [uri, place] : places) {
+        for (size_t at; !uri.empty() && (at = report.find(uri)) != std::string::npos;)
+            report.replace(at, uri.size(), place);
     }
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
