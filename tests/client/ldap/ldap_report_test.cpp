@@ -135,6 +135,40 @@ World Ring() {
     return world;
 }
 
+// The basic tree on 127.0.0.1, its ou=Remote a referral to a server on 127.0.0.2 that holds
+// that subtree and is a syncrepl consumer of dc=example,dc=com (the referral left out); each
+// server's cn=config readable by the bind of the first server's admin only.
+World ReplicatedHosts() {
+    World world;
+    SlapdOptions first = WithFixture("basic.ldif");
+    first.rootPassword = "replication-test";
+    first.config = {"moduleload syncprov", "database config",
+                    "access to * by dn.exact=\"cn=admin,dc=example,dc=com\" read by * none"};
+    first.database.config = {"overlay syncprov"};
+    SlapdOptions second;
+    second.address = "127.0.0.2";
+    second.rootPassword = first.rootPassword; // the replica's admin binds as on the first
+    second.database = {"ou=Remote,dc=example,dc=com", {kReportFixtures / "remote.ldif"}, {}};
+    second.config = first.config;
+    // The consumer's agreement needs the first server's port: known once it is placed, so the
+    // second server starts after the first, whose referral is added when both run.
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(first)));
+    const std::string provider = world.servers[0]->Uri();
+    second.extraDatabases = {{"dc=example,dc=com",
+                              {},
+                              {"syncrepl rid=001 provider=" + provider +
+                                   " bindmethod=simple binddn=\"cn=admin,dc=example,dc=com\""
+                                   " credentials=replication-test searchbase=\"dc=example,dc=com\""
+                                   " filter=\"(!(objectClass=referral))\" type=refreshAndPersist"
+                                   " retry=\"1 +\"",
+                               "updateref " + provider}}};
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(second)));
+    AddReferral(*world.servers[0], "ou=Remote,dc=example,dc=com",
+                world.servers[1]->Uri() + "/ou=Remote,dc=example,dc=com");
+    world.directory = world.servers[0]->Uri() + "/";
+    return world;
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -159,6 +193,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
              return OneServer(std::move(options));
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
+        {"replicated_hosts", ReplicatedHosts},
         {"ring", Ring},
         // "ldap:" takes the server and the base from the OpenLDAP settings, as ldapsearch does.
         {"configured_url",
@@ -316,6 +351,25 @@ const LdapReportCase kCases[] = {
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_starttls"}, "starttls", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    // A tree over two hosts, one a replica of the other's partition: with the bind on both,
+    // both servers hold dc=example,dc=com, the second read-only; with the second host not
+    // named, it is read anonymously, its cn=config hidden: one line says so.
+    {{"replicated_hosts_named"},
+     "replicated_hosts",
+     "4" + WalkFrom("[Root]"),
+     "replicated_hosts_named.expected",
+     0,
+     {},
+     {{"DS_REFERRAL_HOSTS", "127.0.0.2"}},
+     PasswordFile{"{root}\n"}},
+    {{"replicated_hosts_anonymous"},
+     "replicated_hosts",
+     "4" + WalkFrom("[Root]"),
+     "replicated_hosts_anonymous.expected",
+     0,
+     {"replicas not read from ldap://127.0.0.2:"},
+     {},
+     PasswordFile{"{root}\n"}},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
