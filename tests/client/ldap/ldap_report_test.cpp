@@ -104,17 +104,19 @@ World TlsServer(bool startTls) {
     return world;
 }
 
-// Adds a referral object at dn to a running server, pointing at url (ldapadd as the root DN).
+// Adds a referral object at dn (an ou) to a running server, pointing at url (ldapadd as the
+// root DN, with the Relax Rules control so that it keeps the fixtures' modification time).
 void AddReferral(const SlapdServer& server, const std::string& dn, const std::string& url) {
     const std::filesystem::path ldif = Scratch() / "ring.ldif";
     const std::filesystem::path password = Scratch() / "ring.password";
     std::ofstream(ldif) << "dn: " << dn
                         << "\nobjectClass: referral\nobjectClass: extensibleObject\n"
-                        << "ou: Ring\nref: " << url << "\n";
+                        << "modifyTimestamp: 20240102030405Z\nou: "
+                        << dn.substr(3, dn.find(',') - 3) << "\nref: " << url << "\n";
     std::ofstream(password) << server.RootPassword();
     std::filesystem::permissions(password, std::filesystem::perms::owner_read |
                                                std::filesystem::perms::owner_write);
-    std::string command = "LDAPNOINIT=1 ldapadd -x -H '" + server.Uri() + "' -D '" +
+    std::string command = "LDAPNOINIT=1 ldapadd -x -e relax -H '" + server.Uri() + "' -D '" +
                           server.RootDn() + "' -y '" + password.string() + "' -f '" +
                           ldif.string() + "' >/dev/null";
     int status = std::system(command.c_str());

@@ -128,12 +128,21 @@ std::string ReversedRecords(const std::string& text) {
     return out;
 }
 
+// A server's report without the lines of its partitions' replicas: an export has no servers.
+std::string WithoutPartitionLines(std::string report) {
+    constexpr std::string_view kLine = "  partition info:";
+    for (size_t at; (at = report.find(kLine)) != std::string::npos;)
+        report.erase(at, report.find('\n', at) + 1 - at);
+    return report;
+}
+
 class ExportReportTest : public ::testing::TestWithParam<ExportReportCase> {};
 
 TEST_P(ExportReportTest, ExportReportsAsTheServer) {
     const ExportReportCase& row = GetParam();
     Exported& exported = ServerOf(row.fixtures);
-    const std::string fromServer = ReportOf(exported.server->Uri() + "/", row.keys);
+    const std::string fromServer =
+        WithoutPartitionLines(ReportOf(exported.server->Uri() + "/", row.keys));
     ASSERT_THAT(fromServer, ::testing::HasSubstr("Total objects"));
     const std::string exportText = ReadFile(exported.exportPath);
     ASSERT_THAT(exportText, ::testing::HasSubstr("entryCSN:"));
