@@ -35,6 +35,8 @@ const char usage[] =
     "  DS_PASSWORD_FILE  LDAP: the file holding the bind DN's password (mode 600)\n"
     "  DS_STARTTLS       LDAP: yes or demand sends StartTLS before binding; no (default)\n"
     "  DS_PAGE_SIZE      LDAP: entries per page of a listing (default 500)\n"
+    "  DS_REFERRAL_HOSTS LDAP: other hosts whose referrals get the bind (names, or *);\n"
+    "                    other hosts are followed anonymously\n"
     "  DS_SCHEMA         LDIF: schema files, separated by ':', when the export has none\n"
     "  DS_LDIF_URLS      LDIF: 1 or yes reads the local file:// URLs of \":<\" values\n"
     "  DS_LDIF_UNKNOWN   LDIF: 1 or yes lets types and classes the schema lacks through\n"

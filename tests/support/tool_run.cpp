@@ -97,7 +97,7 @@ ToolResult RunTreescan(const std::vector<std::string>& arguments, const std::str
         close(in[1]);
         inOpen = false;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     char chunk[65536];
     while (outOpen || errOpen) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -210,6 +210,13 @@ std::string CompareWithExpected(const std::string& actual, const std::string& na
             << "expected: [" << around(expected) << "]\n"
             << "actual:   [" << around(actual) << "]";
     return message.str();
+}
+
+std::string WithoutPartitionLines(std::string report) {
+    constexpr std::string_view kLine = "  partition info:";
+    for (size_t at; (at = report.find(kLine)) != std::string::npos;)
+        report.erase(at, report.find('\n', at) + 1 - at);
+    return report;
 }
 
 } // namespace treescan::testing

@@ -20,7 +20,8 @@ inline constexpr std::string_view kUnsetVariable = "\x7f(unset)";
 
 // Runs build/treescan with keys on standard input and the given environment additions
 // (DS_DIRECTORY, TZ, ...; kUnsetVariable removes one). TZ defaults to "EST5EDT" unless given.
-// Times out after 60 s.
+// Times out after 180 s (a hang guard: runs against large test servers under a loaded machine
+// take tens of seconds).
 ToolResult RunTreescan(const std::string& keys, const std::map<std::string, std::string>& env);
 // The same with command-line arguments after the program's name. An addressSpaceLimit other
 // than 0 bounds the program's address space to that many bytes (RLIMIT_AS), so that it runs out
@@ -39,6 +40,10 @@ struct ReportRun {
 // Runs build/treescan over the snapshot tests/fixtures/<snapshot>: keys (the options), then the
 // report into a file of a fresh directory, then "C".
 ReportRun RunWithReportFile(const std::string& snapshot, const std::string& keys);
+
+// A server's report without the lines of its partitions' replicas, to compare it with the
+// report of an export, which has no servers.
+std::string WithoutPartitionLines(std::string report);
 
 // Path of a file under tests/fixtures.
 std::string FixturePath(const std::string& name);

@@ -134,6 +134,10 @@ class Directory {
     virtual DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                                  ObjectId& object) = 0;
 
+    // Whether its servers answer the audit status of containers (ObjectInfo::audited); when
+    // not, asking a server for it fails.
+    virtual bool PublishesAudit() const { return true; }
+
     // ---- Completeness ------------------------------------------------------------------------
 
     // What the directory left out of what it served so far (listings cut short, containers it

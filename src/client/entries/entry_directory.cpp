@@ -169,6 +169,8 @@ DSCCODE EntryDirectory::Fetch(ObjectId object, const EntryRecord*& record) {
 
 DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     object = kNoObject;
+    if (servers_ && (object = servers_->Named(name)) != kNoObject)
+        return 0;
     // The full name of an entry held (as the listings give them) needs no conversion.
     if (name.size() <= MAX_DN_CHARS) {
         if (ObjectId held = records_.Named(entries::WithoutTrailingDot(name)); held != kNoObject) {
@@ -334,6 +336,10 @@ DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, Chil
 }
 
 DSCCODE EntryDirectory::Info(ObjectId object, ObjectInfo& info) {
+    if (servers_ && servers_->Holds(object)) {
+        servers_->Describe(object, info);
+        return 0;
+    }
     const EntryRecord* record = nullptr;
     if (DSCCODE code = Load(object, record))
         return code;
@@ -356,6 +362,11 @@ DSCCODE EntryDirectory::Attributes(ObjectId object, std::span<const Attribute>& 
 
 DSCCODE EntryDirectory::FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
                                            NameFilter& names) {
+    if (servers_ && servers_->Holds(object)) {
+        attributes = {};
+        names = {};
+        return 0;
+    }
     const EntryRecord* record = nullptr;
     if (DSCCODE code = Load(object, record))
         return code;
@@ -379,6 +390,11 @@ DSCCODE EntryDirectory::OpenSearch(ObjectId base, uint32_t scope, const FilterNo
     search_.serial = ++searches_;
     search_.base = base;
     search_.scope = scope;
+    search_.servers = base == 0 && scope == DS_SEARCH_SUBTREE && ServerObjects::Match(filter);
+    if (search_.servers) {
+        if (DSCCODE code = LoadServers())
+            return code;
+    }
     return source_->Search(std::string(dns_.Dn(base)), scope, filter, search_.cursor);
 }
 
@@ -423,8 +439,11 @@ DSCCODE EntryDirectory::NextMatch(const FilterNode& filter, Continuation& from, 
     }
     while (true) {
         while (search_.next >= search_.page.size()) {
-            if (search_.done)
+            if (search_.done) {
+                NextServer(match);
+                from.end += match != kNoObject;
                 return 0;
+            }
             search_.next = 0;
             if (DSCCODE code = search_.cursor->Next(search_.page, search_.done))
                 return code;
@@ -444,15 +463,35 @@ DSCCODE EntryDirectory::NextMatch(const FilterNode& filter, Continuation& from, 
     return 0;
 }
 
-// ---- File servers: an LDAP directory has none ------------------------------------------------
+// ---- File servers: those the source publishes ------------------------------------------------
 
-DSCCODE EntryDirectory::FileServers(std::span<const FileServer>& servers) {
-    servers = {};
+DSCCODE EntryDirectory::LoadServers() {
+    if (servers_)
+        return 0;
+    std::vector<SourceServer> servers;
+    if (DSCCODE code = source_->Servers(servers))
+        return code;
+    servers_.emplace(servers, mapping_.Names());
     return 0;
 }
 
-DSCCODE EntryDirectory::ServerOfObject(ObjectId /*object*/, std::optional<ServerId>& server) {
+void EntryDirectory::NextServer(ObjectId& match) {
+    match = kNoObject;
+    if (search_.servers && servers_ && search_.serversGiven < servers_->Servers().size())
+        match = servers_->Servers()[search_.serversGiven++].object;
+}
+
+DSCCODE EntryDirectory::FileServers(std::span<const FileServer>& servers) {
+    if (DSCCODE code = LoadServers())
+        return code;
+    servers = servers_->Servers();
+    return 0;
+}
+
+DSCCODE EntryDirectory::ServerOfObject(ObjectId object, std::optional<ServerId>& server) {
     server.reset();
+    if (servers_ && servers_->Holds(object))
+        server = object - ServerObjects::kFirstId;
     return 0;
 }
 

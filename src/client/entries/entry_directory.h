@@ -29,6 +29,7 @@
 #include "client/entries/interned_dns.h"
 #include "client/entries/ldap_names.h"
 #include "client/entries/record_cache.h"
+#include "client/entries/server_objects.h"
 
 #include <memory>
 #include <optional>
@@ -70,6 +71,9 @@ class EntryDirectory final : public Directory {
     DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                          ObjectId& object) override;
 
+    // The source's servers answer no audit status.
+    bool PublishesAudit() const override { return false; }
+
     // What the source left out, each place named as the directory names objects (a DN that
     // does not map keeps its LDAP form), in the order of their places.
     std::span<const Omission> Omissions() const override;
@@ -94,6 +98,8 @@ class EntryDirectory final : public Directory {
         std::vector<entries::Entry> page;
         size_t next = 0;
         bool done = false;
+        bool servers = false;    // the File Server objects follow the entries
+        size_t serversGiven = 0; // of them
     };
 
     EntryDirectory(std::unique_ptr<EntrySource> source, Schema schema, entries::NameMapper names,
@@ -118,6 +124,10 @@ class EntryDirectory final : public Directory {
     DSCCODE NextPage(Listing& listing);
     void DropListing(const Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
+    // The source's servers as objects, read on first use.
+    DSCCODE LoadServers();
+    // The next File Server object of a search whose entries are done; kNoObject after the last.
+    void NextServer(ObjectId& match);
 
     std::unique_ptr<EntrySource> source_;
     // The schema, the names and the mapping of an entry onto its record.
@@ -136,6 +146,7 @@ class EntryDirectory final : public Directory {
     std::vector<entries::Entry> pageEntries_;
     ActiveSearch search_;
     size_t searches_ = 0;
+    std::optional<ServerObjects> servers_;
 };
 
 } // namespace treescan::client::entries

@@ -14,6 +14,7 @@
 #include "client/directory/omissions.h"
 #include "client/entries/ldap_entry.h"
 #include "client/entries/ldap_schema.h"
+#include "client/entries/source_servers.h"
 #include "platform/client_sdk.h"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ class EntrySource {
     // empty base is the root: its subordinates are the naming contexts and everything below.
     virtual DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                            std::unique_ptr<EntryCursor>& cursor) = 0;
+
+    // The servers that hold the source's naming contexts, as the directory publishes them
+    // (source_servers.h), read once; none for a source without servers (an export).
+    virtual DSCCODE Servers(std::vector<SourceServer>& servers) {
+        servers.clear();
+        return 0;
+    }
 
     // What was left out so far, places being LDAP DNs. The directory over the source records
     // what it leaves out itself (values cut) in the same log.

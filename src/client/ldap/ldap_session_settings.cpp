@@ -2,6 +2,7 @@
 
 #include "client/ldap/ldap_user_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <strings.h>
@@ -38,9 +39,23 @@ bool ReadPageSize(std::string_view value, int& pageSize) {
     return true;
 }
 
+// The hosts of a DS_REFERRAL_HOSTS value, separated by commas or blanks.
+std::vector<std::string> ReadHosts(std::string_view value) {
+    std::vector<std::string> hosts;
+    constexpr std::string_view kSeparators = ", \t";
+    for (size_t start = value.find_first_not_of(kSeparators); start != std::string_view::npos;) {
+        size_t end = std::min(value.find_first_of(kSeparators, start), value.size());
+        hosts.emplace_back(value.substr(start, end - start));
+        start = value.find_first_not_of(kSeparators, end);
+    }
+    return hosts;
+}
+
 } // namespace
 
 BindChoice ChooseBind(const SessionSettings& settings, std::string_view saslMech, bool ldapi) {
+    if (settings.anonymous)
+        return {BindMethod::kAnonymous, ""};
     if (!settings.bindDn.empty()) {
         if (settings.passwordFile.empty() && !settings.typedPassword)
             return {std::nullopt, "no password file (DS_PASSWORD_FILE) for the bind DN"};
@@ -73,6 +88,7 @@ std::optional<SessionSettings> SettingsFromEnvironment(std::string_view url, std
         error = "DS_PAGE_SIZE=" + std::string(pageSize) + ": expected a positive number";
         return std::nullopt;
     }
+    settings.referralHosts = ReadHosts(FromEnvironment("DS_REFERRAL_HOSTS"));
     return settings;
 }
 

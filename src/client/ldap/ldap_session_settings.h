@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace treescan::client::ldap_server {
 
@@ -30,11 +31,15 @@ struct SessionSettings {
     std::chrono::seconds networkTimeout{0};
     std::chrono::seconds operationTimeout{0};
     int pageSize = kDefaultPageSize; // entries per page of a listing
+    // Hosts of other servers that referrals may take the bind to (DS_REFERRAL_HOSTS); "*": any.
+    std::vector<std::string> referralHosts;
+    bool anonymous = false; // bind anonymously whatever the rest says (a referral elsewhere)
 };
 
 enum class BindMethod { kAnonymous, kSimple, kSaslExternal };
 
-// How a session binds, the first rule that applies deciding: a bind DN, a simple bind (it needs
+// How a session binds, the first rule that applies deciding: anonymous when the settings say
+// so; a bind DN, a simple bind (it needs
 // a password file); a password file without a bind DN, a failure; the configuration's SASL_MECH
 // EXTERNAL (any case), SASL EXTERNAL, and any other mechanism a failure; an ldapi:// URL, SASL
 // EXTERNAL; else anonymous. A failure leaves method unset and says why in problem.
@@ -45,8 +50,9 @@ struct BindChoice {
 BindChoice ChooseBind(const SessionSettings& settings, std::string_view saslMech, bool ldapi);
 
 // The settings for the directory at url from the environment: DS_PASSWORD_FILE, DS_STARTTLS
-// ("yes" or "demand" to start TLS, "no" or unset not to), DS_PAGE_SIZE (a positive number) and
-// the user's BINDDN. None, with a message in error, when a value is not valid.
+// ("yes" or "demand" to start TLS, "no" or unset not to), DS_PAGE_SIZE (a positive number),
+// DS_REFERRAL_HOSTS (host names separated by commas or blanks, or "*") and the user's BINDDN. None,
+// with a message in error, when a value is not valid.
 std::optional<SessionSettings> SettingsFromEnvironment(std::string_view url, std::string& error);
 
 } // namespace treescan::client::ldap_server

@@ -194,8 +194,14 @@ class QueueCursor final : public entries::EntryCursor {
                 queue_.push_back(std::move(next));
             return 0;
         }
-        if (DSCCODE code = source_.Redirect(url, pending_.request, referral, next))
-            return code;
+        std::string refusal;
+        if (DSCCODE code = source_.Redirect(url, pending_.request, referral, next, refusal)) {
+            // The walk goes on without that part; the report names it.
+            if (!recordStops_)
+                return code;
+            source_.Omissions().Record(pending_.request.base, refusal, 0);
+            return 0;
+        }
         // A server that refers a search back to a base already searched would be followed for
         // ever (referrals are bounded by their count above).
         if (!guard_.FirstVisit(next.session->Url(), next.request.base) && !referral)
@@ -413,12 +419,13 @@ DSCCODE LdapSource::ChildrenRequest(const std::string& dn, std::vector<std::stri
         pending = {&session_, std::move(request)};
         return 0;
     }
-    if (!OnThisHost(referral->second)) {
-        // Not followed: the entry's ref value tells where its subtree lies.
+    std::string refusal;
+    if (Redirect(referral->second, request, true, pending, refusal) != 0) {
+        // Its subtree is left out; the entry's ref value tells where it lies.
+        Omissions().Record(dn, refusal, 0);
         pending = {};
-        return 0;
     }
-    return Redirect(referral->second, request, true, pending);
+    return 0;
 }
 
 DSCCODE LdapSource::ListChildren(const std::string& dn,
@@ -562,10 +569,6 @@ bool LdapSource::Reopen(const Session& lost) {
     return session && session->Reopen(error);
 }
 
-bool LdapSource::OnThisHost(const std::string& url) const {
-    return FollowReferral(settings_, url_, url).has_value();
-}
-
 bool LdapSource::OwnContext(const std::string& url, const SearchRequest& request,
                             Pending& next) const {
     LDAPURLDesc* raw = nullptr;
@@ -587,21 +590,34 @@ bool LdapSource::OwnContext(const std::string& url, const SearchRequest& request
 }
 
 DSCCODE LdapSource::Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
-                             Pending& next) {
-    std::optional<ReferralTarget> target = FollowReferral(settings_, url_, url);
-    if (!target)
+                             Pending& next, std::string& refusal) {
+    std::optional<ReferralTarget> target =
+        FollowReferral(settings_, url_, url, ConfiguredBindFacts(), refusal);
+    if (!target) {
+        refusal = "referral to " + url + " not followed: " + refusal;
         return ERR_ALL_REFERRALS_FAILED;
+    }
     const std::string& serverUri = target->settings.url;
     auto found = others_.find(serverUri);
     if (target->sameServer) {
         next.session = &session_;
     } else if (found != others_.end()) {
         next.session = found->second.get();
+    } else if (auto failed = unreachable_.find(serverUri); failed != unreachable_.end()) {
+        refusal = failed->second;
+        return ERR_ALL_REFERRALS_FAILED;
     } else {
         std::string error;
         std::optional<Session> session = Session::Open(target->settings, error);
-        if (!session)
+        if (!session) {
+            // The message begins with the server's URI, which the reason names first.
+            if (error.starts_with(serverUri + ": "))
+                error.erase(0, serverUri.size() + 2);
+            refusal = serverUri + " not reached: " + error;
+            // Tried once per run: a server that is away costs the walk one timeout.
+            unreachable_.emplace(serverUri, refusal);
             return ERR_ALL_REFERRALS_FAILED;
+        }
         next.session = others_.emplace(serverUri, std::make_unique<Session>(std::move(*session)))
                            .first->second.get();
     }

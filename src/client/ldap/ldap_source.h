@@ -3,12 +3,12 @@
 //
 // Referral objects are read as entries (ManageDsaIT). Their subtrees, and the parts of a listing
 // or search the server hands on (referrals, continuation references), are read from the server
-// the URL names over a second session with the same settings, never with weaker protection
-// (referral_target.h); such a session is opened once per server and kept. Only servers on the
-// host of the directory URL (and its own ldapi socket) are followed, so the bind's password
-// never goes to another machine or another socket: a referral object pointing elsewhere lists
-// no children (its ref value says where they are), and a referral or continuation reference a
-// search meets that points elsewhere fails it with ERR_ALL_REFERRALS_FAILED.
+// the URL names over a second session, never with weaker protection (referral_target.h), bound
+// as the user only on the directory's host and the hosts DS_REFERRAL_HOSTS names, anonymously
+// elsewhere; such a session is opened once per server and kept. A referral that cannot be
+// followed (another local socket, a server that cannot be reached) leaves its part out of the
+// walk's listings, recorded in the omissions; a read of one entry fails with
+// ERR_ALL_REFERRALS_FAILED.
 #pragma once
 
 #include "client/entries/entry_source.h"
@@ -45,6 +45,8 @@ class LdapSource final : public entries::EntrySource {
     DSCCODE CountChildren(const std::string& dn, uint32_t& count) override;
     DSCCODE Search(const std::string& base, uint32_t scope, const FilterNode& filter,
                    std::unique_ptr<entries::EntryCursor>& cursor) override;
+    // Read once, from the servers themselves (replica_topology.cpp).
+    DSCCODE Servers(std::vector<entries::SourceServer>& servers) override;
 
     // One search of a page reader: where it goes and on which session.
     struct Pending {
@@ -53,17 +55,15 @@ class LdapSource final : public entries::EntrySource {
     };
 
     // The session and request that continue request at the LDAP URL a server referred to; 0,
-    // or ERR_ALL_REFERRALS_FAILED for a URL that does not parse or names another host, or the
-    // code of the failure to open the session.
+    // or ERR_ALL_REFERRALS_FAILED with what is left out and why in refusal, for a URL that must
+    // not be followed (referral_target.h) or whose server cannot be reached (tried once a run).
     DSCCODE Redirect(const std::string& url, const SearchRequest& request, bool keepScope,
-                     Pending& next);
+                     Pending& next, std::string& refusal);
     // Whether the continuation reference url names a naming context this server lists in its
     // root DSE, and so the server itself, whatever host it gives (AD gives its DNS domain).
     // next is then the search continued here, or none when the report reaches that context
     // from [Root] as one of its own.
     bool OwnContext(const std::string& url, const SearchRequest& request, Pending& next) const;
-    // Whether url may be followed (FollowReferral, referral_target.h).
-    bool OnThisHost(const std::string& url) const;
     // The attributes Active Directory returns only when asked for by name (nTSecurityDescriptor
     // and the constructed ones its schema marks: createTimeStamp, canonicalName, ...); empty
     // for other servers.
@@ -114,8 +114,10 @@ class LdapSource final : public entries::EntrySource {
     bool childrenTold_ = false; // an entry came with numSubordinates or hasSubordinates
     ChildTally tally_;
     std::optional<entries::NameMapper> names_;
-    std::map<std::string, std::unique_ptr<Session>> others_;  // by server URI
-    std::unordered_map<std::string, std::string> referralOf_; // DnKey -> first ref URL
+    std::map<std::string, std::unique_ptr<Session>> others_;    // by server URI
+    std::map<std::string, std::string> unreachable_;            // server URI -> why not opened
+    std::optional<std::vector<entries::SourceServer>> servers_; // once read
+    std::unordered_map<std::string, std::string> referralOf_;   // DnKey -> first ref URL
     // DnKeys of the entries counted with more children than a page: listing them again is paged
     // from the first request, since asking for them whole would end at the size limit.
     std::unordered_set<std::string> overAPage_;

@@ -85,7 +85,7 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetC
             return code;
         if (object == kNoObject)
             return ERR_NO_SUCH_ENTRY;
-        if (!server)
+        if (!server || !directory.PublishesAudit())
             return ERR_NO_REFERRALS;
         std::optional<NetConnHandle> handle;
         if (const Connection* existing = ConnectionToServer(*server))

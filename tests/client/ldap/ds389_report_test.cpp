@@ -205,7 +205,8 @@ TEST_P(Ds389Report, EveryContainerListsTheChildrenItCounts) {
 
 TEST_P(Ds389Report, LiveReportEqualsTheReportOfAnLdapsearchDump) {
     const bool bound = GetParam().bound;
-    const std::string live = Report(Server().Uri() + "/", bound, dir_);
+    // An export has no servers: the live report's replica lines are left out.
+    const std::string live = WithoutPartitionLines(Report(Server().Uri() + "/", bound, dir_));
     const ReportObjects objects = ObjectsOf(live);
     const std::set<std::string> distinct(objects.names.begin(), objects.names.end());
     EXPECT_EQ(distinct.size(), objects.names.size()) << "an object reported twice";
@@ -250,7 +251,7 @@ TEST(Ds389OnlineExport, OnlineExportReportsAsTheServerButForWhatItComputes) {
              server.Uri() + " backend export userroot -l '" + exported.string() + "' >/dev/null");
     RunShell("echo >>'" + exported.string() + "'");
     AppendSchema(exported);
-    const std::string live = Report(server.Uri() + "/", true, dir);
+    const std::string live = WithoutPartitionLines(Report(server.Uri() + "/", true, dir));
     const std::string fromExport = Report(exported.string(), true, dir);
     EXPECT_EQ(FirstDifference(ObjectsOf(fromExport).names, ObjectsOf(live).names), "");
     EXPECT_EQ(FirstDifference(WithoutComputed(fromExport), WithoutComputed(live)), "");

@@ -128,6 +128,8 @@ struct ReferralCase : NamedCase {
     bool startTlsAsked;
     bool passwordSent;
     bool connected;
+    const char* address = "127.0.0.1";   // where the referral's server listens
+    const char* referralHosts = nullptr; // DS_REFERRAL_HOSTS
 };
 
 const ReferralCase kReferralCases[] = {
@@ -139,6 +141,26 @@ const ReferralCase kReferralCases[] = {
     // A socket that is not the directory URL's own may be anyone's: not even connected to.
     {{"plain_to_other_socket"}, Origin::kLdap, true, false, false, false},
     {{"ldaps_to_other_socket"}, Origin::kLdaps, true, false, false, false},
+    // Another host gets the bind only when the user names it; else the session is anonymous.
+    {{"plain_to_other_host"}, Origin::kLdap, false, false, false, true, "127.0.0.2"},
+    {{"plain_to_other_host_named"},
+     Origin::kLdap,
+     false,
+     false,
+     true,
+     true,
+     "127.0.0.2",
+     "127.0.0.3, 127.0.0.2"},
+    {{"plain_to_any_host"}, Origin::kLdap, false, false, true, true, "127.0.0.2", "*"},
+    {{"plain_to_other_host_not_named"},
+     Origin::kLdap,
+     false,
+     false,
+     false,
+     true,
+     "127.0.0.2",
+     "127.0.0.3"},
+    {{"ldaps_to_other_host"}, Origin::kLdaps, false, true, false, true, "127.0.0.2"},
 };
 
 class ReferralTest : public ::testing::TestWithParam<ReferralCase> {
@@ -158,7 +180,7 @@ ScratchDir* ReferralTest::scratch_ = nullptr;
 
 TEST_P(ReferralTest, BindGoesOnlyWhereTheUserChoseAndAsProtected) {
     const ReferralCase& row = GetParam();
-    FakeLdapServer target({.unixSocket = row.targetOnUnixSocket});
+    FakeLdapServer target({.unixSocket = row.targetOnUnixSocket, .address = row.address});
     const std::filesystem::path& dir = scratch_->Root();
     const std::filesystem::path referral = dir / "referral.ldif";
     std::ofstream(referral) << "dn: ou=Remote,dc=example,dc=com\nobjectClass: referral\n"
@@ -184,6 +206,8 @@ TEST_P(ReferralTest, BindGoesOnlyWhereTheUserChoseAndAsProtected) {
     env["DS_DIRECTORY"] = (row.origin == Origin::kLdaps ? slapd.LdapsUri() : slapd.Uri()) + "/";
     if (row.origin == Origin::kStartTls)
         env["DS_STARTTLS"] = "yes";
+    if (row.referralHosts)
+        env["DS_REFERRAL_HOSTS"] = row.referralHosts;
     ToolResult run = RunTreescan("1\n[Root]\nC", env);
     std::filesystem::remove_all(home);
     ASSERT_NE(run.exitCode, 137) << "killed: the run hung";

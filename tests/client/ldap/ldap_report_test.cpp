@@ -47,6 +47,7 @@ struct World {
     std::string directory; // the DS_DIRECTORY value
     std::unique_ptr<CuttingProxy> proxy;
     std::map<std::string, std::string> env = {}; // OpenLDAP settings the world needs
+    bool addedReferral = false; // a referral added while a server runs (AddReferral)
 };
 
 SlapdOptions WithFixture(const char* ldif) {
@@ -109,17 +110,28 @@ World TlsServer(bool startTls) {
     return world;
 }
 
-// Adds a referral object at dn to a running server, pointing at url (ldapadd as the root DN).
+// Adds a referral object at dn (an ou) to a running server, pointing at url (ldapadd as the
+// root DN, with the Relax Rules control so that it keeps the fixtures' modification time).
 void AddReferral(const SlapdServer& server, const std::string& dn, const std::string& url) {
     const std::filesystem::path ldif = Scratch() / "ring.ldif";
     const std::filesystem::path password = Scratch() / "ring.password";
+    // The operational attributes fixed as the fixtures' are (the relax control lets them in;
+    // entryCSN it does not: World::addedReferral), so that the report does not depend on when
+    // the test ran.
+    char uuid[40];
+    const size_t hash = std::hash<std::string>{}(dn);
+    std::snprintf(uuid, sizeof uuid, "%08zx-0000-5000-8000-%012zx", hash >> 32 & 0xffffffff,
+                  hash & 0xffffffffffff);
     std::ofstream(ldif) << "dn: " << dn
                         << "\nobjectClass: referral\nobjectClass: extensibleObject\n"
-                        << "ou: Ring\nref: " << url << "\n";
+                        << "modifyTimestamp: 20240102030405Z\ncreateTimestamp: 20240102030405Z\n"
+                        << "creatorsName: cn=admin,dc=example,dc=com\n"
+                        << "modifiersName: cn=admin,dc=example,dc=com\nentryUUID: " << uuid
+                        << "\nou: " << dn.substr(3, dn.find(',') - 3) << "\nref: " << url << "\n";
     std::ofstream(password) << server.RootPassword();
     std::filesystem::permissions(password, std::filesystem::perms::owner_read |
                                                std::filesystem::perms::owner_write);
-    std::string command = "LDAPNOINIT=1 ldapadd -x -H '" + server.Uri() + "' -D '" +
+    std::string command = "LDAPNOINIT=1 ldapadd -x -e relax -H '" + server.Uri() + "' -D '" +
                           server.RootDn() + "' -y '" + password.string() + "' -f '" +
                           ldif.string() + "' >/dev/null";
     int status = std::system(command.c_str());
@@ -136,6 +148,41 @@ World Ring() {
     const std::string ring = "ou=Ring,dc=example,dc=com";
     AddReferral(*world.servers[0], ring, world.servers[1]->Uri() + "/" + ring);
     AddReferral(*world.servers[1], ring, world.servers[0]->Uri() + "/" + ring);
+    world.directory = world.servers[0]->Uri() + "/";
+    return world;
+}
+
+// The basic tree on 127.0.0.1, its ou=Remote a referral to a server on 127.0.0.2 that holds
+// that subtree and is a syncrepl consumer of dc=example,dc=com (the referral left out); each
+// server's cn=config readable by the bind of the first server's admin only.
+World ReplicatedHosts() {
+    World world;
+    SlapdOptions first = WithFixture("basic.ldif");
+    first.rootPassword = "replication-test";
+    first.config = {"moduleload syncprov", "database config",
+                    "access to * by dn.exact=\"cn=admin,dc=example,dc=com\" read by * none"};
+    first.database.config = {"overlay syncprov"};
+    SlapdOptions second;
+    second.address = "127.0.0.2";
+    second.rootPassword = first.rootPassword; // the replica's admin binds as on the first
+    second.database = {"ou=Remote,dc=example,dc=com", {kReportFixtures / "remote.ldif"}, {}};
+    second.config = first.config;
+    // The consumer's agreement needs the first server's port: known once it is placed, so the
+    // second server starts after the first, whose referral is added when both run.
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(first)));
+    const std::string provider = world.servers[0]->Uri();
+    second.extraDatabases = {{"dc=example,dc=com",
+                              {},
+                              {"syncrepl rid=001 provider=" + provider +
+                                   " bindmethod=simple binddn=\"cn=admin,dc=example,dc=com\""
+                                   " credentials=replication-test searchbase=\"dc=example,dc=com\""
+                                   " filter=\"(!(objectClass=referral))\" type=refreshAndPersist"
+                                   " retry=\"1 +\"",
+                               "updateref " + provider}}};
+    world.servers.push_back(std::make_unique<SlapdServer>(std::move(second)));
+    AddReferral(*world.servers[0], "ou=Remote,dc=example,dc=com",
+                world.servers[1]->Uri() + "/ou=Remote,dc=example,dc=com");
+    world.addedReferral = true;
     world.directory = world.servers[0]->Uri() + "/";
     return world;
 }
@@ -169,6 +216,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
              return OneServer(std::move(options));
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
+        {"replicated_hosts", ReplicatedHosts},
         {"ring", Ring},
         // "ldap:" takes the server and the base from the OpenLDAP settings, as ldapsearch does.
         {"configured_url",
@@ -321,20 +369,21 @@ const LdapReportCase kCases[] = {
      3,
      {"Incomplete report"}},
     // Aliases are flagged and not followed; referral entries read as entries, their subtrees
-    // on the server they name when it is of this host; an entry the bind may not read.
+    // on the server they name; a server that cannot be reached is named among what the report
+    // lacks, on this host or another; an entry the bind may not read.
     {{"alias_referral_and_access"},
      "aliases_referrals",
      WalkFrom("[Root]"),
      "aliases_referrals.expected",
      3,
-     {"DSERR: All referrals failed."}},
+     {"ldap://ldap.invalid:389 not reached: cannot connect", "ldap://127.0.0.1:1 not reached"}},
     // A tree spread over two servers reports as one tree.
     {{"tree_over_two_servers"},
      "two_servers",
      WalkFrom("[Root]"),
      "two_servers.expected",
      3,
-     {"DSERR: All referrals failed."}},
+     {"ldap://127.0.0.1:1 not reached: cannot connect"}},
     // Servers that refer a name to each other: the read gives up instead of going round.
     {{"referral_ring"},
      "ring",
@@ -363,6 +412,25 @@ const LdapReportCase kCases[] = {
     {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
     {{"over_starttls"}, "starttls", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    // A tree over two hosts, one a replica of the other's partition: with the bind on both,
+    // both servers hold dc=example,dc=com, the second read-only; with the second host not
+    // named, it is read anonymously, its cn=config hidden: one line says so.
+    {{"replicated_hosts_named"},
+     "replicated_hosts",
+     "4" + WalkFrom("[Root]"),
+     "replicated_hosts_named.expected",
+     0,
+     {},
+     {{"DS_REFERRAL_HOSTS", "127.0.0.2"}},
+     PasswordFile{"{root}\n"}},
+    {{"replicated_hosts_anonymous"},
+     "replicated_hosts",
+     "4" + WalkFrom("[Root]"),
+     "replicated_hosts_anonymous.expected",
+     0,
+     {"replicas not read from ldap://127.0.0.2:"},
+     {},
+     PasswordFile{"{root}\n"}},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
@@ -422,6 +490,22 @@ const LdapReportCase kCases[] = {
      {"ldap://127.0.0.1:1/o=x: cannot connect: Can't contact LDAP server"}},
 };
 
+// Replaces the values of the attribute name in a report with "<name>": values a server makes
+// at run time.
+void MaskValues(std::string& report, const std::string& name) {
+    const std::string line = ")  " + name + "\r\n";
+    const std::string value = "     Value";
+    for (size_t at = report.find(line); at != std::string::npos; at = report.find(line, at + 1)) {
+        size_t next = at + line.size();
+        while (report.compare(next, value.size(), value) == 0) {
+            const size_t text = report.find(": ", next) + 2;
+            const size_t end = report.find("\r\n", text);
+            report.replace(text, end - text, "<" + name + ">");
+            next = report.find("\r\n", text) + 2;
+        }
+    }
+}
+
 class LdapReportTest : public ::testing::TestWithParam<LdapReportCase> {};
 
 TEST_P(LdapReportTest, ReportMatchesExpected) {
@@ -450,13 +534,26 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
         env["LDAPNOINIT"] = "1";
     }
     ToolResult run = RunTreescan(row.keys + KeysForReportFile(reportPath), env);
-    // The servers' ports change from run to run: the report names them by their place.
+    // The servers' ports and sockets change from run to run: the report names them by their
+    // place, whichever way they were reached.
     std::string report = ReadFile(reportPath);
+    std::vector<std::pair<std::string, std::string>> places;
     for (size_t i = 0; i < world.servers.size(); ++i) {
-        const std::string& uri = world.servers[i]->Uri();
-        for (size_t at; (at = report.find(uri)) != std::string::npos;)
-            report.replace(at, uri.size(), "ldap://server" + std::to_string(i));
+        for (const std::string& uri :
+             {world.servers[i]->Uri(), world.servers[i]->LdapsUri(), world.servers[i]->LdapiUri()})
+            places.emplace_back(uri, "ldap://server" + std::to_string(i));
     }
+    if (world.proxy)
+        places.emplace_back(world.proxy->Uri(), "ldap://server0");
+    for (const auto& [uri, place] : places) {
+        for (size_t at; !uri.empty() && (at = report.find(uri)) != std::string::npos;)
+            report.replace(at, uri.size(), place);
+    }
+    // A provider stamps its suffix with the time of its last change (contextCSN) when it runs,
+    // and an entry added to a running server its own (entryCSN).
+    MaskValues(report, "contextCSN");
+    if (world.addedReferral)
+        MaskValues(report, "entryCSN");
     std::filesystem::remove_all(directory);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.errors;
     if (row.exitCode != 0 && !row.expected) {

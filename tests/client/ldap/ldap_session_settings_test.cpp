@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace treescan::testing {
 namespace {
@@ -81,6 +83,34 @@ TEST_P(SettingsFromEnvironmentTest, ReadsTheDsVariables) {
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsFromEnvironmentTest,
                          ::testing::ValuesIn(kEnvironmentCases), CaseName());
 
+struct ReferralHostsCase : NamedCase {
+    const char* value;
+    std::vector<std::string> expected;
+};
+
+const ReferralHostsCase kReferralHostsCases[] = {
+    {{"unset"}, nullptr, {}},
+    {{"empty"}, "", {}},
+    {{"one"}, "ds2.example.com", {"ds2.example.com"}},
+    {{"commas_and_blanks"},
+     " a.example, b.example\tc.example ,",
+     {"a.example", "b.example", "c.example"}},
+    {{"any"}, "*", {"*"}},
+};
+
+class ReferralHostsTest : public ::testing::TestWithParam<ReferralHostsCase> {};
+
+TEST_P(ReferralHostsTest, ListsTheHostsNamed) {
+    ScopedVariable hosts("DS_REFERRAL_HOSTS", GetParam().value);
+    std::string error;
+    std::optional<SessionSettings> settings = SettingsFromEnvironment("ldap://h/", error);
+    ASSERT_TRUE(settings.has_value()) << error;
+    EXPECT_EQ(settings->referralHosts, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ReferralHostsTest, ::testing::ValuesIn(kReferralHostsCases),
+                         CaseName());
+
 // ---- How to bind --------------------------------------------------------------------------------
 
 using client::ldap_server::BindMethod;
@@ -93,6 +123,7 @@ struct BindCase : NamedCase {
     bool ldapi;
     std::optional<BindMethod> expected;
     const char* problem;
+    bool anonymous = false; // a referral to a host not trusted with the bind
 };
 
 const BindCase kBindCases[] = {
@@ -111,6 +142,15 @@ const BindCase kBindCases[] = {
      true,
      std::nullopt,
      "SASL_MECH GSSAPI is not offered"},
+    {{"anonymous_wins_over_bind_dn"}, "cn=a", "/pw", "", false, BindMethod::kAnonymous, "", true},
+    {{"anonymous_wins_over_sasl_mech"},
+     "",
+     "",
+     "EXTERNAL",
+     false,
+     BindMethod::kAnonymous,
+     "",
+     true},
 };
 
 class ChooseBindTest : public ::testing::TestWithParam<BindCase> {};
@@ -120,6 +160,7 @@ TEST_P(ChooseBindTest, FirstApplyingRuleDecides) {
     SessionSettings settings;
     settings.bindDn = row.bindDn;
     settings.passwordFile = row.passwordFile;
+    settings.anonymous = row.anonymous;
     client::ldap_server::BindChoice choice = ChooseBind(settings, row.saslMech, row.ldapi);
     EXPECT_EQ(choice.method, row.expected);
     EXPECT_THAT(choice.problem, HasSubstr(row.problem));

@@ -135,7 +135,8 @@ class ExportReportTest : public ::testing::TestWithParam<ExportReportCase> {};
 TEST_P(ExportReportTest, ExportReportsAsTheServer) {
     const ExportReportCase& row = GetParam();
     Exported& exported = ServerOf(row.fixtures);
-    const std::string fromServer = ReportOf(exported.server->Uri() + "/", row.keys);
+    const std::string fromServer =
+        WithoutPartitionLines(ReportOf(exported.server->Uri() + "/", row.keys));
     ASSERT_THAT(fromServer, ::testing::HasSubstr("Total objects"));
     const std::string exportText = ReadFile(exported.exportPath);
     ASSERT_THAT(exportText, ::testing::HasSubstr("entryCSN:"));

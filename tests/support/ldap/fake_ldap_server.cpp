@@ -149,15 +149,14 @@ FakeLdapServer::FakeLdapServer(FakeOptions options) : options_(std::move(options
     } else {
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        if (listener_ < 0 ||
+        if (inet_pton(AF_INET, options_.address.c_str(), &address.sin_addr) != 1 || listener_ < 0 ||
             bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(listener_, 8) != 0 ||
             getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("fake LDAP server: cannot listen");
-        uri_ = "ldap://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        uri_ = "ldap://" + options_.address + ":" + std::to_string(ntohs(address.sin_port));
     }
     if (pipe(stopPipe_) != 0)
         throw std::runtime_error("fake LDAP server: cannot make a pipe");

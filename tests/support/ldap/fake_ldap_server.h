@@ -36,6 +36,7 @@ enum class FakeMode {
 struct FakeOptions {
     FakeMode mode = FakeMode::kNormal;
     bool unixSocket = false; // ldapi:// in a temporary directory instead of ldap://127.0.0.1
+    std::string address = "127.0.0.1"; // the loopback address listened on over TCP
     std::string base = "dc=fake";
     std::vector<std::string> children = {"ou=a", "ou=b"}; // RDNs right under base
     std::chrono::milliseconds dripDelay{0};
@@ -55,7 +56,7 @@ class FakeLdapServer {
     FakeLdapServer(const FakeLdapServer&) = delete;
     FakeLdapServer& operator=(const FakeLdapServer&) = delete;
 
-    const std::string& Uri() const { return uri_; } // ldap://127.0.0.1:port or ldapi://%2F...
+    const std::string& Uri() const { return uri_; } // ldap://address:port or ldapi://%2F...
 
     std::vector<SeenBind> Binds() const;
     int Connections() const;      // connections accepted

@@ -2,6 +2,7 @@
 
 #include <ldap.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -36,17 +37,17 @@ constexpr const char* kModuleDir = "/usr/lib/ldap";
 constexpr auto kStopTimeout = std::chrono::seconds(10);
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
-// A port on 127.0.0.1 that nobody listens on just now.
-int FreePort() {
+// A port on host (a loopback address) that nobody listens on just now.
+int FreePort(const std::string& host) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         throw std::runtime_error("slapd harness: socket failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     int port = -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1 &&
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     close(fd);
@@ -266,11 +267,11 @@ void SlapdServer::StartOnFreePorts() {
     // exits at once, and a start on other ports goes on.
     constexpr int kTries = 5;
     for (int attempt = 1;; ++attempt) {
-        port_ = FreePort();
-        uri_ = "ldap://127.0.0.1:" + std::to_string(port_);
+        port_ = FreePort(options_.address);
+        uri_ = "ldap://" + options_.address + ":" + std::to_string(port_);
         if (options_.tls) {
-            tlsPort_ = FreePort();
-            ldapsUri_ = "ldaps://127.0.0.1:" + std::to_string(tlsPort_);
+            tlsPort_ = FreePort(options_.address);
+            ldapsUri_ = "ldaps://" + options_.address + ":" + std::to_string(tlsPort_);
         }
         Start();
         try {

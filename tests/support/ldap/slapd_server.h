@@ -38,6 +38,7 @@ struct SlapdOptions {
     std::vector<std::string> schemas{"core", "cosine", "inetorgperson", "nis"};
     std::optional<SlapdTls> tls; // with it, ldaps:// listens on a second free port
     std::chrono::milliseconds startTimeout{15000};
+    std::string address = "127.0.0.1"; // the loopback address listened on
 };
 
 class SlapdServer {
@@ -48,7 +49,7 @@ class SlapdServer {
     SlapdServer(const SlapdServer&) = delete;
     SlapdServer& operator=(const SlapdServer&) = delete;
 
-    const std::string& Uri() const { return uri_; }           // ldap://127.0.0.1:port
+    const std::string& Uri() const { return uri_; }           // ldap://address:port
     const std::string& LdapiUri() const { return ldapiUri_; } // ldapi://%2F...
     const std::string& LdapsUri() const { return ldapsUri_; } // empty without TLS
     int Port() const { return port_; }
