@@ -19,6 +19,9 @@ namespace {
 
 // The read-ahead buffer of a connection.
 constexpr ber_len_t kReadAheadBytes = 64 * 1024;
+// The largest message taken from a server: an entry beyond it (no value of a report needs a
+// tenth of it) ends its connection rather than take memory without bound.
+constexpr ber_len_t kMostMessageBytes = ber_len_t{64} << 20;
 
 // Unbinds; keeps the connection callbacks, which libldap refers to, alive as long as the handle.
 struct Unbind {
@@ -195,6 +198,9 @@ bool Opening::ReadAhead() {
     Sockbuf* sb = nullptr;
     if (int rc = ldap_get_option(ld_.get(), LDAP_OPT_SOCKBUF, &sb); rc != LDAP_OPT_SUCCESS)
         return FailCode("set up the connection", rc);
+    ber_len_t most = kMostMessageBytes;
+    if (ber_sockbuf_ctrl(sb, LBER_SB_OPT_SET_MAX_INCOMING, &most) != 1)
+        return FailCode("set up the connection", LDAP_OTHER);
     ber_len_t size = kReadAheadBytes;
     return ber_sockbuf_add_io(sb, &ber_sockbuf_io_readahead, LBER_SBIOD_LEVEL_PROVIDER, &size) ==
                0 ||

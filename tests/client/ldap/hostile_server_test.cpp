@@ -317,5 +317,22 @@ TEST(EndlessPageTest, FailsTheListingBeyondTenPages) {
     EXPECT_THAT(page.entries, IsEmpty());
 }
 
+// A server that sends one entry larger than any message is taken: the listing fails, the
+// message is never held whole.
+TEST(HugeEntryTest, AMessageOverTheLimitFailsTheListing) {
+    FakeLdapServer fake({.mode = FakeMode::kHugeEntry});
+    SessionSettings settings;
+    settings.url = fake.Uri() + "/dc=fake";
+    std::string error;
+    std::optional<Session> session = Session::Open(settings, error);
+    ASSERT_TRUE(session) << error;
+    auto cursor = session->ListChildren("dc=fake");
+    SearchPage page;
+    LdapError failed;
+    EXPECT_EQ(cursor.Next(page, failed), SearchStep::kFailed);
+    EXPECT_THAT(page.entries, IsEmpty());
+    EXPECT_THAT(failed.message, HasSubstr("dc=fake")) << failed.message;
+}
+
 } // namespace
 } // namespace treescan::testing

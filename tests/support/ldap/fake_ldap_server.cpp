@@ -377,6 +377,13 @@ void FakeLdapServer::AnswerSearch(Connection& connection, int msgid, const std::
             StreamEntries(connection, msgid, base);
             return;
         }
+        if (mode == FakeMode::kHugeEntry) {
+            Send(connection, EntryMessage(msgid, "cn=huge," + base,
+                                          {{"objectClass", {"top", "person"}},
+                                           {"description", {std::string(size_t{80} << 20, 'x')}}}));
+            Send(connection, ResultMessage(msgid, kTagSearchDone, LDAP_SUCCESS));
+            return;
+        }
         int times = mode == FakeMode::kDuplicateChildren ? 4 : 1;
         std::vector<Attribute> child = unit;
         if (mode == FakeMode::kRangedValues)

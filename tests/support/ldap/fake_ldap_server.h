@@ -27,6 +27,7 @@ enum class FakeMode {
     kDuplicateChildren, // a one-level search lists every child four times
     kOutsideBase,       // a one-level search also lists an entry outside its base
     kReferenceToItself, // every search also returns a continuation reference to its own base
+    kHugeEntry,         // a one-level search gets one child of 80 MiB
     // Each child holds the five values of member in ranges of two, as Active Directory hands
     // out an attribute of more values than its MaxValRange: "member;range=0-1" in a listing,
     // the rest asked for by a read of the child ("member;range=2-*" gives "member;range=2-3").
