@@ -293,16 +293,29 @@ class LdifReader::Indexer {
         inRecord_ = false;
         const EntryIndex& entry = reader_.entries_.back();
         if (duplicateOf_ != kNoEntry) {
-            const EntryIndex& first = reader_.entries_[duplicateOf_];
+            EntryIndex& first = reader_.entries_[duplicateOf_];
             const std::string_view file = *reader_.file_;
-            if (file.substr(first.bodyBegin, first.bodyEnd - first.bodyBegin) !=
-                file.substr(entry.bodyBegin, entry.bodyEnd - entry.bodyBegin)) {
+            const bool same = file.substr(first.bodyBegin, first.bodyEnd - first.bodyBegin) ==
+                              file.substr(entry.bodyBegin, entry.bodyEnd - entry.bodyBegin);
+            // The subschema entry asked for by itself holds the definitions that the search of
+            // its partition did not give (Active Directory's CN=Aggregate): that one is kept.
+            const bool definitionsNow =
+                subschemaClass_ && definitions_ && !reader_.subschema_.has_value();
+            const bool definitionsBefore = reader_.subschema_ == duplicateOf_;
+            if (!same && !definitionsNow && !definitionsBefore) {
                 error =
                     reader_.Message({entry.dnLine, 1},
                                     "duplicate dn " + Quoted(entry.dn) + " (first at line " +
                                         std::to_string(first.dnLine) + ") with other attributes");
                 return false;
             }
+            if (!same && definitionsNow) {
+                first.bodyBegin = entry.bodyBegin;
+                first.bodyEnd = entry.bodyEnd;
+                first.bodyLine = entry.bodyLine;
+                reader_.subschema_ = duplicateOf_;
+            }
+            ForgetUses(reader_.entries_.size() - 1);
             reader_.entries_.pop_back();
             duplicateOf_ = kNoEntry;
             return true;

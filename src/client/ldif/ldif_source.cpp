@@ -84,7 +84,7 @@ class SearchCursor : public entries::EntryCursor {
                 std::span<const size_t> children = reader_.Children(entry);
                 pending_.insert(pending_.end(), children.rbegin(), children.rend());
             }
-            if (reader_.SubschemaEntry() == entry)
+            if (source_.HiddenSubschema() == entry)
                 continue;
             if (DSCCODE code = source_.Read(entry, &wanted, probe))
                 return code;
@@ -157,7 +157,14 @@ LdifSource::LdifSource(std::string path, LdifReader reader, entries::SubschemaTe
                        entries::NameMapper names, std::vector<size_t> tops)
     : path_(std::move(path)), reader_(std::move(reader)), texts_(std::move(texts)),
       schema_(entries::MapSchema(texts_)), view_(schema_), names_(std::move(names)),
-      tops_(std::move(tops)) {}
+      tops_(std::move(tops)) {
+    // A subschema entry under an entry of the export (Active Directory's CN=Aggregate, in the
+    // Schema partition) is an entry of the tree, as the server lists it; one of its own (slapd's
+    // cn=Subschema) is not.
+    if (std::optional<size_t> subschema = reader_.SubschemaEntry();
+        subschema && !reader_.Parent(*subschema))
+        hiddenSubschema_ = subschema;
+}
 
 DSCCODE LdifSource::NamingContexts(std::vector<std::string>& contexts) {
     contexts = names_.Contexts();
@@ -171,7 +178,7 @@ DSCCODE LdifSource::Schema(entries::SubschemaTexts& texts) {
 
 DSCCODE LdifSource::ReadEntry(const std::string& dn, entries::Entry& entry) {
     std::optional<size_t> found = reader_.Find(dn);
-    if (!found || found == reader_.SubschemaEntry())
+    if (!found || found == hiddenSubschema_)
         return ERR_NO_SUCH_ENTRY;
     return Read(*found, nullptr, entry);
 }
@@ -189,9 +196,8 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     if (!read)
         return kUnreadableValue;
     std::span<const size_t> children = reader_.Children(entry);
-    const bool hasChildren = std::any_of(children.begin(), children.end(), [&](size_t child) {
-        return child != reader_.SubschemaEntry();
-    });
+    const bool hasChildren = std::any_of(children.begin(), children.end(),
+                                         [&](size_t child) { return child != hiddenSubschema_; });
     view_.Complete(reader_.NormalizedDn(entry), hasChildren, out, held, wanted);
     return 0;
 }
@@ -202,11 +208,11 @@ DSCCODE LdifSource::ChildrenOf(const std::string& dn, std::vector<size_t>& child
         return 0;
     }
     std::optional<size_t> found = reader_.Find(dn);
-    if (!found || found == reader_.SubschemaEntry())
+    if (!found || found == hiddenSubschema_)
         return ERR_NO_SUCH_ENTRY;
     children.clear();
     for (size_t child : reader_.Children(*found)) {
-        if (child != reader_.SubschemaEntry() &&
+        if (child != hiddenSubschema_ &&
             std::find(nestedRoots_.begin(), nestedRoots_.end(), child) == nestedRoots_.end())
             children.push_back(child);
     }
@@ -243,7 +249,7 @@ DSCCODE LdifSource::Search(const std::string& base, uint32_t scope, const Filter
             return code;
     } else if (!base.empty()) {
         std::optional<size_t> found = reader_.Find(base);
-        if (!found || found == reader_.SubschemaEntry())
+        if (!found || found == hiddenSubschema_)
             return ERR_NO_SUCH_ENTRY;
         start.push_back(*found);
     }

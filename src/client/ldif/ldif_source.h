@@ -40,6 +40,8 @@ class LdifSource : public entries::EntrySource {
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
     DSCCODE Schema(entries::SubschemaTexts& texts) override;
     const entries::LdapSchema* MappedSchema() const override { return &schema_; }
+    // The subschema entry when it is no entry of the tree (none when it is, or there is none).
+    std::optional<size_t> HiddenSubschema() const { return hiddenSubschema_; }
     DSCCODE ReadEntry(const std::string& dn, entries::Entry& entry) override;
     DSCCODE ListChildren(const std::string& dn,
                          std::unique_ptr<entries::EntryCursor>& cursor) override;
@@ -69,6 +71,7 @@ class LdifSource : public entries::EntrySource {
     entries::NameMapper names_;       // for DN values in filters
     std::vector<size_t> tops_;        // the naming contexts' entries
     std::vector<size_t> nestedRoots_; // those under another entry (AD's partitions), not its child
+    std::optional<size_t> hiddenSubschema_; // the subschema entry when it is not in the tree
 };
 
 } // namespace treescan::client::ldif

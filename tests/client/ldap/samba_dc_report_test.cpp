@@ -230,6 +230,13 @@ TEST_F(SambaDcReportTest, ReportsEveryEntryOnceWithItsClassAndItsValues) {
         EXPECT_EQ(byName[name]->baseClass, baseClass) << name;
     }
 
+    // AD's values as an administrator reads them: SIDs, GUIDs, flag words, and the delegated
+    // right of the Helpdesk group on OU=Sales among the access-control lines.
+    for (const char* shown : {"Value   0: S-1-5-21-", "(NORMAL_ACCOUNT",
+                              "DACL allow CN=Helpdesk.OU=Corp.DC=tree.DC=test:",
+                              "CONTROL_ACCESS; object User-Force-Change-Password;"})
+        EXPECT_THAT(text, HasSubstr(shown)) << shown;
+
     // Attributes AD returns only when asked for by name hold their values.
     const Section& user = *byName["CN=User 000.OU=Sales.OU=Corp.DC=tree.DC=test"];
     for (const char* asked : {"nTSecurityDescriptor", "createTimeStamp", "canonicalName",
@@ -239,6 +246,29 @@ TEST_F(SambaDcReportTest, ReportsEveryEntryOnceWithItsClassAndItsValues) {
             valued = valued || (line.name.starts_with(asked) && !line.noValue);
         EXPECT_TRUE(valued) << asked;
     }
+}
+
+// An export of the domain as an administrator makes it with ldapsearch: each partition searched,
+// then the subschema entry (which lies in the Schema partition, so it comes twice) for the
+// schema. Its report holds every object the live report does, the partitions as naming contexts.
+TEST_F(SambaDcReportTest, ItsLdapsearchExportReportsEveryObject) {
+    const std::filesystem::path exported = server_->Directory() / "export.txt";
+    std::string text;
+    for (const std::string& context :
+         LdifValues(Search("-s base -b '' namingContexts"), "namingContexts"))
+        text += Search("-E pr=500/noprompt -s sub -b '" + context + "' '*' '+'") + "\n";
+    const std::string aggregate =
+        std::string("CN=Aggregate,CN=Schema,CN=Configuration,") + SambaDc::kBaseDn;
+    text += Search("-s base -b '" + aggregate +
+                   "' objectClass attributeTypes objectClasses dITContentRules");
+    std::ofstream(exported) << text;
+    const std::string report = (server_->Directory() / "export-report.txt").string();
+    ToolResult run = Run(exported.string(), report);
+    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.screen << run.errors;
+    std::multiset<std::string> reported;
+    for (const Section& section : SectionsOf(ReadFile(report)))
+        reported.insert(section.name);
+    EXPECT_TRUE(reported == DumpedNames()) << "the export's objects and the dump's entries differ";
 }
 
 // Samba's rules, and a certificate the client does not trust: one line each, saying why.

@@ -129,6 +129,21 @@ TEST(LdifReaderText, ReferralRecordsAndEntriesGivenTwiceWithTheSameLinesAreNoNew
     EXPECT_THAT(reader.Referrals(), ElementsAre("ldap:///CN=Configuration,dc=x??base"));
 }
 
+// The subschema entry given by its partition's search and then asked for by itself with its
+// definitions (Active Directory's CN=Aggregate): the one with the definitions is kept.
+TEST(LdifReaderSubschema, TheOneWithTheDefinitionsOfAnEntryGivenTwiceIsKept) {
+    LdifFiles files;
+    LdifReader reader = Accepted(
+        files, "dn: dc=x\ndc: x\n\ndn: cn=Aggregate,dc=x\nobjectClass: subSchema\ncn: Aggregate\n"
+               "\ndn: CN=Aggregate,DC=x\nobjectClass: subSchema\n"
+               "attributeTypes: ( 2.5.4.3 NAME 'cn' SUP name )\n");
+    EXPECT_EQ(reader.Size(), 2u);
+    ASSERT_TRUE(reader.SubschemaEntry());
+    EXPECT_THAT(
+        EntryLines(reader, *reader.SubschemaEntry()),
+        ElementsAre("objectClass: subSchema", "attributeTypes: ( 2.5.4.3 NAME 'cn' SUP name )"));
+}
+
 TEST(LdifReaderText, ValuesKeepTheirBlanksAndColons) {
     LdifFiles files;
     LdifReader reader = Accepted(files, "dn: cn=a\ndescription:   a: b  \nseeAlso:cn=b\n");
