@@ -5,6 +5,8 @@
 #                                       HOST (a loopback address, 127.0.0.1 by default) and a
 #                                       free port, and load the test population
 #   scripts/ds389.sh stop DIR           stop the instance of DIR by its pid and remove DIR
+#   scripts/ds389.sh export DIR OUT     the offline export: stop the instance, write its
+#                                       userroot backend into OUT (db2ldif), start it again
 #
 # After start, DIR holds: url (ldap://HOST:PORT), suffix, bind-dn (cn=Directory Manager),
 # password (the bind DN's password, generated for this instance, mode 0600), pid, and the
@@ -15,7 +17,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 start DIR [HOST] | stop DIR" >&2
+    echo "usage: $0 start DIR [HOST] | stop DIR | export DIR OUT" >&2
     exit 2
 }
 
@@ -149,9 +151,42 @@ stop() {
     rm -rf "$dir"
 }
 
+# The offline export: the server stopped, its userroot backend written by db2ldif into OUT,
+# the server started again on the same address.
+export_offline() {
+    local dir=$1 out=$2
+    local config pid url
+    config=$(ls -d "$dir"/etc/dirsrv/slapd-*)
+    pid=$(cat "$dir/pid")
+    url=$(cat "$dir/url")
+    kill -TERM "$pid"
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    /usr/sbin/ns-slapd db2ldif -D "$config" -n userroot -a "$out" >"$dir/db2ldif.log" 2>&1 || {
+        echo "$0: db2ldif failed:" >&2
+        tail -20 "$dir/db2ldif.log" >&2
+        exit 1
+    }
+    rm -f "$dir/run/ns-slapd.pid"
+    /usr/sbin/ns-slapd -D "$config" -i "$dir/run/ns-slapd.pid" >>"$dir/ns-slapd.out" 2>&1
+    for _ in $(seq 300); do
+        if [ -s "$dir/run/ns-slapd.pid" ] &&
+            ldapsearch -x -H "$url" -s base -b "" namingContexts >/dev/null 2>&1; then
+            cp "$dir/run/ns-slapd.pid" "$dir/pid"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "$0: ns-slapd did not start again" >&2
+    exit 1
+}
+
 [ $# -ge 2 ] || usage
 case $1 in
 start) [ $# -le 3 ] || usage; start "$2" "${3:-}" ;;
 stop) [ $# -eq 2 ] || usage; stop "$2" ;;
+export) [ $# -eq 3 ] || usage; export_offline "$2" "$3" ;;
 *) usage ;;
 esac

@@ -241,6 +241,18 @@ std::vector<std::string> WithoutComputed(const std::string& report) {
     return kept;
 }
 
+// The lines with the names of objects (headers, the headings of a container) in lower case.
+std::vector<std::string> NamesFolded(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        if (line.find("OBJECT: ") != std::string::npos ||
+            line.find("SCAN OF") != std::string::npos ||
+            line.find("OBJECTS IN: ") != std::string::npos || line.starts_with("       partition:"))
+            for (char& c : line)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lines;
+}
+
 TEST(Ds389OnlineExport, OnlineExportReportsAsTheServerButForWhatItComputes) {
     if (std::optional<std::string> why = Ds389Server::Unavailable())
         GTEST_SKIP() << why->c_str();
@@ -255,6 +267,28 @@ TEST(Ds389OnlineExport, OnlineExportReportsAsTheServerButForWhatItComputes) {
     const std::string fromExport = Report(exported.string(), true, dir);
     EXPECT_EQ(FirstDifference(ObjectsOf(fromExport).names, ObjectsOf(live).names), "");
     EXPECT_EQ(FirstDifference(WithoutComputed(fromExport), WithoutComputed(live)), "");
+    fs::remove_all(dir);
+}
+
+// The offline export (db2ldif, the server stopped for it and started again): reported as the
+// live server, but for what 389 computes on a read.
+TEST(Ds389OfflineExport, OfflineExportReportsAsTheServerButForWhatItComputes) {
+    if (std::optional<std::string> why = Ds389Server::Unavailable())
+        GTEST_SKIP() << why->c_str();
+    const fs::path dir = MakeTempDir();
+    Ds389Server& server = Server();
+    const std::string live = WithoutPartitionLines(Report(server.Uri() + "/", true, dir));
+    const fs::path exported = dir / "offline.ldif";
+    server.ExportOffline(exported);
+    RunShell("echo >>'" + exported.string() + "'");
+    AppendSchema(exported);
+    const std::string fromExport = Report(exported.string(), true, dir);
+    // db2ldif writes an entry's DN with its parent's RDN as the parent spells it (ou=groups),
+    // the server gives the DN the entry was added with (cn=demo_group,ou=Groups): the names of
+    // objects compare ignoring case.
+    EXPECT_EQ(FirstDifference(NamesFolded(WithoutComputed(fromExport)),
+                              NamesFolded(WithoutComputed(live))),
+              "");
     fs::remove_all(dir);
 }
 

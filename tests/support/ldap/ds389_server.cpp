@@ -69,4 +69,10 @@ fs::path Ds389Server::SchemaDirectory() const {
     return {};
 }
 
+void Ds389Server::ExportOffline(const fs::path& ldif) {
+    const fs::path log = dir_.parent_path() / "export.log";
+    if (RunScript("export " + dir_.string() + " " + ldif.string(), log) != 0)
+        throw std::runtime_error("ds389 harness: export failed:\n" + Slurp(log));
+}
+
 } // namespace treescan::testing

@@ -27,6 +27,9 @@ class Ds389Server {
     const std::filesystem::path& Directory() const { return dir_; }
     // The instance's schema directory (its 99user.ldif).
     std::filesystem::path SchemaDirectory() const;
+    // Writes the offline export of the suffix's backend (db2ldif) into ldif: the server is
+    // stopped for it and started again; throws std::runtime_error when that fails.
+    void ExportOffline(const std::filesystem::path& ldif);
 
   private:
     std::filesystem::path dir_;
