@@ -43,10 +43,18 @@ Ds389Server::Ds389Server() {
         throw std::runtime_error("ds389 harness: mkdtemp failed");
     dir_ = fs::path(pattern) / "instance";
     const fs::path log = fs::path(pattern) / "start.log";
-    if (RunScript("start " + dir_.string(), log) != 0) {
+    // dscreate starts the server once while it sets it up, and on a loaded machine (tests that
+    // start servers side by side) that start can miss its deadline: the creation is tried again
+    // in the emptied directory.
+    constexpr int kTries = 3;
+    for (int attempt = 1; RunScript("start " + dir_.string(), log) != 0; ++attempt) {
         const std::string output = Slurp(log);
-        fs::remove_all(pattern);
-        throw std::runtime_error("ds389 harness: " + output);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        if (attempt == kTries) {
+            fs::remove_all(pattern);
+            throw std::runtime_error("ds389 harness: " + output);
+        }
     }
     fs::remove(log);
     uri_ = Slurp(dir_ / "url");
