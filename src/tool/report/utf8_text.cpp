@@ -1,5 +1,9 @@
 #include "tool/report/utf8_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr bool IsContinuation(uint8_t byte) {
@@ -44,16 +48,38 @@ bool Utf8Continues(const uint8_t* held, size_t heldBytes, uint8_t next) {
     return IsContinuation(next);
 }
 
+namespace {
+
+// The bytes of text from from on that are ASCII, each a character of its own: nearly every text
+// of a report is all ASCII, and needs no look at sequences.
+size_t AsciiRun(std::string_view text, size_t from) {
+    size_t at = from;
+    // Eight bytes at a time while none has its high bit set.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    for (uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (word & kHighBits)
+            break;
+    }
+    while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80)
+        ++at;
+    return at - from;
+}
+
+} // namespace
+
 size_t CharCount(std::string_view text) {
-    size_t count = 0;
-    for (size_t at = 0; at < text.size(); ++count)
+    size_t at = AsciiRun(text, 0);
+    size_t count = at;
+    for (; at < text.size(); ++count)
         at += CharBytesAt(text, at);
     return count;
 }
 
 size_t CharsForward(std::string_view text, size_t from, size_t chars) {
-    size_t at = from;
-    for (size_t taken = 0; taken < chars && at < text.size(); ++taken)
+    const size_t ascii = std::min(AsciiRun(text, from), chars);
+    size_t at = from + ascii;
+    for (size_t taken = ascii; taken < chars && at < text.size(); ++taken)
         at += CharBytesAt(text, at);
     return at < text.size() ? at : text.size();
 }
