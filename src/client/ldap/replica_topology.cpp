@@ -91,13 +91,16 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
             entries::Hold(found, name, context, RT_MASTER, true);
 
         std::vector<entries::Entry> databases;
-        if (!ReadAll(*session,
-                     {"cn=config",
-                      SearchScope::kOneLevel,
-                      "(olcSuffix=*)",
-                      {"olcSuffix", "olcSyncrepl", "olcMirrorMode", "olcUpdateRef"}},
-                     databases, error) ||
-            databases.empty())
+        // Active Directory (its root DSE names a schema naming context) keeps no cn=config.
+        const bool activeDirectory = !dse.schemaNamingContext.empty();
+        if (!activeDirectory &&
+            (!ReadAll(*session,
+                      {"cn=config",
+                       SearchScope::kOneLevel,
+                       "(olcSuffix=*)",
+                       {"olcSuffix", "olcSyncrepl", "olcMirrorMode", "olcUpdateRef"}},
+                      databases, error) ||
+             databases.empty()))
             hidden.push_back(name);
         for (const entries::Entry& database : databases) {
             const entries::EntryAttribute* suffix = entries::FindAttribute(database, "olcSuffix");

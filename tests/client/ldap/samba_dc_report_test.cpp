@@ -184,6 +184,7 @@ TEST_F(SambaDcReportTest, ReportsEveryEntryOnceWithItsClassAndItsValues) {
     ToolResult run = Run(server_->LdapsUri() + "/", report);
     // 3: values too long for the report are cut, and say so; nothing else may be left out.
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.screen << run.errors;
+    EXPECT_EQ(run.errors, "") << "an Active Directory run has nothing to say on standard error";
     const std::string text = ReadFile(report);
     if (size_t block = text.find("Incomplete report: "); block != std::string::npos) {
         std::istringstream lines(text.substr(block));
