@@ -276,12 +276,22 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
-    std::unique_ptr<EntryCursor> unsorted;
-    if (DSCCODE code = source_->ListChildren(std::string(dns_.Dn(parent)), unsorted))
-        return code;
-    fresh.cursor = std::make_unique<SortedChildren>(
-        std::move(unsorted), [this](const entries::Entry& entry) { return ChildKey(entry); },
-        source_->CheapRereads() ? source_.get() : nullptr);
+    const std::string listed(dns_.Dn(parent));
+    auto keyOf = [this](const entries::Entry& entry) { return ChildKey(entry); };
+    // A large listing of a source that has its children's DNs is sorted by them alone, and
+    // each entry read once, when it is served.
+    std::vector<std::string> childDns;
+    size_t pageSize = 0;
+    if (source_->CheapRereads() && source_->ChildDns(listed, childDns, pageSize) &&
+        childDns.size() > pageSize) {
+        fresh.cursor = std::make_unique<SortedChildren>(childDns, pageSize, keyOf, *source_);
+    } else {
+        std::unique_ptr<EntryCursor> unsorted;
+        if (DSCCODE code = source_->ListChildren(listed, unsorted))
+            return code;
+        fresh.cursor = std::make_unique<SortedChildren>(
+            std::move(unsorted), keyOf, source_->CheapRereads() ? source_.get() : nullptr);
+    }
     path_.push_back(std::move(fresh));
     listing = &path_.back();
     if (DSCCODE code = NextPage(*listing)) {

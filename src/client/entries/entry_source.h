@@ -42,6 +42,13 @@ class EntrySource {
     // Whether reading an entry again costs about as little as keeping it (a file in memory, no
     // server): the directory then keeps no entries for later beyond the pages it serves.
     virtual bool CheapRereads() const { return false; }
+    // The DNs of the entries right below dn, in the order ListChildren gives them, and the
+    // number of entries a page of its listing holds, when the source has them without reading
+    // the entries (an export's index); false when it has not.
+    virtual bool ChildDns(const std::string& /*dn*/, std::vector<std::string>& /*dns*/,
+                          size_t& /*pageSize*/) const {
+        return false;
+    }
     // The DNs of the naming contexts: the subordinates of [Root].
     virtual DSCCODE NamingContexts(std::vector<std::string>& contexts) = 0;
     // The schema definitions, read once.

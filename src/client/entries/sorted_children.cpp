@@ -19,6 +19,22 @@ DSCCODE SortedChildren::Keep(Entry&& entry) {
     return 0;
 }
 
+SortedChildren::SortedChildren(const std::vector<std::string>& dns, size_t pageSize,
+                               const KeyOf& keyOf, EntrySource& rereads)
+    : rereads_(&rereads), read_(true), heldOnly_(false), pageSize_(std::max<size_t>(pageSize, 1)) {
+    children_.reserve(dns.size());
+    Entry named;
+    for (const std::string& dn : dns) {
+        named.dn = dn;
+        Child child;
+        child.key = keyOf(named);
+        child.dn = dn;
+        children_.push_back(std::move(child));
+    }
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](const Child& a, const Child& b) { return a.key < b.key; });
+}
+
 DSCCODE SortedChildren::ReadAll() {
     read_ = true;
     std::vector<Entry> page;

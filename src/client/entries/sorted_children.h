@@ -28,6 +28,11 @@ class SortedChildren final : public EntryCursor {
     // the source that reads an entry again by its DN instead of the temporary file.
     SortedChildren(std::unique_ptr<EntryCursor> listing, KeyOf keyOf, EntrySource* rereads)
         : listing_(std::move(listing)), keyOf_(std::move(keyOf)), rereads_(rereads) {}
+    // The children named by dns (more than a page of pageSize), ordered by keyOf of entries
+    // holding only their DN, read from rereads by DN a page at a time: no entry is read for its
+    // key.
+    SortedChildren(const std::vector<std::string>& dns, size_t pageSize, const KeyOf& keyOf,
+                   EntrySource& rereads);
 
     DSCCODE Next(std::vector<Entry>& page, bool& done) override;
 

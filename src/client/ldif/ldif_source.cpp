@@ -219,6 +219,19 @@ DSCCODE LdifSource::ChildrenOf(const std::string& dn, std::vector<size_t>& child
     return 0;
 }
 
+bool LdifSource::ChildDns(const std::string& dn, std::vector<std::string>& dns,
+                          size_t& pageSize) const {
+    pageSize = kLdifPageSize;
+    std::vector<size_t> children;
+    if (ChildrenOf(dn, children) != 0)
+        return false;
+    dns.clear();
+    dns.reserve(children.size());
+    for (size_t child : children)
+        dns.emplace_back(reader_.Dn(child));
+    return true;
+}
+
 DSCCODE LdifSource::ListChildren(const std::string& dn,
                                  std::unique_ptr<entries::EntryCursor>& cursor) {
     std::vector<size_t> children;

@@ -37,6 +37,8 @@ class LdifSource : public entries::EntrySource {
 
     const std::string& Name() const override { return path_; }
     bool CheapRereads() const override { return true; }
+    bool ChildDns(const std::string& dn, std::vector<std::string>& dns,
+                  size_t& pageSize) const override;
     DSCCODE NamingContexts(std::vector<std::string>& contexts) override;
     DSCCODE Schema(entries::SubschemaTexts& texts) override;
     const entries::LdapSchema* MappedSchema() const override { return &schema_; }

@@ -87,5 +87,45 @@ TEST(SortedChildren, AFirstPageThatFailsIsTheFailure) {
     EXPECT_EQ(ended, ERR_NO_SUCH_ENTRY);
 }
 
+// A source that reads each entry by its DN and counts the reads; it lists nothing itself.
+class ReadBackSource final : public client::entries::EntrySource {
+  public:
+    const std::string& Name() const override { return name_; }
+    DSCCODE NamingContexts(std::vector<std::string>& contexts) override {
+        contexts.clear();
+        return 0;
+    }
+    DSCCODE Schema(client::entries::SubschemaTexts&) override { return 0; }
+    DSCCODE ReadEntry(const std::string& dn, Entry& entry) override {
+        ++reads;
+        entry = {dn, {{"description", {"of " + dn}}}};
+        return 0;
+    }
+    DSCCODE ListChildren(const std::string&, std::unique_ptr<EntryCursor>&) override {
+        return ERR_INVALID_REQUEST;
+    }
+    DSCCODE CountChildren(const std::string&, uint32_t&) override { return ERR_INVALID_REQUEST; }
+    DSCCODE Search(const std::string&, uint32_t, const client::FilterNode&,
+                   std::unique_ptr<EntryCursor>&) override {
+        return ERR_INVALID_REQUEST;
+    }
+    int reads = 0;
+
+  private:
+    std::string name_ = "read back";
+};
+
+// Children known by their DNs are sorted by them alone and each read once, when it is served.
+TEST(SortedChildren, ChildrenKnownByTheirDnsAreEachReadOnceInKeyOrder) {
+    ReadBackSource source;
+    SortedChildren sorted(std::vector<std::string>{"c2", "a1", "c1", "b1", "a2"}, 2, FirstLetter,
+                          source);
+    DSCCODE ended = 0;
+    EXPECT_THAT(Drain(sorted, ended),
+                ElementsAre("a1/of a1", "a2/of a2", "b1/of b1", "c2/of c2", "c1/of c1"));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(source.reads, 5);
+}
+
 } // namespace
 } // namespace treescan::testing
