@@ -61,9 +61,12 @@ void AppendStrings(char** strings, std::vector<std::string>& out) {
 bool DecodeEntry(LDAP* ld, LDAPMessage* message, entries::Entry& entry) {
     BerElement* rawBer = nullptr;
     berval dn{0, nullptr};
-    if (ldap_get_dn_ber(ld, message, &rawBer, &dn) != LDAP_SUCCESS)
-        return false;
+    const int rc = ldap_get_dn_ber(ld, message, &rawBer, &dn);
+    // Held before the code is looked at: a message that does not decode (cut off when its
+    // server went away) has its reader allocated all the same.
     std::unique_ptr<BerElement, BerFree> ber(rawBer);
+    if (rc != LDAP_SUCCESS)
+        return false;
     entry.dn.assign(dn.bv_val, dn.bv_len);
     for (;;) {
         berval name{0, nullptr};
