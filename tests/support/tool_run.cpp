@@ -219,4 +219,15 @@ std::string WithoutPartitionLines(std::string report) {
     return report;
 }
 
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[65536];
+        for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+            out.append(chunk, got);
+        pclose(pipe);
+    }
+    return out;
+}
+
 } // namespace treescan::testing

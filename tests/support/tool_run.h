@@ -45,6 +45,9 @@ ReportRun RunWithReportFile(const std::string& snapshot, const std::string& keys
 // report of an export, which has no servers.
 std::string WithoutPartitionLines(std::string report);
 
+// What a shell command writes to its standard output; "" when it cannot run.
+std::string CommandOutput(const std::string& command);
+
 // Path of a file under tests/fixtures.
 std::string FixturePath(const std::string& name);
 

@@ -1,6 +1,7 @@
 #include "client/ldap/ldap_source.h"
 
 #include "client/entries/ldap_filter.h"
+#include "client/entries/ldap_url_desc.h"
 #include "client/ldap/ldap_codes.h"
 #include "client/ldap/listing_guard.h"
 #include "client/ldap/referral_target.h"
@@ -571,10 +572,9 @@ bool LdapSource::Reopen(const Session& lost) {
 
 bool LdapSource::OwnContext(const std::string& url, const SearchRequest& request,
                             Pending& next) const {
-    LDAPURLDesc* raw = nullptr;
-    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS)
+    entries::UrlDescPtr desc = entries::ParseUrl(url);
+    if (!desc)
         return false;
-    UrlDescPtr desc(raw);
     std::optional<std::string> key = entries::DnKey(desc->lud_dn ? desc->lud_dn : "");
     auto same = [&](const std::string& dn) { return entries::DnKey(dn) == key; };
     if (!key || std::ranges::none_of(serverContexts_, same))

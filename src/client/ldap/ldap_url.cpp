@@ -1,5 +1,7 @@
 #include "client/ldap/ldap_url.h"
 
+#include "client/entries/ldap_url_desc.h"
+
 #include <ldap.h>
 
 #include <cctype>
@@ -102,14 +104,12 @@ std::optional<std::string> ConfiguredLdapUrl(std::string& error) {
     }
     // The first of the URIs, which are separated by blanks or commas.
     std::string first(uris, std::strcspn(uris, " \t,"));
-    LDAPURLDesc* raw = nullptr;
-    if (ldap_url_parse(first.c_str(), &raw) != LDAP_URL_SUCCESS) {
-        ldap_free_urldesc(raw);
+    entries::UrlDescPtr desc = entries::ParseUrl(first);
+    if (!desc) {
         error = "DS_DIRECTORY \"ldap:\": the URI \"" + first +
                 "\" of the LDAP settings is not an LDAP URL";
         return std::nullopt;
     }
-    UrlDescPtr desc(raw);
     if ((desc->lud_dn == nullptr || *desc->lud_dn == '\0') && base != nullptr) {
         ldap_memfree(desc->lud_dn);
         desc->lud_dn = ldap_strdup(base);
@@ -147,10 +147,9 @@ std::optional<LdapUrl> ParseLdapUrl(std::string_view value, std::string& error) 
         return fail("the value holds a NUL character");
     if (!IsLdapUrl(text))
         return fail("not an ldap://, ldaps:// or ldapi:// URL");
-    LDAPURLDesc* raw = nullptr;
-    int rc = ldap_url_parse(text.c_str(), &raw);
-    UrlDescPtr desc(raw);
-    if (rc != LDAP_URL_SUCCESS)
+    int rc = LDAP_URL_SUCCESS;
+    entries::UrlDescPtr desc = entries::ParseUrl(text, &rc);
+    if (!desc)
         return fail(UrlParseProblem(rc));
     if (desc->lud_attrs != nullptr)
         return fail("an attribute list is not allowed");

@@ -3,20 +3,11 @@
 // snapshot path.
 #pragma once
 
-#include <ldap.h>
-
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace treescan::client::ldap_server {
-
-// libldap's parse of a URL (ldap_url_parse), freed with it.
-struct UrlDescFree {
-    void operator()(LDAPURLDesc* desc) const { ldap_free_urldesc(desc); }
-};
-using UrlDescPtr = std::unique_ptr<LDAPURLDesc, UrlDescFree>;
 
 struct LdapUrl {
     std::string scheme;    // "ldap", "ldaps" or "ldapi", lower case

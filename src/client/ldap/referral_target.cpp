@@ -1,6 +1,7 @@
 #include "client/ldap/referral_target.h"
 
 #include "client/directory/directory_types.h"
+#include "client/entries/ldap_url_desc.h"
 
 #include <ldap.h>
 
@@ -36,12 +37,11 @@ BindFacts ConfiguredBindFacts() {
 std::optional<ReferralTarget> FollowReferral(const SessionSettings& user, const LdapUrl& directory,
                                              const std::string& url, const BindFacts& facts,
                                              std::string& refusal) {
-    LDAPURLDesc* raw = nullptr;
-    if (ldap_url_parse(url.c_str(), &raw) != LDAP_URL_SUCCESS) {
+    entries::UrlDescPtr desc = entries::ParseUrl(url);
+    if (!desc) {
         refusal = "not an LDAP URL";
         return std::nullopt;
     }
-    UrlDescPtr desc(raw);
     LdapUrl server;
     server.scheme = desc->lud_scheme ? desc->lud_scheme : "ldap";
     server.host = desc->lud_host ? desc->lud_host : "";

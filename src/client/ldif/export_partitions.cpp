@@ -1,8 +1,8 @@
 #include "client/ldif/export_partitions.h"
 
-#include "client/core/hex_digit.h"
 #include "client/directory/directory_types.h"
 #include "client/entries/ldap_entry.h"
+#include "client/entries/ldap_url_desc.h"
 
 #include <algorithm>
 
@@ -46,28 +46,10 @@ std::vector<size_t> NestedPartitionRoots(const LdifReader& reader) {
 }
 
 std::optional<std::string> UrlDn(std::string_view url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos)
+    entries::UrlDescPtr desc = entries::ParseUrl(std::string(url));
+    if (!desc || desc->lud_dn == nullptr || *desc->lud_dn == '\0')
         return std::nullopt;
-    const size_t slash = url.find('/', scheme + 3);
-    if (slash == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view encoded = url.substr(slash + 1, url.find('?', slash) - slash - 1);
-    std::string dn;
-    for (size_t i = 0; i < encoded.size(); ++i) {
-        const int high =
-            encoded[i] == '%' && i + 2 < encoded.size() ? HexDigitValue(encoded[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigitValue(encoded[i + 2]) : -1;
-        if (low >= 0) {
-            dn += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            dn += encoded[i];
-        }
-    }
-    if (dn.empty())
-        return std::nullopt;
-    return dn;
+    return std::string(desc->lud_dn);
 }
 
 } // namespace treescan::client::ldif

@@ -4,6 +4,7 @@
 #include "client/entries/entry_source.h"
 #include "client/ldap/ldap_source.h"
 #include "support/ldap/ds389_server.h"
+#include "support/tool_run.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,19 +28,6 @@ constexpr char kStaff[] = "ou=staff,dc=example,dc=com";
 constexpr char kReader[] = "uid=pagereader,dc=example,dc=com";
 constexpr char kReaderPassword[] = "reader-Secret-1";
 
-// The output of a shell command.
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            text.append(chunk, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
 TEST(Ds389PageLimit, AContainerOverTheLimitOfEachPageIsListedWhole) {
     if (std::optional<std::string> why = Ds389Server::Unavailable())
         GTEST_SKIP() << why->c_str();
@@ -48,7 +36,7 @@ TEST(Ds389PageLimit, AContainerOverTheLimitOfEachPageIsListedWhole) {
                              server.PasswordFile().string();
     // The limit, and an identity it applies to (the Directory Manager has none) that may read
     // every entry.
-    const std::string changed = Output(
+    const std::string changed = CommandOutput(
         "printf 'dn: cn=config\\nchangetype: modify\\nreplace: nsslapd-sizelimit\\n"
         "nsslapd-sizelimit: 100\\n\\ndn: " +
         std::string(kReader) +
@@ -64,12 +52,12 @@ TEST(Ds389PageLimit, AContainerOverTheLimitOfEachPageIsListedWhole) {
     const std::string asReader = " -H " + server.Uri() + " -D " + kReader + " -w " +
                                  kReaderPassword + " -b " + kStaff + " -s one";
     // The fault: a page of 500 ends after 100 entries; pages of 99 read them all.
-    const std::string cut =
-        Output("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader + " -E pr=500/noprompt 1.1 2>&1");
+    const std::string cut = CommandOutput("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader +
+                                          " -E pr=500/noprompt 1.1 2>&1");
     ASSERT_NE(cut.find("Size limit exceeded"), std::string::npos) << cut.substr(0, 300);
     const std::string listed =
-        Output("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader +
-               " -E pr=99/noprompt '(|(objectClass=*)(objectClass=ldapSubEntry))' 1.1");
+        CommandOutput("LDAPNOINIT=1 ldapsearch -x -LLL" + asReader +
+                      " -E pr=99/noprompt '(|(objectClass=*)(objectClass=ldapSubEntry))' 1.1");
     size_t expected = 0;
     for (size_t at = listed.find("dn: "); at != std::string::npos; at = listed.find("dn: ", at + 1))
         ++expected;

@@ -298,40 +298,47 @@ TEST_F(RangedValuesTest, ValuesInRangesComeAsOneAttribute) {
     EXPECT_TRUE(source->Omissions().All().empty());
 }
 
-// A server that ignores the size limit and the page size: the page is stopped, with the reason.
-TEST(EndlessPageTest, FailsTheListingBeyondTenPages) {
-    FakeLdapServer fake({.mode = FakeMode::kEndlessPage});
-    SessionSettings settings;
-    settings.url = fake.Uri() + "/dc=fake";
-    settings.pageSize = 50;
-    std::string error;
-    std::optional<Session> session = Session::Open(settings, error);
-    ASSERT_TRUE(session) << error;
-    auto cursor = session->ListChildren("dc=fake");
+// The first page of a listing of dc=fake on a fake server in mode, pageSize entries a page.
+struct FirstPage {
+    SearchStep step = SearchStep::kFailed;
     SearchPage page;
     LdapError failed;
-    EXPECT_EQ(cursor.Next(page, failed), SearchStep::kFailed);
-    EXPECT_EQ(failed.code, LDAP_ADMINLIMIT_EXCEEDED);
-    EXPECT_THAT(failed.message, HasSubstr("cannot list \"dc=fake\": the server sent more than 500 "
-                                          "entries in one page of 50"));
-    EXPECT_THAT(page.entries, IsEmpty());
+};
+FirstPage FirstPageOfListing(FakeMode mode, int pageSize) {
+    FakeLdapServer fake({.mode = mode});
+    SessionSettings settings;
+    settings.url = fake.Uri() + "/dc=fake";
+    settings.pageSize = pageSize;
+    std::string error;
+    std::optional<Session> session = Session::Open(settings, error);
+    FirstPage first;
+    EXPECT_TRUE(session) << error;
+    if (!session)
+        return first;
+    auto cursor = session->ListChildren("dc=fake");
+    first.step = cursor.Next(first.page, first.failed);
+    return first;
+}
+
+// A server that ignores the size limit and the page size: the page is stopped, with the reason.
+TEST(EndlessPageTest, FailsTheListingBeyondTenPages) {
+    const FirstPage first = FirstPageOfListing(FakeMode::kEndlessPage, 50);
+    EXPECT_EQ(first.step, SearchStep::kFailed);
+    EXPECT_EQ(first.failed.code, LDAP_ADMINLIMIT_EXCEEDED);
+    EXPECT_THAT(first.failed.message,
+                HasSubstr("cannot list \"dc=fake\": the server sent more than 500 "
+                          "entries in one page of 50"));
+    EXPECT_THAT(first.page.entries, IsEmpty());
 }
 
 // A server that sends one entry larger than any message is taken: the listing fails, the
 // message is never held whole.
 TEST(HugeEntryTest, AMessageOverTheLimitFailsTheListing) {
-    FakeLdapServer fake({.mode = FakeMode::kHugeEntry});
-    SessionSettings settings;
-    settings.url = fake.Uri() + "/dc=fake";
-    std::string error;
-    std::optional<Session> session = Session::Open(settings, error);
-    ASSERT_TRUE(session) << error;
-    auto cursor = session->ListChildren("dc=fake");
-    SearchPage page;
-    LdapError failed;
-    EXPECT_EQ(cursor.Next(page, failed), SearchStep::kFailed);
-    EXPECT_THAT(page.entries, IsEmpty());
-    EXPECT_THAT(failed.message, HasSubstr("dc=fake")) << failed.message;
+    const FirstPage first =
+        FirstPageOfListing(FakeMode::kHugeEntry, client::ldap_server::kDefaultPageSize);
+    EXPECT_EQ(first.step, SearchStep::kFailed);
+    EXPECT_THAT(first.page.entries, IsEmpty());
+    EXPECT_THAT(first.failed.message, HasSubstr("dc=fake")) << first.failed.message;
 }
 
 } // namespace

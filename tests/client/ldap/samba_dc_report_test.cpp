@@ -80,18 +80,6 @@ std::vector<Section> SectionsOf(const std::string& report) {
     return sections;
 }
 
-// The output of a command; "" when it cannot run.
-std::string OutputOf(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[65536];
-        for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-            out.append(chunk, got);
-        pclose(pipe);
-    }
-    return out;
-}
-
 // The values of name ("dn", "namingContexts") in ldapsearch's LDIF, base64 ones decoded.
 std::vector<std::string> LdifValues(const std::string& ldif, const std::string& name) {
     std::vector<std::string> values;
@@ -147,10 +135,10 @@ class SambaDcReportTest : public ::testing::Test {
 
     // ldapsearch over ldaps as the Administrator, with the arguments given.
     static std::string Search(const std::string& arguments) {
-        return OutputOf("HOME='" + home_.string() +
-                        "' LDAPTLS_REQCERT=never ldapsearch -LLL -x -o ldif-wrap=no -H '" +
-                        server_->LdapsUri() + "' -D '" + SambaDc::kAdminDn + "' -y '" +
-                        searchPassword_.string() + "' " + arguments + " 2>&1");
+        return CommandOutput("HOME='" + home_.string() +
+                             "' LDAPTLS_REQCERT=never ldapsearch -LLL -x -o ldif-wrap=no -H '" +
+                             server_->LdapsUri() + "' -D '" + SambaDc::kAdminDn + "' -y '" +
+                             searchPassword_.string() + "' " + arguments + " 2>&1");
     }
 
     // The full names of every entry of every naming context, as ldapsearch lists them.

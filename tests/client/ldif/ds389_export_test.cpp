@@ -2,6 +2,7 @@
 // system schema files and the instance's stock 99user.ldif (a bare "dn: cn=schema") in
 // DS_SCHEMA give every class and type the export uses, so the report holds every entry.
 #include "support/ldap/ds389_server.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@ namespace treescan::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
 
 TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
     if (std::optional<std::string> why = Ds389Server::Unavailable())
@@ -51,9 +38,9 @@ TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
                             " DS_DIRECTORY=" + exported.string() + " " TREESCAN_BINARY " >" +
                             (dir / "run.out").string() + " 2>&1";
     const int status = std::system(run.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << Slurp(dir / "run.out");
-    const size_t entries = Count(Slurp(exported), "\ndn: ") + 1;
-    const std::string text = Slurp(report);
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFile((dir / "run.out").string());
+    const size_t entries = Occurrences(ReadFile(exported.string()), "\ndn: ") + 1;
+    const std::string text = ReadFile(report.string());
     // Exit code 3 only for values cut to fit (the 5 KB description, the photo): nothing else
     // may be left out.
     if (WEXITSTATUS(status) == 3) {
@@ -65,7 +52,7 @@ TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
         while (std::getline(lines, line))
             EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos) << line;
     } else {
-        ASSERT_EQ(WEXITSTATUS(status), 0) << Slurp(dir / "run.out");
+        ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile((dir / "run.out").string());
     }
     const size_t total = text.find("Total objects");
     ASSERT_NE(total, std::string::npos) << text;

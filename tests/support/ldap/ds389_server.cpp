@@ -1,5 +1,7 @@
 #include "support/ldap/ds389_server.h"
 
+#include "support/tool_run.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,13 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kScript = fs::path(TREESCAN_SOURCE_DIR) / "scripts/ds389.sh";
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int RunScript(const std::string& arguments, const fs::path& log) {
     const std::string command = kScript.string() + " " + arguments + " >" + log.string() + " 2>&1";
@@ -48,7 +43,7 @@ Ds389Server::Ds389Server() {
     // in the emptied directory.
     constexpr int kTries = 3;
     for (int attempt = 1; RunScript("start " + dir_.string(), log) != 0; ++attempt) {
-        const std::string output = Slurp(log);
+        const std::string output = ReadFile(log.string());
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
         if (attempt == kTries) {
@@ -57,7 +52,7 @@ Ds389Server::Ds389Server() {
         }
     }
     fs::remove(log);
-    uri_ = Slurp(dir_ / "url");
+    uri_ = ReadFile((dir_ / "url").string());
     while (!uri_.empty() && uri_.back() == '\n')
         uri_.pop_back();
 }
@@ -80,7 +75,7 @@ fs::path Ds389Server::SchemaDirectory() const {
 void Ds389Server::ExportOffline(const fs::path& ldif) {
     const fs::path log = dir_.parent_path() / "export.log";
     if (RunScript("export " + dir_.string() + " " + ldif.string(), log) != 0)
-        throw std::runtime_error("ds389 harness: export failed:\n" + Slurp(log));
+        throw std::runtime_error("ds389 harness: export failed:\n" + ReadFile(log.string()));
 }
 
 } // namespace treescan::testing
