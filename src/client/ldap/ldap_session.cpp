@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace treescan::client::ldap_server {
 
@@ -339,20 +340,40 @@ bool Session::ReadRootDse(RootDse& dse, LdapError& error) const {
     if (!ReadBase(Search({"",
                           SearchScope::kBase,
                           "(objectClass=*)",
-                          {"namingContexts", "subschemaSubentry", "schemaNamingContext"}}),
+                          {"namingContexts", "subschemaSubentry", "schemaNamingContext",
+                           "configurationNamingContext", "dsServiceName"}}),
                   page, error))
         return false;
     dse = RootDse();
     if (page.entries.empty())
         return true;
     dse.namingContexts = Values(page.entries.front(), "namingContexts");
-    std::vector<std::string> subschema = Values(page.entries.front(), "subschemaSubentry");
-    if (!subschema.empty())
-        dse.subschemaSubentry = subschema.front();
-    std::vector<std::string> schemaContext = Values(page.entries.front(), "schemaNamingContext");
-    if (!schemaContext.empty())
-        dse.schemaNamingContext = schemaContext.front();
+    const std::pair<const char*, std::string*> kSingle[] = {
+        {"subschemaSubentry", &dse.subschemaSubentry},
+        {"schemaNamingContext", &dse.schemaNamingContext},
+        {"configurationNamingContext", &dse.configurationNamingContext},
+        {"dsServiceName", &dse.dsServiceName}};
+    for (const auto& [name, value] : kSingle) {
+        std::vector<std::string> values = Values(page.entries.front(), name);
+        if (!values.empty())
+            *value = values.front();
+    }
     return true;
+}
+
+bool ReadAll(const Session& session, SearchRequest request, std::vector<entries::Entry>& entries,
+             LdapError& error) {
+    SearchCursor cursor = session.Search(std::move(request));
+    for (;;) {
+        SearchPage page;
+        SearchStep step = cursor.Next(page, error);
+        if (step == SearchStep::kFailed)
+            return false;
+        if (step == SearchStep::kEnd)
+            return true;
+        for (entries::Entry& entry : page.entries)
+            entries.push_back(std::move(entry));
+    }
 }
 
 bool Session::ReadSchema(const std::string& subschemaDn, entries::SubschemaTexts& schema,

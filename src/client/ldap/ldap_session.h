@@ -23,6 +23,10 @@ struct RootDse {
     std::vector<std::string> namingContexts;
     std::string subschemaSubentry;   // empty when the server names none
     std::string schemaNamingContext; // Active Directory's schema entries; empty elsewhere
+    // Active Directory's configuration entries and the DN of the connected DC's own nTDSDSA
+    // object (dsServiceName); empty elsewhere.
+    std::string configurationNamingContext;
+    std::string dsServiceName;
 };
 
 class Session {
@@ -69,5 +73,9 @@ class Session {
     std::chrono::seconds networkTimeout_{0};
     bool down_ = false;
 };
+
+// Every entry of a search, page by page, appended to entries; false with the failure in error.
+bool ReadAll(const Session& session, SearchRequest request, std::vector<entries::Entry>& entries,
+             LdapError& error);
 
 } // namespace treescan::client::ldap_server

@@ -5,9 +5,12 @@
 //    its suffix, read-only, or writable (secondary) with olcMirrorMode TRUE; each provider= of
 //    its agreements, and its olcUpdateRef, holds that suffix as master;
 //  - its referral objects: subordinate references of subtrees held where they point, whose
-//    servers are read in turn over the sessions referrals are followed with.
-// A server whose cn=config the bind cannot read is named in one line on standard error, once
-// for the run.
+//    servers are read in turn over the sessions referrals are followed with;
+//  - for Active Directory, which keeps no cn=config, the DCs of its CN=Sites
+//    (ad_replica_topology.h).
+// A server whose cn=config (or CN=Sites) the bind cannot read is named in one line on standard
+// error, once for the run.
+#include "client/ldap/ad_replica_topology.h"
 #include "client/ldap/ldap_source.h"
 
 #include "client/ldap/ldap_search_cursor.h"
@@ -24,22 +27,6 @@ namespace {
 
 // At most this many servers are read, so that referrals among many servers stay bounded.
 constexpr size_t kMostServers = 32;
-
-// Every entry of a search; false with the failure in error.
-bool ReadAll(const Session& session, SearchRequest request, std::vector<entries::Entry>& entries,
-             LdapError& error) {
-    SearchCursor cursor = session.Search(std::move(request));
-    for (;;) {
-        SearchPage page;
-        SearchStep step = cursor.Next(page, error);
-        if (step == SearchStep::kFailed)
-            return false;
-        if (step == SearchStep::kEnd)
-            return true;
-        for (entries::Entry& entry : page.entries)
-            entries.push_back(std::move(entry));
-    }
-}
 
 // The server URI of an LDAP URL (provider=, olcUpdateRef, a ref value); none when it is none.
 std::optional<std::string> ServerOf(std::string_view url) {
@@ -78,6 +65,7 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
     }
     std::vector<entries::SourceServer> found;
     std::vector<std::string> hidden;
+    std::vector<std::string> sitesHidden;
     std::deque<std::pair<const Session*, std::string>> queue{{&session_, url_.serverUri}};
     std::set<const Session*> seen{&session_};
     for (size_t read = 0; !queue.empty() && read < kMostServers; ++read) {
@@ -93,6 +81,8 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
         std::vector<entries::Entry> databases;
         // Active Directory (its root DSE names a schema naming context) keeps no cn=config.
         const bool activeDirectory = !dse.schemaNamingContext.empty();
+        if (activeDirectory && !ReadAdReplicas(*session, dse, name, found))
+            sitesHidden.push_back(name);
         if (!activeDirectory &&
             (!ReadAll(*session,
                       {"cn=config",
@@ -151,6 +141,7 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
         line += ": cn=config is hidden from the bind; their naming contexts are shown as masters";
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    ReportSitesHidden(sitesHidden);
     servers_ = std::move(found);
     servers = *servers_;
     return 0;
