@@ -4,12 +4,24 @@
 #   scripts/samba-dc.sh start DIR [ADDRESS]   provision TREE.TEST into DIR (which must be empty
 #                                             or absent), load the population, start samba on
 #                                             ADDRESS (default 127.0.0.5), print its pid
+#   scripts/samba-dc.sh join DIR FIRST ADDRESS NAME [DC|RODC]
+#                                             join another domain controller NAME (DC, the
+#                                             default, or a read-only one) to the domain of the
+#                                             server started in FIRST, into DIR (empty or
+#                                             absent), start it on ADDRESS, print its pid
+#   scripts/samba-dc.sh hide-replicas DIR     deny the user CN=Sites Hidden,CN=Users reading
+#                                             the nTDSDSA objects of the domain started in DIR
 #   scripts/samba-dc.sh stop DIR              stop the samba started in DIR, by its pid
 #
 # DIR afterwards holds: pid (samba's pid, the leader of its process group), password (the
-# Administrator's password, generated for this run, mode 0600), admin-dn, base-dn, uri-ldaps,
-# uri-ldap, samba.log and the domain itself in dc/. The password never appears on a command
-# line: it goes to the directory in an LDIF file of mode 0600 that is removed after use.
+# Administrator's password, generated for this run, mode 0600; a joined DC's DIR has none),
+# admin-dn, base-dn, uri-ldaps, uri-ldap, samba.log and the domain itself in dc/. The password
+# never appears on a command line: it goes to the directory in an LDIF file of mode 0600 that
+# is removed after use, and to samba-tool's join by the file PASSWD_FILE names.
+#
+# The first server also serves RPC (the replication a join starts from); a joined one serves
+# LDAP only. The join names the site (the first server's, Default-First-Site-Name), so that it
+# needs no CLDAP to find it.
 #
 # Needs root (samba's DC refuses to run otherwise) and the Debian packages samba, ldb-tools.
 # Samba listens on the fixed ports 389 and 636, so two servers need two loopback addresses.
@@ -20,6 +32,7 @@ readonly DOMAIN=TREE
 readonly BASE_DN=DC=tree,DC=test
 readonly RESET_PASSWORD=00299570-246d-11d0-a768-00aa006e0529
 readonly USER_CLASS=bf967aba-0de6-11d0-a285-00aa003049e2
+readonly SITES_HIDDEN_DN="CN=Sites Hidden,CN=Users,$BASE_DN"
 readonly START_SECONDS=${SAMBA_DC_START_SECONDS:-60}
 
 die() {
@@ -28,7 +41,8 @@ die() {
 }
 
 usage() {
-    echo "usage: $0 start DIR [ADDRESS] | stop DIR" >&2
+    echo "usage: $0 start DIR [ADDRESS] | join DIR FIRST ADDRESS NAME [DC|RODC] |" \
+        "hide-replicas DIR | stop DIR" >&2
     exit 2
 }
 
@@ -102,20 +116,25 @@ for i in range(12):
           "dNSHostName: %s.tree.test" % name.lower())
 entry("CN=All Staff,OU=Corp," + base, "objectClass: group", "sAMAccountName: allstaff",
       "groupType: -2147483646", *["member: " + dn for dn in (users[:300] + contacts)[:2000]])
+entry("CN=Sites Hidden,CN=Users," + base, "objectClass: user", "sAMAccountName: siteshidden",
+      "userAccountControl: 66050")
 entry("CN=Helpdesk,OU=Corp," + base, "objectClass: group", "sAMAccountName: helpdesk",
       "groupType: -2147483646", "member: " + users[0])
 sys.stdout.write("\n".join(out) + "\n")
 PYTHON
 }
 
-# The LDIF that sets the Administrator's password from the file $1 (unicodePwd: the password
-# in quotes, UTF-16LE).
+# The LDIF that sets the password of the user $2 from the file $1 (unicodePwd: the password in
+# quotes, UTF-16LE), and its userAccountControl to $3 when given.
 password_ldif() {
-    python3 - "$1" "CN=Administrator,CN=Users,$BASE_DN" <<'PYTHON'
+    python3 - "$@" <<'PYTHON'
 import base64, sys
 password = open(sys.argv[1], encoding="utf-8").read().rstrip("\n")
 encoded = base64.b64encode(('"%s"' % password).encode("utf-16-le")).decode()
-print("dn: %s\nchangetype: modify\nreplace: unicodePwd\nunicodePwd:: %s\n" % (sys.argv[2], encoded))
+print("dn: %s\nchangetype: modify\nreplace: unicodePwd\nunicodePwd:: %s" % (sys.argv[2], encoded))
+if len(sys.argv) > 3:
+    print("-\nreplace: userAccountControl\nuserAccountControl: %s" % sys.argv[3])
+print()
 PYTHON
 }
 
@@ -125,8 +144,10 @@ answers() {
         namingContexts >/dev/null 2>&1
 }
 
-start() {
-    local dir=$1 address=${2:-127.0.0.5}
+# Checks that a DC can run, and makes the directory $1 (which must be empty or absent), mode
+# 0700; prints its absolute path.
+new_directory() {
+    local dir=$1
     [[ $(id -u) == 0 ]] || die "samba's domain controller runs only as root"
     command -v samba >/dev/null && command -v ldbadd >/dev/null ||
         die "samba and ldb-tools are not installed (scripts/install-deps.sh)"
@@ -134,46 +155,22 @@ start() {
     dir=$(cd "$dir" && pwd)
     [[ -z $(ls -A "$dir") ]] || die "$dir is not empty"
     chmod 700 "$dir"
-    (
-        umask 077
-        head -c 18 /dev/urandom | base64 | tr '/+' '_-' | sed 's/^/Tq7-/' >"$dir/password"
-    )
+    echo "$dir"
+}
 
-    # samba-tool generates a random Administrator password when given none; it is replaced
-    # below, and its line is kept out of the log.
-    samba-tool domain provision --targetdir="$dir/dc" --realm=$REALM --domain=$DOMAIN \
-        --server-role=dc --dns-backend=NONE --use-rfc2307 --host-name=dc1 \
-        --option="interfaces=$address/8" --option="bind interfaces only=yes" \
-        --option="server services=ldap" 2>&1 | grep -iv password >"$dir/provision.log" ||
-        true
-    [[ -f $dir/dc/private/sam.ldb ]] || die "provisioning failed: $dir/provision.log"
+# The log and the pid file of the DC in $1 kept in its directory: samba refuses to start while
+# the pid file of the default directory names a running samba, so two servers (on two
+# addresses) could not run at once.
+own_files() {
+    local dir=$1
     sed -i "s|^\(\s*log file\s*=\).*|\1 $dir/samba.log|" "$dir/dc/etc/smb.conf"
-    # A pid directory of its own: samba refuses to start while the pid file of the default
-    # directory names a running samba, so two servers (on two addresses) could not run at once.
     mkdir -p "$dir/dc/run"
     sed -i "s|^\(\s*lock directory\s*=.*\)$|\1\n\tpid directory = $dir/dc/run|" "$dir/dc/etc/smb.conf"
+}
 
-    local sam=$dir/dc/private/sam.ldb
-    (
-        umask 077
-        password_ldif "$dir/password" >"$dir/password.ldif"
-    )
-    ldbmodify -H "$sam" "$dir/password.ldif" >"$dir/load.log" 2>&1 ||
-        { rm -f "$dir/password.ldif"; die "cannot set the password: $dir/load.log"; }
-    rm -f "$dir/password.ldif"
-    population_ldif >"$dir/population.ldif"
-    ldbadd -H "$sam" "$dir/population.ldif" >>"$dir/load.log" 2>&1 ||
-        die "cannot load the population: $dir/load.log"
-    # A delegated right: Helpdesk may reset the passwords of the users below OU=Sales (the
-    # Reset Password extended right, inherited by objects of class user).
-    local helpdesk
-    helpdesk=$(ldbsearch -H "$sam" -b "CN=Helpdesk,OU=Corp,$BASE_DN" -s base objectSid |
-        sed -n 's/^objectSid: //p')
-    [[ -n $helpdesk ]] || die "cannot read the SID of CN=Helpdesk"
-    samba-tool dsacl set -H "$sam" --action=allow --objectdn="OU=Sales,OU=Corp,$BASE_DN" \
-        --sddl="(OA;CIIO;CR;$RESET_PASSWORD;$USER_CLASS;$helpdesk)" >>"$dir/load.log" 2>&1 ||
-        die "cannot set the delegated right: $dir/load.log"
-
+# Starts the samba of the DC in $1 on the address $2 and waits until it answers; prints its pid.
+run_samba() {
+    local dir=$1 address=$2
     # A server already answering there would pass for this one.
     if answers "$address"; then
         die "something already answers on ldaps://$address"
@@ -199,6 +196,88 @@ start() {
     echo "$pid"
 }
 
+start() {
+    local dir address=${2:-127.0.0.5}
+    dir=$(new_directory "$1")
+    (
+        umask 077
+        head -c 18 /dev/urandom | base64 | tr '/+' '_-' | sed 's/^/Tq7-/' >"$dir/password"
+    )
+
+    # samba-tool generates a random Administrator password when given none; it is replaced
+    # below, and its line is kept out of the log.
+    samba-tool domain provision --targetdir="$dir/dc" --realm=$REALM --domain=$DOMAIN \
+        --server-role=dc --dns-backend=NONE --use-rfc2307 --host-name=dc1 \
+        --option="interfaces=$address/8" --option="bind interfaces only=yes" \
+        --option="server services=ldap rpc" 2>&1 | grep -iv password >"$dir/provision.log" ||
+        true
+    [[ -f $dir/dc/private/sam.ldb ]] || die "provisioning failed: $dir/provision.log"
+    own_files "$dir"
+
+    local sam=$dir/dc/private/sam.ldb
+    population_ldif >"$dir/population.ldif"
+    ldbadd -H "$sam" "$dir/population.ldif" >"$dir/load.log" 2>&1 ||
+        die "cannot load the population: $dir/load.log"
+    # The Administrator, and CN=Sites Hidden, whom hide-replicas denies reading the DCs' nTDSDSA
+    # objects: a bind that sees the domain but not its replicas. Both have the file's password.
+    (
+        umask 077
+        password_ldif "$dir/password" "CN=Administrator,CN=Users,$BASE_DN" >"$dir/password.ldif"
+        # Enabled, its password never expires.
+        password_ldif "$dir/password" "$SITES_HIDDEN_DN" 66048 >>"$dir/password.ldif"
+    )
+    ldbmodify -H "$sam" "$dir/password.ldif" >>"$dir/load.log" 2>&1 ||
+        { rm -f "$dir/password.ldif"; die "cannot set the passwords: $dir/load.log"; }
+    rm -f "$dir/password.ldif"
+    # A delegated right: Helpdesk may reset the passwords of the users below OU=Sales (the
+    # Reset Password extended right, inherited by objects of class user).
+    local helpdesk
+    helpdesk=$(ldbsearch -H "$sam" -b "CN=Helpdesk,OU=Corp,$BASE_DN" -s base objectSid |
+        sed -n 's/^objectSid: //p')
+    [[ -n $helpdesk ]] || die "cannot read the SID of CN=Helpdesk"
+    samba-tool dsacl set -H "$sam" --action=allow --objectdn="OU=Sales,OU=Corp,$BASE_DN" \
+        --sddl="(OA;CIIO;CR;$RESET_PASSWORD;$USER_CLASS;$helpdesk)" >>"$dir/load.log" 2>&1 ||
+        die "cannot set the delegated right: $dir/load.log"
+
+    run_samba "$dir" "$address"
+}
+
+join() {
+    local dir first=$2 address=$3 name=$4 role=${5:-DC} first_address
+    [[ $name =~ ^[A-Za-z][A-Za-z0-9-]{0,14}$ ]] || die "bad DC name $name"
+    [[ $role == DC || $role == RODC ]] || usage
+    [[ -f $first/password && -f $first/uri-ldap ]] || die "no domain controller started in $first"
+    first_address=$(sed 's|^ldap://||' "$first/uri-ldap")
+    dir=$(new_directory "$1")
+    PASSWD_FILE=$first/password samba-tool domain join $REALM "$role" \
+        --server="$first_address" --site=Default-First-Site-Name --targetdir="$dir/dc" \
+        --dns-backend=NONE --username="$DOMAIN\\Administrator" --option="netbios name=$name" \
+        --option="interfaces=$address/8" --option="bind interfaces only=yes" \
+        --option="server services=ldap" >"$dir/join.log" 2>&1 ||
+        die "the join failed: $dir/join.log"
+    own_files "$dir"
+    run_samba "$dir" "$address"
+}
+
+# Denies CN=Sites Hidden reading every nTDSDSA object of the domain of the server started in
+# $1 (what each DC holds), joined DCs' included: run after the joins. An explicit deny on each
+# object, as the objects' own explicit grants to Authenticated Users would win over an
+# inherited one.
+hide_replicas() {
+    local dir=$1 sam=$1/dc/private/sam.ldb hidden dsa
+    hidden=$(ldbsearch -H "$sam" -b "$SITES_HIDDEN_DN" -s base objectSid |
+        sed -n 's/^objectSid: //p')
+    [[ -n $hidden ]] || die "cannot read the SID of $SITES_HIDDEN_DN"
+    ldbsearch -H "$sam" -b "CN=Sites,CN=Configuration,$BASE_DN" "(objectClass=nTDSDSA)" dn |
+        sed -n 's/^dn: //p' >"$dir/dsas"
+    [[ -s $dir/dsas ]] || die "no nTDSDSA object in $sam"
+    while IFS= read -r dsa; do
+        samba-tool dsacl set -H "$sam" --action=deny --objectdn="$dsa" \
+            --sddl="(D;;RP;;;$hidden)" >>"$dir/hide.log" 2>&1 ||
+            die "cannot hide $dsa: $dir/hide.log"
+    done <"$dir/dsas"
+}
+
 stop() {
     local dir=$1 pid
     [[ -f $dir/pid ]] || die "no pid file in $dir"
@@ -216,6 +295,8 @@ stop() {
 
 case ${1:-} in
 start) (($# >= 2 && $# <= 3)) || usage; start "$2" "${3:-}" ;;
+join) (($# >= 5 && $# <= 6)) || usage; join "$2" "$3" "$4" "$5" "${6:-}" ;;
+hide-replicas) (($# == 2)) || usage; hide_replicas "$2" ;;
 stop) (($# == 2)) || usage; stop "$2" ;;
 *) usage ;;
 esac

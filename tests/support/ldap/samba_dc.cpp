@@ -38,13 +38,24 @@ std::optional<std::string> SambaDc::CannotRun() {
 }
 
 SambaDc::SambaDc(std::string address) : address_(std::move(address)) {
+    Start("start", address_);
+    passwordFile_ = dir_ / "password";
+}
+
+SambaDc::SambaDc(const SambaDc& first, std::string address, const std::string& name, Role role)
+    : address_(std::move(address)), passwordFile_(first.PasswordFile()) {
+    Start("join", "'" + first.Directory().string() + "' " + address_ + " " + name +
+                      (role == Role::kReadOnly ? " RODC" : " DC"));
+}
+
+void SambaDc::Start(const std::string& command, const std::string& arguments) {
     fs::path scratch = MakeTempDir();
     dir_ = scratch / "dc";
     fs::path log = scratch / "start.log";
-    if (!RunScript("start '" + dir_.string() + "' " + address_, log)) {
+    if (!RunScript(command + " '" + dir_.string() + "' " + arguments, log)) {
         std::string output = ReadFile(log.string());
         RunScript("stop '" + dir_.string() + "'", scratch / "stop.log");
-        throw std::runtime_error("samba-dc.sh start failed:\n" + output);
+        throw std::runtime_error("samba-dc.sh " + command + " failed:\n" + output);
     }
 }
 
