@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 namespace treescan::client::ldap_server {
 
@@ -42,9 +43,9 @@ struct Dc {
     std::string dsaKey;
     bool connected = false;
     bool readOnly = false;
-    const std::vector<std::string>* writable = nullptr;
-    const std::vector<std::string>* full = nullptr;
-    const std::vector<std::string>* partial = nullptr;
+    std::span<const std::string> writable; // the entries' values, which outlive it
+    std::span<const std::string> full;
+    std::span<const std::string> partial;
 };
 
 // The host a DSA's server object names: its dNSHostName, else its RDN's value; empty when the
@@ -98,11 +99,11 @@ void HoldAdReplicas(const AdSites& sites, std::vector<entries::SourceServer>& se
         }
         dc.readOnly =
             HasValue(object, "objectClass", "nTDSDSARO") || HasValue(object, "msDS-isRODC", "TRUE");
-        dc.writable = &ValuesOf(object, "msDS-hasMasterNCs");
-        if (dc.writable->empty())
-            dc.writable = &ValuesOf(object, "hasMasterNCs");
-        dc.full = &ValuesOf(object, "msDS-hasFullReplicaNCs");
-        dc.partial = &ValuesOf(object, "hasPartialReplicaNCs");
+        dc.writable = ValuesOf(object, "msDS-hasMasterNCs");
+        if (dc.writable.empty())
+            dc.writable = ValuesOf(object, "hasMasterNCs");
+        dc.full = ValuesOf(object, "msDS-hasFullReplicaNCs");
+        dc.partial = ValuesOf(object, "hasPartialReplicaNCs");
         dcs.push_back(std::move(dc));
     }
     std::ranges::stable_sort(dcs, [](const Dc& a, const Dc& b) {
@@ -116,7 +117,7 @@ void HoldAdReplicas(const AdSites& sites, std::vector<entries::SourceServer>& se
     std::set<std::pair<std::string, std::string>> writableHolders; // context key, DSA key
     for (const Dc& dc : dcs) {
         if (!dc.readOnly) {
-            for (const std::string& context : *dc.writable)
+            for (const std::string& context : dc.writable)
                 writableHolders.emplace(KeyOf(context), dc.dsaKey);
         }
     }
@@ -129,7 +130,7 @@ void HoldAdReplicas(const AdSites& sites, std::vector<entries::SourceServer>& se
     }
 
     for (const Dc& dc : dcs) {
-        for (const std::string& context : *dc.writable) {
+        for (const std::string& context : dc.writable) {
             uint32_t type = RT_READONLY;
             if (!dc.readOnly) {
                 auto owner = owners.find(KeyOf(context));
@@ -138,8 +139,8 @@ void HoldAdReplicas(const AdSites& sites, std::vector<entries::SourceServer>& se
             }
             entries::Hold(servers, dc.name, context, type, true);
         }
-        for (const auto* contexts : {dc.full, dc.partial}) {
-            for (const std::string& context : *contexts)
+        for (std::span<const std::string> contexts : {dc.full, dc.partial}) {
+            for (const std::string& context : contexts)
                 entries::Hold(servers, dc.name, context, RT_READONLY, true);
         }
     }
