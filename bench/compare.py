@@ -223,7 +223,9 @@ def remove(*paths):
 
 class ReportRow(Row):
     """A treescan row: the report to a file. After each run that counts its copy row copies the
-    report (the bytes the report writes, a part of its floor); then both files are removed."""
+    report (the bytes the report writes, a part of its floor); then both files are removed.
+    The report is flushed to the disk first (not timed), so that the copy starts, as the
+    report did, with no large write of the row before it still being written back."""
 
     def __init__(self, source, tool, directory, workdir, env):
         self.report = workdir / "report.txt"
@@ -243,6 +245,7 @@ class ReportRow(Row):
     def measure(self, workdir):
         try:
             if super().measure(workdir):
+                os.sync()
                 self.copy.measure(workdir)
         finally:
             remove(self.report, workdir / "report-copy.txt")
