@@ -355,8 +355,8 @@ class Calibration:
 
 
 def run_report_counted(valgrind, tool, directory, workdir, env, functions):
-    """The report of directory under callgrind (or plainly without valgrind): (the SDK calls or
-    None, the report's bytes), or None with the reason the report failed."""
+    """The report of directory under callgrind (or plainly without valgrind): ((its SDK calls,
+    None without valgrind; its report's bytes), None), or (None, why the report failed)."""
     report = workdir / "calibration-report.txt"
     counts = workdir / "callgrind.out"
     argv = [str(tool)]
