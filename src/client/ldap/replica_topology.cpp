@@ -5,12 +5,15 @@
 //    its suffix, read-only, or writable (secondary) with olcMirrorMode TRUE; each provider= of
 //    its agreements, and its olcUpdateRef, holds that suffix as master;
 //  - its referral objects: subordinate references of subtrees held where they point, whose
-//    servers are read in turn over the sessions referrals are followed with.
+//    servers are read in turn over the sessions referrals are followed with;
+//  - from the same search of its cn=config, 389's replicas and agreements
+//    (ds389_replica_topology.cpp) and whether it keeps an audit log (server_audit.cpp).
 // A server whose cn=config the bind cannot read is named in one line on standard error, once
 // for the run.
 #include "client/ldap/ldap_source.h"
 
 #include "client/ldap/ldap_search_cursor.h"
+#include "client/ldap/server_config.h"
 
 #include <ldap.h>
 
@@ -94,14 +97,12 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
         // Active Directory (its root DSE names a schema naming context) keeps no cn=config.
         const bool activeDirectory = !dse.schemaNamingContext.empty();
         if (!activeDirectory &&
-            (!ReadAll(*session,
-                      {"cn=config",
-                       SearchScope::kOneLevel,
-                       "(olcSuffix=*)",
-                       {"olcSuffix", "olcSyncrepl", "olcMirrorMode", "olcUpdateRef"}},
-                      databases, error) ||
-             databases.empty()))
+            (!ReadAll(*session, ServerConfigRequest(), databases, error) || databases.empty())) {
             hidden.push_back(name);
+            entries::ServerNamed(found, name).auditUnread = "cn=config is hidden from the bind";
+        }
+        NoteDs389Replicas(databases, name, found);
+        NoteAuditSettings(databases, name, found);
         for (const entries::Entry& database : databases) {
             const entries::EntryAttribute* suffix = entries::FindAttribute(database, "olcSuffix");
             const entries::EntryAttribute* agreements =

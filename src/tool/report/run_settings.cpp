@@ -8,6 +8,7 @@ uint8_t showNoVal = 1;
 uint8_t printToFile = 0;
 uint8_t useList = 0;
 uint8_t clientStarted = 0;
+DSCCODE auditFailureShown = 0;
 uint32_t totalLeaf = 0;
 uint32_t totalContainer = 0;
 char fileName[80] = "";
@@ -26,6 +27,7 @@ void ResetRunSettings(void) {
     printToFile = 0;
     useList = 0;
     clientStarted = 0;
+    auditFailureShown = 0;
     totalLeaf = 0;
     totalContainer = 0;
     fileName[0] = '\0';

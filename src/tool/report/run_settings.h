@@ -24,6 +24,9 @@ extern uint8_t showNoVal;     // list attributes that hold no value
 extern uint8_t printToFile;   // the report goes to the report file
 extern uint8_t useList;       // report only the attributes of the property list
 extern uint8_t clientStarted; // NetCallsInit succeeded before the options screen
+// The completion code of the audit-status failure shown last on the screen (0: none), so that
+// a failure that every container meets alike is shown once in a run.
+extern DSCCODE auditFailureShown;
 extern uint32_t totalLeaf;
 extern uint32_t totalContainer;
 extern char fileName[80];
