@@ -187,6 +187,19 @@ World ReplicatedHosts() {
     return world;
 }
 
+// One server of two databases, dc=example,dc=com with the auditlog overlay and o=Other without
+// it; cn=config readable by the bind of dc=example,dc=com's admin only.
+World Audited() {
+    SlapdOptions options = WithFixture("basic.ldif");
+    options.rootPassword = "audit-test";
+    options.config = {"moduleload auditlog", "database config",
+                      "access to * by dn.exact=\"cn=admin,dc=example,dc=com\" read by * none"};
+    options.database.config = {"overlay auditlog",
+                               "auditlog " + (Scratch() / "audit.log").string()};
+    options.extraDatabases = {{"o=Other", {kReportFixtures / "other.ldif"}, {}}};
+    return OneServer(std::move(options));
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -217,6 +230,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
         {"replicated_hosts", ReplicatedHosts},
+        {"audited", Audited},
         {"ring", Ring},
         // "ldap:" takes the server and the base from the OpenLDAP settings, as ldapsearch does.
         {"configured_url",
@@ -285,6 +299,7 @@ struct LdapReportCase : NamedCase {
     std::map<std::string, std::string> env = {};
     std::optional<PasswordFile> password = {}; // binds as the root DN with it
     const char* directory = nullptr;           // the DS_DIRECTORY value instead of the world's
+    std::map<std::string, size_t> shown = {};  // texts on the screen and how often each shows
 };
 
 // "1" and the starting object; the line feed after "1" goes with the key.
@@ -442,6 +457,31 @@ const LdapReportCase kCases[] = {
      {"replicas not read from ldap://127.0.0.2:"},
      {},
      PasswordFile{"{root}\n"}},
+    // Audit status from the server: with cn=config readable, the containers of the database
+    // with the auditlog overlay are audited, those of the other database and the root not;
+    // with cn=config hidden from an anonymous bind, the failure shows once on the screen and
+    // the report names it once, with the number of containers it leaves without a status.
+    {{"audit_log_per_database"},
+     "audited",
+     "4" + WalkFrom("[Root]"),
+     "audited_bound.expected",
+     0,
+     {},
+     {},
+     PasswordFile{"{root}\n"},
+     nullptr,
+     {{"Error reading audit status", 0}}},
+    {{"audit_status_hidden_from_the_bind"},
+     "audited",
+     "4" + WalkFrom("[Root]"),
+     "audited_anonymous.expected",
+     3,
+     {"replicas not read from ldap://127.0.0.1:"},
+     {},
+     {},
+     nullptr,
+     {{"\nDisplayAuditStatus:  Error reading audit status.\nDSERR: No referrals.", 1},
+      {"replicas not read from", 1}}},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
@@ -574,6 +614,8 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     }
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
+    for (const auto& [text, times] : row.shown)
+        EXPECT_EQ(Occurrences(run.screen + run.errors, text), times) << text;
     if (row.expected) {
         EXPECT_EQ(CompareWithExpected(report, std::string("ldap/report/") + row.expected), "");
     }
