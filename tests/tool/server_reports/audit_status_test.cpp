@@ -70,5 +70,29 @@ TEST_F(AuditStatusTest, AContainerNoServerHoldsFailsWithNoReferrals) {
     EXPECT_EQ(Screen(), "\nDisplayAuditStatus:  Error reading audit status.\nDSERR: No referrals.");
 }
 
+// A directory that publishes no audit status fails every container alike: the failure shows
+// once, and again only when another failure came in between.
+TEST_F(AuditStatusTest, AFailureTheNextContainersMeetAlikeIsShownOnce) {
+    Start(R"(objects:
+  - name: O=Acme
+    class: [Organization, Top]
+    children:
+      - {name: OU=Sales, class: [Organizational Unit, Top]}
+      - {name: OU=Staff, class: [Organizational Unit, Top]}
+faults: [{op: DSAuditGetObjectID, object: OU=Staff.O=Acme, code: -672}]
+)");
+    const std::string noReferrals =
+        "\nDisplayAuditStatus:  Error reading audit status.\nDSERR: No referrals.";
+
+    for (const char* name : {"O=Acme", "OU=Sales.O=Acme", "OU=Staff.O=Acme", "O=Acme"})
+        EXPECT_EQ(DisplayAuditStatus(context_, name), 0);
+
+    EXPECT_EQ(Report(), "");
+    EXPECT_EQ(Screen(),
+              noReferrals +
+                  "\nDisplayAuditStatus:  Error reading audit status.\nDSERR: No access." +
+                  noReferrals);
+}
+
 } // namespace
 } // namespace treescan::testing
