@@ -209,7 +209,7 @@ TEST_P(Ds389Report, EveryContainerListsTheChildrenItCounts) {
 
 TEST_P(Ds389Report, LiveReportEqualsTheReportOfAnLdapsearchDump) {
     const bool bound = GetParam().bound;
-    // An export has no servers: the live report's replica lines are left out.
+    // An export has no servers: the replica and audit lines are left out of both reports.
     const std::string live = WithoutServerLines(Report(Server().Uri() + "/", bound, dir_));
     const ReportObjects objects = ObjectsOf(live);
     const std::set<std::string> distinct(objects.names.begin(), objects.names.end());
@@ -217,7 +217,9 @@ TEST_P(Ds389Report, LiveReportEqualsTheReportOfAnLdapsearchDump) {
     for (const std::string format : {"-LLL", "-L"}) {
         const fs::path dump = Dump(bound, format, dir_);
         EXPECT_EQ(objects.names.size(), EntriesOf(dump) + 1) << format; // and [Root]
-        EXPECT_EQ(FirstDifference(LinesOf(Report(dump.string(), bound, dir_)), LinesOf(live)), "")
+        EXPECT_EQ(FirstDifference(LinesOf(WithoutServerLines(Report(dump.string(), bound, dir_))),
+                                  LinesOf(live)),
+                  "")
             << format;
     }
 }
