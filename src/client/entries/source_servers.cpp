@@ -6,13 +6,9 @@
 
 namespace treescan::client::entries {
 
-SourceServer& ServerNamed(std::vector<SourceServer>& servers, std::string_view server) {
+SourceServer* FindServer(std::vector<SourceServer>& servers, std::string_view server) {
     auto named = std::ranges::find(servers, server, &SourceServer::name);
-    if (named != servers.end())
-        return *named;
-    SourceServer added;
-    added.name = server;
-    return servers.emplace_back(std::move(added));
+    return named == servers.end() ? nullptr : &*named;
 }
 
 HeldContext* HeldBy(SourceServer& server, std::string_view dn) {
@@ -24,12 +20,16 @@ HeldContext* HeldBy(SourceServer& server, std::string_view dn) {
 
 void Hold(std::vector<SourceServer>& servers, std::string_view server, std::string_view dn,
           uint32_t type, bool mine) {
-    SourceServer& named = ServerNamed(servers, server);
-    if (HeldContext* held = HeldBy(named, dn)) {
+    SourceServer* named = FindServer(servers, server);
+    if (!named) {
+        named = &servers.emplace_back();
+        named->name = server;
+    }
+    if (HeldContext* held = HeldBy(*named, dn)) {
         if (mine)
             held->type = type;
     } else {
-        named.contexts.push_back({std::string(dn), type, {}});
+        named->contexts.push_back({std::string(dn), type, {}});
     }
 }
 

@@ -29,8 +29,8 @@ struct SourceServer {
     std::string auditUnread = "the server publishes no audit setting";
 };
 
-// The server of that name, added at the end when it is new.
-SourceServer& ServerNamed(std::vector<SourceServer>& servers, std::string_view server);
+// The server of that name; null when there is none.
+SourceServer* FindServer(std::vector<SourceServer>& servers, std::string_view server);
 // The context dn a server holds (DN case and spacing ignored); null when it holds none.
 HeldContext* HeldBy(SourceServer& server, std::string_view dn);
 

@@ -5,22 +5,17 @@
 // consumer or a hub, which nsDS5Flags 1 tells apart by its changelog); the agreements below it
 // (objectClass nsds5ReplicationAgreement) name the servers it sends its changes to
 // (nsDS5ReplicaHost, nsDS5ReplicaPort, nsDS5ReplicaTransportInfo).
+#include "client/directory/directory_types.h"
 #include "client/ldap/ldap_url.h"
 #include "client/ldap/server_config.h"
 
 #include "platform/client_sdk.h"
-
-#include <strings.h>
 
 #include <charconv>
 
 namespace treescan::client::ldap_server {
 
 namespace {
-
-bool Equals(std::string_view value, std::string_view word) {
-    return value.size() == word.size() && strncasecmp(value.data(), word.data(), word.size()) == 0;
-}
 
 // The URI of an agreement's consumer; none when the agreement names no host or a bad port.
 std::optional<std::string> ConsumerOf(const entries::Entry& agreement) {
@@ -30,7 +25,7 @@ std::optional<std::string> ConsumerOf(const entries::Entry& agreement) {
         return std::nullopt;
     // SSL (LDAPS) is TLS from the start; LDAP and TLS (StartTLS) speak on the ldap:// port.
     const std::string_view transport = entries::FirstValue(agreement, "nsDS5ReplicaTransportInfo");
-    const bool ldaps = Equals(transport, "SSL") || Equals(transport, "LDAPS");
+    const bool ldaps = NamesEqual(transport, "SSL") || NamesEqual(transport, "LDAPS");
     url.scheme = ldaps ? "ldaps" : "ldap";
     url.port = ldaps ? 636 : 389;
     if (std::string_view port = entries::FirstValue(agreement, "nsDS5ReplicaPort"); !port.empty()) {

@@ -99,7 +99,8 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
         if (!activeDirectory &&
             (!ReadAll(*session, ServerConfigRequest(), databases, error) || databases.empty())) {
             hidden.push_back(name);
-            entries::ServerNamed(found, name).auditUnread = "cn=config is hidden from the bind";
+            if (entries::SourceServer* server = entries::FindServer(found, name))
+                server->auditUnread = "cn=config is hidden from the bind";
         }
         NoteDs389Replicas(databases, name, found);
         NoteAuditSettings(databases, name, found);

@@ -5,10 +5,9 @@
 //    the root.
 //  - 389: the server-wide audit log, written when nsslapd-auditlog-logging-enabled is on and
 //    nsslapd-auditlog names a file.
+#include "client/directory/directory_types.h"
 #include "client/entries/ldap_names.h"
 #include "client/ldap/server_config.h"
-
-#include <strings.h>
 
 #include <optional>
 #include <set>
@@ -34,18 +33,17 @@ bool IsFrontend(const entries::DnParts& parts) {
     if (parts.empty() || parts.front().size() != 1)
         return false;
     const entries::Ava& ava = parts.front().front();
-    return strcasecmp(ava.type.c_str(), "olcDatabase") == 0 &&
+    return NamesEqual(ava.type, "olcDatabase") &&
            std::string_view(ava.value).ends_with("}frontend");
-}
-
-bool IsOn(std::string_view value) {
-    return value.size() == 2 && strncasecmp(value.data(), "on", 2) == 0;
 }
 
 } // namespace
 
 void NoteAuditSettings(std::span<const entries::Entry> config, std::string_view server,
                        std::vector<entries::SourceServer>& servers) {
+    entries::SourceServer* named = entries::FindServer(servers, server);
+    if (!named)
+        return;                             // it holds nothing
     std::set<std::string> auditedDatabases; // their DN keys
     bool everyDatabase = false;
     for (const entries::Entry& entry : config) {
@@ -59,19 +57,19 @@ void NoteAuditSettings(std::span<const entries::Entry> config, std::string_view 
                 auditedDatabases.insert(*key);
         }
     }
-    entries::SourceServer& named = entries::ServerNamed(servers, server);
     for (const entries::Entry& entry : config) {
         if (const entries::EntryAttribute* suffix = entries::FindAttribute(entry, "olcSuffix")) {
             std::optional<std::string> key = entries::DnKey(entry.dn);
             const bool audited = everyDatabase || (key && auditedDatabases.contains(*key));
             for (const std::string& dn : suffix->values) {
-                if (entries::HeldContext* held = entries::HeldBy(named, dn))
+                if (entries::HeldContext* held = entries::HeldBy(*named, dn))
                     held->audited = audited;
             }
-            named.audited = everyDatabase;
+            named->audited = everyDatabase;
         } else if (entries::HasObjectClass(entry, "nsslapdConfig")) {
-            named.audited = IsOn(entries::FirstValue(entry, "nsslapd-auditlog-logging-enabled")) &&
-                            !entries::FirstValue(entry, "nsslapd-auditlog").empty();
+            named->audited =
+                NamesEqual(entries::FirstValue(entry, "nsslapd-auditlog-logging-enabled"), "on") &&
+                !entries::FirstValue(entry, "nsslapd-auditlog").empty();
         }
     }
 }
