@@ -192,13 +192,20 @@ def treescan_row(name, tool, directory, report, env):
     keys = b"5" + str(report).encode() + b"\nC"
 
     def check(run):
-        complete = report.exists() and tail(report).find(REPORT_END) >= 0
+        end = tail(report) if report.exists() else b""
+        complete = end.find(REPORT_END) >= 0
         if report.exists():
             report.unlink()
-        if run.code != 0:
+        # 3: the report ends naming what it lacks, which may only be the audit status: neither
+        # an export nor the anonymous bind to the benchmark's slapd (no cn=config) gives it.
+        lacking = []
+        if run.code == 3:
+            block = end.find(b"Incomplete report")
+            lacking = end[block:].splitlines()[1:] if block >= 0 else [b"no block"]
+        if run.code not in (0, 3) or any(b"audit status not read" not in line for line in lacking):
             return f"exit {run.code}: {first_line(run.stderr) or 'no message'}"
         if not complete:
-            return "exit 0 but the report file is missing or cut short"
+            return f"exit {run.code} but the report file is missing or cut short"
         return None
 
     size = directory.stat().st_size if isinstance(directory, Path) else None
