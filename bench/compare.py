@@ -236,10 +236,17 @@ class ReportRow(Row):
                          self.check_report, report_keys(self.report), size)
 
     def check_report(self, run):
-        if run.code != 0:
+        # 3: the report ends naming what it lacks, which may only be the audit status: neither
+        # an export nor the anonymous bind to the benchmark's slapd (no cn=config) gives it.
+        end = tail(self.report) if self.report.exists() else b""
+        lacking = []
+        if run.code == 3:
+            block = end.find(b"Incomplete report")
+            lacking = end[block:].splitlines()[1:] if block >= 0 else [b"no block"]
+        if run.code not in (0, 3) or any(b"audit status not read" not in line for line in lacking):
             return f"exit {run.code}: {first_line(run.stderr) or 'no message'}"
         if not report_complete(self.report):
-            return "exit 0 but the report file is missing or cut short"
+            return f"exit {run.code} but the report file is missing or cut short"
         return None
 
     def measure(self, workdir):

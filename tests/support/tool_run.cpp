@@ -212,10 +212,32 @@ std::string CompareWithExpected(const std::string& actual, const std::string& na
     return message.str();
 }
 
-std::string WithoutPartitionLines(std::string report) {
-    constexpr std::string_view kLine = "  partition info:";
-    for (size_t at; (at = report.find(kLine)) != std::string::npos;)
-        report.erase(at, report.find('\n', at) + 1 - at);
+std::string WithoutServerLines(std::string report) {
+    for (std::string_view line : {"\n  partition info:", "\n         audited:"}) {
+        for (size_t at; (at = report.find(line)) != std::string::npos;) {
+            const size_t end = report.find('\n', at + 1);
+            report.erase(at + 1, end == std::string::npos ? end : end - at);
+        }
+    }
+    // The omission's line: "\r\n  place: audit status not read: why; N left out".
+    unsigned long removed = 0;
+    for (size_t at; (at = report.find(": audit status not read: ")) != std::string::npos;) {
+        const size_t start = report.rfind("\r\n", at);
+        report.erase(start, report.find("\r\n", at) - start);
+        ++removed;
+    }
+    constexpr std::string_view kBlock = "\r\n\r\nIncomplete report: ";
+    const size_t block = report.find(kBlock);
+    if (removed == 0 || block == std::string::npos)
+        return report;
+    const size_t count = block + kBlock.size();
+    const size_t end = report.find("\r\n", count);
+    const unsigned long left = std::stoul(report.substr(count)) - removed;
+    if (left == 0)
+        report.erase(block, end - block);
+    else
+        report.replace(count, end - count,
+                       std::to_string(left) + (left == 1 ? " omission" : " omissions"));
     return report;
 }
 

@@ -41,9 +41,11 @@ struct ReportRun {
 // report into a file of a fresh directory, then "C".
 ReportRun RunWithReportFile(const std::string& snapshot, const std::string& keys);
 
-// A server's report without the lines of its partitions' replicas, to compare it with the
-// report of an export, which has no servers.
-std::string WithoutPartitionLines(std::string report);
+// A report without what only a server gives: the lines of its partitions' replicas, the audit
+// lines of its containers and the omission of their audit status where it gives none (the
+// block's count of omissions, and the block when that was all, following), to compare a
+// server's report with the report of an export, which has no servers.
+std::string WithoutServerLines(std::string report);
 
 // What a shell command writes to its standard output; "" when it cannot run.
 std::string CommandOutput(const std::string& command);

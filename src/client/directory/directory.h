@@ -49,6 +49,14 @@ struct ObjectInfo {
     bool audited = false;           // container auditing is enabled
 };
 
+// Who answers the audit status of a partition's containers.
+struct AuditAnswer {
+    std::optional<ServerId> server; // the server asked, when the directory names it
+    // Where the servers publish no audit status: where and why, for the list of what the report
+    // lacks (asking a server for it fails); none when they publish it.
+    std::optional<Omission> unpublished;
+};
+
 // Where a paged call (a listing, a search) goes on. The directory writes it and reads it back;
 // the operations only keep it between calls. A default one stands before the first page.
 struct Continuation {
@@ -134,9 +142,13 @@ class Directory {
     virtual DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                                  ObjectId& object) = 0;
 
-    // Whether its servers answer the audit status of containers (ObjectInfo::audited); when
-    // not, asking a server for it fails.
-    virtual bool PublishesAudit() const { return true; }
+    // Whether the servers of a partition (its root) answer the audit status of its containers
+    // (ObjectInfo::audited), and which of them is asked (AuditAnswer). By default the first
+    // server in file order that holds a replica of it other than a subordinate reference.
+    virtual DSCCODE PublishesAudit(ObjectId /*partition*/, AuditAnswer& answer) {
+        answer = AuditAnswer{};
+        return 0;
+    }
 
     // ---- Completeness ------------------------------------------------------------------------
 

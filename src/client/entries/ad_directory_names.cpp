@@ -30,11 +30,6 @@ constexpr WellKnownSid kWellKnownSids[] = {
 
 using Pair = std::optional<std::pair<std::string, std::string>>;
 
-std::string FirstValue(const Entry& entry, std::string_view attribute) {
-    const EntryAttribute* found = FindAttribute(entry, attribute);
-    return found && !found->values.empty() ? found->values.front() : std::string();
-}
-
 std::string FullNameOf(const std::string& dn, const NameMapper& names) {
     std::string fullName;
     return names.ToFullName(dn, fullName) == 0 ? fullName : dn;
@@ -49,15 +44,15 @@ Pair SidPair(const Entry& entry, const NameMapper& names) {
 
 Pair SchemaPair(const Entry& entry, const NameMapper&) {
     std::optional<std::string> guid = GuidText(FirstValue(entry, "schemaIDGUID"));
-    std::string name = FirstValue(entry, "lDAPDisplayName");
+    std::string name(FirstValue(entry, "lDAPDisplayName"));
     if (!guid || name.empty())
         return std::nullopt;
     return std::pair{std::move(*guid), std::move(name)};
 }
 
 Pair RightPair(const Entry& entry, const NameMapper&) {
-    std::string guid = FirstValue(entry, "rightsGuid");
-    std::string name = FirstValue(entry, "cn");
+    std::string guid(FirstValue(entry, "rightsGuid"));
+    std::string name(FirstValue(entry, "cn"));
     if (guid.empty() || name.empty())
         return std::nullopt;
     std::transform(guid.begin(), guid.end(), guid.begin(),

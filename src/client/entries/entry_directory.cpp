@@ -362,6 +362,10 @@ DSCCODE EntryDirectory::Info(ObjectId object, ObjectInfo& info) {
     info.subordinates = record->subordinates;
     info.partition = record->partition;
     info.objectNumber = static_cast<uint32_t>(object);
+    // Known once the servers are read, as they are before anyone asks for an audit status.
+    if (audit_ && (record->flags & DS_CONTAINER_ENTRY) && record->partition < dns_.Count())
+        info.audited =
+            audit_->Of(record->partition, dns_.Dn(record->partition)).audited.value_or(false);
     return 0;
 }
 
@@ -482,6 +486,7 @@ DSCCODE EntryDirectory::LoadServers() {
     if (DSCCODE code = source_->Servers(servers))
         return code;
     servers_.emplace(servers, mapping_.Names());
+    audit_.emplace(std::move(servers));
     return 0;
 }
 
@@ -495,6 +500,19 @@ DSCCODE EntryDirectory::FileServers(std::span<const FileServer>& servers) {
     if (DSCCODE code = LoadServers())
         return code;
     servers = servers_->Servers();
+    return 0;
+}
+
+DSCCODE EntryDirectory::PublishesAudit(ObjectId partition, AuditAnswer& answer) {
+    answer = AuditAnswer{};
+    if (DSCCODE code = LoadServers())
+        return code;
+    const PartitionAudit::Answer& audit = partition < dns_.Count()
+                                              ? audit_->Of(partition, dns_.Dn(partition))
+                                              : PartitionAudit::kUnheld;
+    answer.server = audit.server;
+    if (!audit.audited)
+        answer.unpublished = audit.unread;
     return 0;
 }
 

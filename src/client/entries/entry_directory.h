@@ -28,6 +28,7 @@
 #include "client/entries/entry_source.h"
 #include "client/entries/interned_dns.h"
 #include "client/entries/ldap_names.h"
+#include "client/entries/partition_audit.h"
 #include "client/entries/record_cache.h"
 #include "client/entries/server_objects.h"
 
@@ -71,8 +72,8 @@ class EntryDirectory final : public Directory {
     DSCCODE FileServerAt(uint8_t transportType, std::span<const uint8_t> address,
                          ObjectId& object) override;
 
-    // The source's servers answer no audit status.
-    bool PublishesAudit() const override { return false; }
+    // The audit status the partition's server publishes (partition_audit.h).
+    DSCCODE PublishesAudit(ObjectId partition, AuditAnswer& answer) override;
 
     // What the source left out, each place named as the directory names objects (a DN that
     // does not map keeps its LDAP form), in the order of their places.
@@ -124,7 +125,7 @@ class EntryDirectory final : public Directory {
     DSCCODE NextPage(Listing& listing);
     void DropListing(const Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
-    // The source's servers as objects, read on first use.
+    // The source's servers as objects and their audit status, read on first use.
     DSCCODE LoadServers();
     // The next File Server object of a search whose entries are done; kNoObject after the last.
     void NextServer(ObjectId& match);
@@ -147,6 +148,8 @@ class EntryDirectory final : public Directory {
     ActiveSearch search_;
     size_t searches_ = 0;
     std::optional<ServerObjects> servers_;
+    // The audit status of each partition, from the same servers.
+    std::optional<PartitionAudit> audit_;
 };
 
 } // namespace treescan::client::entries

@@ -22,6 +22,10 @@ struct Entry {
 // The attribute whose description equals name, compared without regard to case (attribute
 // descriptions are case-insensitive); null when the entry has none.
 const EntryAttribute* FindAttribute(const Entry& entry, std::string_view name);
+// The first value of the attribute name; empty when the entry has none.
+std::string_view FirstValue(const Entry& entry, std::string_view name);
+// Whether the entry's objectClass values include objectClass, ASCII case ignored.
+bool HasObjectClass(const Entry& entry, std::string_view objectClass);
 
 // The attributes a server is asked for with every listing or entry read: every attribute the
 // entry holds, user ones ("*") and operational ones ("+"), and by name those that some servers

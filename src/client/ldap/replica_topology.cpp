@@ -6,6 +6,8 @@
 //    its agreements, and its olcUpdateRef, holds that suffix as master;
 //  - its referral objects: subordinate references of subtrees held where they point, whose
 //    servers are read in turn over the sessions referrals are followed with;
+//  - from the same search of its cn=config, 389's replicas and agreements
+//    (ds389_replica_topology.cpp) and whether it keeps an audit log (server_audit.cpp);
 //  - for Active Directory, which keeps no cn=config, the DCs of its CN=Sites
 //    (ad_replica_topology.h).
 // A server whose cn=config (or CN=Sites) the bind cannot read is named in one line on standard
@@ -14,6 +16,7 @@
 #include "client/ldap/ldap_source.h"
 
 #include "client/ldap/ldap_search_cursor.h"
+#include "client/ldap/server_config.h"
 
 #include <ldap.h>
 
@@ -84,14 +87,13 @@ DSCCODE LdapSource::Servers(std::vector<entries::SourceServer>& servers) {
         if (activeDirectory && !ReadAdReplicas(*session, dse, name, found))
             sitesHidden.push_back(name);
         if (!activeDirectory &&
-            (!ReadAll(*session,
-                      {"cn=config",
-                       SearchScope::kOneLevel,
-                       "(olcSuffix=*)",
-                       {"olcSuffix", "olcSyncrepl", "olcMirrorMode", "olcUpdateRef"}},
-                      databases, error) ||
-             databases.empty()))
+            (!ReadAll(*session, ServerConfigRequest(), databases, error) || databases.empty())) {
             hidden.push_back(name);
+            if (entries::SourceServer* server = entries::FindServer(found, name))
+                server->auditUnread = "cn=config is hidden from the bind";
+        }
+        NoteDs389Replicas(databases, name, found);
+        NoteAuditSettings(databases, name, found);
         for (const entries::Entry& database : databases) {
             const entries::EntryAttribute* suffix = entries::FindAttribute(database, "olcSuffix");
             const entries::EntryAttribute* agreements =

@@ -1,4 +1,5 @@
 // Container auditing: which server is asked about an object, and the audit status it gives.
+#include "client/ops/omission_ops.h"
 #include "client/ops/op_call.h"
 #include "client/ops/op_guard.h"
 #include "client/ops/state/connection_table.h"
@@ -36,8 +37,8 @@ DSCCODE BuildAuditServerIndex(Directory& directory, std::unordered_map<ObjectId,
     return 0;
 }
 
-// The server asked about an object, if any holds its partition.
-DSCCODE AuditServerOf(Directory& directory, ObjectId object, std::optional<ServerId>& server) {
+// The server asked about the containers of a partition, if any holds it.
+DSCCODE AuditServerOf(Directory& directory, ObjectId partition, std::optional<ServerId>& server) {
     ClientState& state = State();
     if (!state.auditServerOfPartition) {
         std::unordered_map<ObjectId, ServerId> index;
@@ -45,10 +46,7 @@ DSCCODE AuditServerOf(Directory& directory, ObjectId object, std::optional<Serve
             return code;
         state.auditServerOfPartition = std::move(index);
     }
-    ObjectInfo info;
-    if (DSCCODE code = directory.Info(object, info))
-        return code;
-    auto found = state.auditServerOfPartition->find(info.partition);
+    auto found = state.auditServerOfPartition->find(partition);
     if (found != state.auditServerOfPartition->end())
         server = found->second;
     return 0;
@@ -67,8 +65,16 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetC
         }
         std::optional<ServerId> server;
         std::span<const FileServer> servers;
+        ObjectInfo info;
+        AuditAnswer audit;
         if (object != kNoObject) {
-            if (DSCCODE code = AuditServerOf(directory, object, server))
+            if (DSCCODE code = directory.Info(object, info))
+                return code;
+            if (DSCCODE code = directory.PublishesAudit(info.partition, audit))
+                return code;
+            if (audit.server)
+                server = audit.server;
+            else if (DSCCODE code = AuditServerOf(directory, info.partition, server))
                 return code;
             if (DSCCODE code = directory.FileServers(servers))
                 return code;
@@ -85,7 +91,12 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetC
             return code;
         if (object == kNoObject)
             return ERR_NO_SUCH_ENTRY;
-        if (!server || !directory.PublishesAudit())
+        if (audit.unpublished) {
+            // The report lacks this container's audit status: counted under its server.
+            RecordOmission(audit.unpublished->place, audit.unpublished->reason, 1);
+            return ERR_NO_REFERRALS;
+        }
+        if (!server)
             return ERR_NO_REFERRALS;
         std::optional<NetConnHandle> handle;
         if (const Connection* existing = ConnectionToServer(*server))
@@ -94,9 +105,6 @@ DSCCODE DSAuditGetObjectID(DSContextHandle context, const char* objectName, NetC
             handle = OpenConnection(*server);
         if (!handle)
             return ERR_NOT_ENOUGH_MEMORY;
-        ObjectInfo info;
-        if (DSCCODE code = directory.Info(object, info))
-            return code;
         *conn = *handle;
         *objectID = info.objectNumber;
         return 0;

@@ -82,6 +82,10 @@ class ForwardingDirectory : public client::Directory {
         return Forward("FileServerAt",
                        [&] { return served_->FileServerAt(transportType, address, object); });
     }
+    DSCCODE PublishesAudit(ObjectId partition, client::AuditAnswer& answer) override {
+        return Forward("PublishesAudit",
+                       [&] { return served_->PublishesAudit(partition, answer); });
+    }
 
   protected:
     // Called before every call with its name: a code makes the call fail with it.

@@ -81,7 +81,9 @@ std::string Report(const std::string& directory, bool bound, const fs::path& dir
     ToolResult run = RunTreescan(KeysForReportFile(reportPath), env);
     std::string report = ReadFile(reportPath);
     fs::remove(reportPath);
-    // 3 only for values cut to fit a result buffer (the 5 KB description, when it may be read).
+    // 3 only for values cut to fit a result buffer (the 5 KB description, when it may be read)
+    // and the audit status where neither the server (to an anonymous bind) nor an export
+    // gives it.
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << directory << ": " << run.errors;
     if (run.exitCode == 3) {
         const size_t block = report.find("Incomplete report: ");
@@ -90,7 +92,9 @@ std::string Report(const std::string& directory, bool bound, const fs::path& dir
         std::string line;
         std::getline(lines, line);
         while (std::getline(lines, line))
-            EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos) << line;
+            EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos ||
+                        line.find(": audit status not read: ") != std::string::npos)
+                << line;
     }
     return report;
 }
@@ -205,15 +209,17 @@ TEST_P(Ds389Report, EveryContainerListsTheChildrenItCounts) {
 
 TEST_P(Ds389Report, LiveReportEqualsTheReportOfAnLdapsearchDump) {
     const bool bound = GetParam().bound;
-    // An export has no servers: the live report's replica lines are left out.
-    const std::string live = WithoutPartitionLines(Report(Server().Uri() + "/", bound, dir_));
+    // An export has no servers: the replica and audit lines are left out of both reports.
+    const std::string live = WithoutServerLines(Report(Server().Uri() + "/", bound, dir_));
     const ReportObjects objects = ObjectsOf(live);
     const std::set<std::string> distinct(objects.names.begin(), objects.names.end());
     EXPECT_EQ(distinct.size(), objects.names.size()) << "an object reported twice";
     for (const std::string format : {"-LLL", "-L"}) {
         const fs::path dump = Dump(bound, format, dir_);
         EXPECT_EQ(objects.names.size(), EntriesOf(dump) + 1) << format; // and [Root]
-        EXPECT_EQ(FirstDifference(LinesOf(Report(dump.string(), bound, dir_)), LinesOf(live)), "")
+        EXPECT_EQ(FirstDifference(LinesOf(WithoutServerLines(Report(dump.string(), bound, dir_))),
+                                  LinesOf(live)),
+                  "")
             << format;
     }
 }
@@ -263,8 +269,8 @@ TEST(Ds389OnlineExport, OnlineExportReportsAsTheServerButForWhatItComputes) {
              server.Uri() + " backend export userroot -l '" + exported.string() + "' >/dev/null");
     RunShell("echo >>'" + exported.string() + "'");
     AppendSchema(exported);
-    const std::string live = WithoutPartitionLines(Report(server.Uri() + "/", true, dir));
-    const std::string fromExport = Report(exported.string(), true, dir);
+    const std::string live = WithoutServerLines(Report(server.Uri() + "/", true, dir));
+    const std::string fromExport = WithoutServerLines(Report(exported.string(), true, dir));
     EXPECT_EQ(FirstDifference(ObjectsOf(fromExport).names, ObjectsOf(live).names), "");
     EXPECT_EQ(FirstDifference(WithoutComputed(fromExport), WithoutComputed(live)), "");
     fs::remove_all(dir);
@@ -277,12 +283,12 @@ TEST(Ds389OfflineExport, OfflineExportReportsAsTheServerButForWhatItComputes) {
         GTEST_SKIP() << why->c_str();
     const fs::path dir = MakeTempDir();
     Ds389Server& server = Server();
-    const std::string live = WithoutPartitionLines(Report(server.Uri() + "/", true, dir));
+    const std::string live = WithoutServerLines(Report(server.Uri() + "/", true, dir));
     const fs::path exported = dir / "offline.ldif";
     server.ExportOffline(exported);
     RunShell("echo >>'" + exported.string() + "'");
     AppendSchema(exported);
-    const std::string fromExport = Report(exported.string(), true, dir);
+    const std::string fromExport = WithoutServerLines(Report(exported.string(), true, dir));
     // db2ldif writes an entry's DN with its parent's RDN as the parent spells it (ou=groups),
     // the server gives the DN the entry was added with (cn=demo_group,ou=Groups): the names of
     // objects compare ignoring case.

@@ -187,6 +187,19 @@ World ReplicatedHosts() {
     return world;
 }
 
+// One server of two databases, dc=example,dc=com with the auditlog overlay and o=Other without
+// it; cn=config readable by the bind of dc=example,dc=com's admin only.
+World Audited() {
+    SlapdOptions options = WithFixture("basic.ldif");
+    options.rootPassword = "audit-test";
+    options.config = {"moduleload auditlog", "database config",
+                      "access to * by dn.exact=\"cn=admin,dc=example,dc=com\" read by * none"};
+    options.database.config = {"overlay auditlog",
+                               "auditlog " + (Scratch() / "audit.log").string()};
+    options.extraDatabases = {{"o=Other", {kReportFixtures / "other.ldif"}, {}}};
+    return OneServer(std::move(options));
+}
+
 const std::map<std::string, std::function<World()>>& Worlds() {
     static const std::map<std::string, std::function<World()>> worlds = {
         {"basic", [] { return OneServer(WithFixture("basic.ldif")); }},
@@ -217,6 +230,7 @@ const std::map<std::string, std::function<World()>>& Worlds() {
          }},
         {"two_servers", [] { return TwoServers(Scratch()); }},
         {"replicated_hosts", ReplicatedHosts},
+        {"audited", Audited},
         {"ring", Ring},
         // "ldap:" takes the server and the base from the OpenLDAP settings, as ldapsearch does.
         {"configured_url",
@@ -285,6 +299,7 @@ struct LdapReportCase : NamedCase {
     std::map<std::string, std::string> env = {};
     std::optional<PasswordFile> password = {}; // binds as the root DN with it
     const char* directory = nullptr;           // the DS_DIRECTORY value instead of the world's
+    std::map<std::string, size_t> shown = {};  // texts on the screen and how often each shows
 };
 
 // "1" and the starting object; the line feed after "1" goes with the key.
@@ -293,14 +308,23 @@ std::string WalkFrom(const std::string& object) {
 }
 
 const LdapReportCase kCases[] = {
-    {{"basic_tree"}, "basic", WalkFrom("[Root]"), "basic.expected"},
-    {{"basic_tree_values_only"}, "basic", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
-    {{"basic_subtree"}, "basic", WalkFrom("ou=People.dc=example.dc=com"), "basic_subtree.expected"},
+    {{"basic_tree"}, "basic", WalkFrom("[Root]"), "basic.expected", 3},
+    {{"basic_tree_values_only"},
+     "basic",
+     "4" + WalkFrom("[Root]"),
+     "basic_values_only.expected",
+     3},
+    {{"basic_subtree"},
+     "basic",
+     WalkFrom("ou=People.dc=example.dc=com"),
+     "basic_subtree.expected",
+     3},
     // The starting object typed as an LDAP DN, in another case.
     {{"start_typed_as_a_dn"},
      "basic",
      WalkFrom("OU=People,DC=example,DC=com"),
-     "basic_subtree.expected"},
+     "basic_subtree.expected",
+     3},
     // A URL base the server does not hold is one line naming it.
     {{"url_base_not_held"},
      "missing_base",
@@ -308,38 +332,40 @@ const LdapReportCase kCases[] = {
      nullptr,
      1,
      {": the directory holds no entry \"ou=Nobody,dc=example,dc=com\""}},
-    {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected"},
-    {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected"},
+    {{"url_base_is_the_only_context"}, "basic_base", WalkFrom("[Root]"), "basic_base.expected", 3},
+    {{"url_from_the_settings"}, "configured_url", WalkFrom("[Root]"), "basic_base.expected", 3},
     // An entry whose full name is over 256 bytes: left out and named, its siblings reported.
     {{"entry_with_a_name_too_long"},
      "long_name",
      WalkFrom("[Root]"),
      "long_name.expected",
      3,
-     {"Incomplete report: 1 omission"}},
+     {"Incomplete report: 2 omissions"}},
     // Every mapped syntax; a value too large for a result buffer; a DN value under no naming
     // context (served as Unknown).
     {{"syntaxes"}, "syntaxes", WalkFrom("[Root]"), "syntaxes.expected", 3, {"Incomplete report"}},
-    {{"boolean_and_integer_syntaxes"}, "profile", "4" + WalkFrom("[Root]"), "profile.expected"},
+    {{"boolean_and_integer_syntaxes"}, "profile", "4" + WalkFrom("[Root]"), "profile.expected", 3},
     // Escaped commas, plus signs, equal signs and backslashes, a leading "#" and blanks, UTF-8,
     // dots in values, a multi-valued RDN.
-    {{"dn_forms"}, "names", WalkFrom("[Root]"), "names.expected"},
+    {{"dn_forms"}, "names", WalkFrom("[Root]"), "names.expected", 3},
     {{"dn_forms_start_below"},
      "names",
      WalkFrom("ou=Sub\\.Unit.ou=Names.dc=example.dc=com"),
-     "names_start_below.expected"},
+     "names_start_below.expected",
+     3},
     // Auxiliary classes, extensibleObject, attribute options.
-    {{"auxiliary_classes_and_options"}, "classes", WalkFrom("[Root]"), "classes.expected"},
+    {{"auxiliary_classes_and_options"}, "classes", WalkFrom("[Root]"), "classes.expected", 3},
     {{"auxiliary_classes_values_only"},
      "classes",
      "4" + WalkFrom("[Root]"),
-     "classes_values_only.expected"},
+     "classes_values_only.expected",
+     3},
     // A container of 20 in pages of 7; a container larger than the server's size limit.
     {{"container_in_pages"},
      "paging",
      "4" + WalkFrom("[Root]"),
      "paging.expected",
-     0,
+     3,
      {},
      {{"DS_PAGE_SIZE", "7"}}},
     // Subcontainers over several pages: their children are counted while the listing is paged.
@@ -347,17 +373,17 @@ const LdapReportCase kCases[] = {
      "subcontainers",
      "4" + WalkFrom("[Root]"),
      "subcontainers.expected",
-     0,
+     3,
      {},
      {{"DS_PAGE_SIZE", "4"}}},
     // A container listed out of name order prints as one sorted run, whether it comes as one
     // page or as pages of 40 (more entries than a result buffer holds).
-    {{"container_in_name_order"}, "unsorted", WalkFrom("[Root]"), "unsorted.expected"},
+    {{"container_in_name_order"}, "unsorted", WalkFrom("[Root]"), "unsorted.expected", 3},
     {{"container_in_name_order_in_pages"},
      "unsorted",
      WalkFrom("[Root]"),
      "unsorted.expected",
-     0,
+     3,
      {},
      {{"DS_PAGE_SIZE", "40"}}},
     // A container over the server's size limit: listed up to the limit, the walk goes on (the
@@ -406,12 +432,12 @@ const LdapReportCase kCases[] = {
      "6" + (kReportFixtures / "properties.txt").string() + "\n" +
          WalkFrom("ou=People.dc=example.dc=com"),
      "properties.expected",
-     0,
+     3,
      {"No attribute is named shoeSize: not read.", "Read   4 properties from the file"}},
     // The local socket (SASL EXTERNAL), ldaps:// and StartTLS.
-    {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
-    {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
-    {{"over_starttls"}, "starttls", "4" + WalkFrom("[Root]"), "basic_values_only.expected"},
+    {{"over_ldapi"}, "ldapi", "4" + WalkFrom("[Root]"), "basic_values_only.expected", 3},
+    {{"over_ldaps"}, "ldaps", "4" + WalkFrom("[Root]"), "basic_values_only.expected", 3},
+    {{"over_starttls"}, "starttls", "4" + WalkFrom("[Root]"), "basic_values_only.expected", 3},
     // A tree over two hosts, one a replica of the other's partition: with the bind on both,
     // both servers hold dc=example,dc=com, the second read-only; with the second host not
     // named, it is read anonymously, its cn=config hidden: one line says so.
@@ -431,12 +457,37 @@ const LdapReportCase kCases[] = {
      {"replicas not read from ldap://127.0.0.2:"},
      {},
      PasswordFile{"{root}\n"}},
+    // Audit status from the server: with cn=config readable, the containers of the database
+    // with the auditlog overlay are audited, those of the other database and the root not;
+    // with cn=config hidden from an anonymous bind, the failure shows on the screen for each of
+    // the six containers and the report names it once, with the number of them.
+    {{"audit_log_per_database"},
+     "audited",
+     "4" + WalkFrom("[Root]"),
+     "audited_bound.expected",
+     0,
+     {},
+     {},
+     PasswordFile{"{root}\n"},
+     nullptr,
+     {{"Error reading audit status", 0}}},
+    {{"audit_status_hidden_from_the_bind"},
+     "audited",
+     "4" + WalkFrom("[Root]"),
+     "audited_anonymous.expected",
+     3,
+     {"replicas not read from ldap://127.0.0.1:"},
+     {},
+     {},
+     nullptr,
+     {{"\nDisplayAuditStatus:  Error reading audit status.\nDSERR: No referrals.", 6},
+      {"replicas not read from", 1}}},
     // Binding: the root DN's password, a wrong one, a password file others may read.
     {{"bound_as_root"},
      "basic",
      "4" + WalkFrom("ou=People.dc=example.dc=com"),
      "bound.expected",
-     0,
+     3,
      {},
      {},
      PasswordFile{"{root}\n"}},
@@ -563,6 +614,8 @@ TEST_P(LdapReportTest, ReportMatchesExpected) {
     }
     for (const std::string& text : row.screen)
         EXPECT_THAT(run.screen + run.errors, HasSubstr(text));
+    for (const auto& [text, times] : row.shown)
+        EXPECT_EQ(Occurrences(run.screen + run.errors, text), times) << text;
     if (row.expected) {
         EXPECT_EQ(CompareWithExpected(report, std::string("ldap/report/") + row.expected), "");
     }

@@ -170,16 +170,21 @@ class SambaDcReportTest : public ::testing::Test {
 TEST_F(SambaDcReportTest, ReportsEveryEntryOnceWithItsClassAndItsValues) {
     const std::string report = (server_->Directory() / "report.txt").string();
     ToolResult run = Run(server_->LdapsUri() + "/", report);
-    // 3: values too long for the report are cut, and say so; nothing else may be left out.
-    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.screen << run.errors;
+    // 3: values too long for the report are cut, and say so, and AD publishes no audit status,
+    // which the report names once; nothing else may be left out.
+    ASSERT_EQ(run.exitCode, 3) << run.screen << run.errors;
     EXPECT_EQ(run.errors, "") << "an Active Directory run has nothing to say on standard error";
     const std::string text = ReadFile(report);
+    EXPECT_EQ(Occurrences(text, ": audit status not read: the server publishes no audit setting; "),
+              1u);
     if (size_t block = text.find("Incomplete report: "); block != std::string::npos) {
         std::istringstream lines(text.substr(block));
         std::string line;
         std::getline(lines, line);
         while (std::getline(lines, line))
-            EXPECT_THAT(line, HasSubstr(" cut: ")) << "only cut values may be left out";
+            EXPECT_TRUE(line.find(" cut: ") != std::string::npos ||
+                        line.find(": audit status not read: ") != std::string::npos)
+                << "only cut values and the audit status may be left out: " << line;
     }
 
     std::vector<Section> sections = SectionsOf(text);

@@ -45,9 +45,11 @@ TEST(TerminalPassword, IsAskedOnceWithoutEchoAndServesTheBind) {
     EXPECT_THAT(pane.Shown(), Not(HasSubstr(kPassword)));
     // Asked once: the listing and counting sessions bind with the same typed password, so the
     // run ends without asking again.
+    // The run ends with 3: this slapd keeps no cn=config, so the report names the audit status
+    // as lacking.
     pane.Keys("5 report.txt Enter c");
     ASSERT_TRUE(pane.WaitUntil([&](const std::string&) {
-        return ReadFile(directory + "/exit") == "0\n";
+        return ReadFile(directory + "/exit") == "3\n";
     })) << pane.Shown();
     const std::string report = ReadFile(directory + "/report.txt");
     EXPECT_THAT(report, HasSubstr("cn=Bob Smith.ou=People.dc=example.dc=com"));

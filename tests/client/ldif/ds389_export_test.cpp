@@ -41,8 +41,8 @@ TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
     ASSERT_TRUE(WIFEXITED(status)) << ReadFile((dir / "run.out").string());
     const size_t entries = Occurrences(ReadFile(exported.string()), "\ndn: ") + 1;
     const std::string text = ReadFile(report.string());
-    // Exit code 3 only for values cut to fit (the 5 KB description, the photo): nothing else
-    // may be left out.
+    // Exit code 3 only for values cut to fit (the 5 KB description, the photo) and the audit
+    // status, which an export lacks: nothing else may be left out.
     if (WEXITSTATUS(status) == 3) {
         const size_t block = text.find("Incomplete report");
         ASSERT_NE(block, std::string::npos) << text;
@@ -50,7 +50,9 @@ TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
         std::string line;
         std::getline(lines, line);
         while (std::getline(lines, line))
-            EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos) << line;
+            EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos ||
+                        line.find(": audit status not read: ") != std::string::npos)
+                << line;
     } else {
         ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile((dir / "run.out").string());
     }

@@ -100,12 +100,15 @@ std::string ReportOf(const std::string& directory, const std::string& keys,
     return report;
 }
 
+// The report without what only a server gives (WithoutServerLines): neither the server nor
+// an export publishes the audit status here, each naming that among what its report lacks.
 std::string ReportOf(const std::string& directory, const std::string& keys) {
     ToolResult run;
     std::string report = ReportOf(directory, keys, {}, run);
-    // 3: the report is whole but says what it lacks (values cut to fit, as the server's are).
-    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << directory << ": " << run.errors;
-    return report;
+    // 3: the report says what it lacks (the audit status; values cut to fit, as the server's are).
+    EXPECT_EQ(run.exitCode, 3) << directory << ": " << run.errors;
+    EXPECT_THAT(report, ::testing::HasSubstr(": audit status not read: "));
+    return WithoutServerLines(report);
 }
 
 // The records of an LDIF text (separated by empty lines) in reverse order.
@@ -135,8 +138,7 @@ class ExportReportTest : public ::testing::TestWithParam<ExportReportCase> {};
 TEST_P(ExportReportTest, ExportReportsAsTheServer) {
     const ExportReportCase& row = GetParam();
     Exported& exported = ServerOf(row.fixtures);
-    const std::string fromServer =
-        WithoutPartitionLines(ReportOf(exported.server->Uri() + "/", row.keys));
+    const std::string fromServer = ReportOf(exported.server->Uri() + "/", row.keys);
     ASSERT_THAT(fromServer, ::testing::HasSubstr("Total objects"));
     const std::string exportText = ReadFile(exported.exportPath);
     ASSERT_THAT(exportText, ::testing::HasSubstr("entryCSN:"));
@@ -200,7 +202,8 @@ TEST_P(LdifRunTest, ReportsOrStopsWithOneLine) {
     ToolResult run;
     const std::string report = ReportOf(path, WalkFrom("[Root]"), row.env, run);
     if (row.expected) {
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        // 3: an export holds no server's audit status, which the report names as lacking.
+        EXPECT_EQ(run.exitCode, 3) << run.errors;
         EXPECT_EQ(CompareWithExpected(report, std::string("ldif/") + row.expected), "");
         return;
     }
