@@ -252,7 +252,7 @@ TEST(LdifReaderTree, LookupsNormaliseTheDn) {
     EXPECT_EQ(reader.Find("not a dn"), std::nullopt);
     EXPECT_EQ(reader.NormalizedDn(0), "cn=Bob,ou=People,dc=example,dc=com");
     EXPECT_EQ(reader.DnLine(1), 4u);
-    std::optional<std::span<const size_t>> children =
+    std::optional<std::span<const uint32_t>> children =
         reader.ChildrenOf("ou=People, dc=example,dc=com");
     ASSERT_TRUE(children);
     EXPECT_THAT(Dns(reader, *children), ElementsAre("cn=Bob, ou=People, dc=example, dc=com",
