@@ -17,11 +17,6 @@ namespace treescan::client::ldif {
 
 namespace {
 
-// The normalised form of dn (ldap_dn2str's); none when dn is not a DN.
-std::optional<std::string> Normalize(std::string_view dn) {
-    return entries::NormalDn(dn);
-}
-
 // Whether the variable is set to "1" or "yes".
 bool IsOn(const char* variable) {
     const char* value = std::getenv(variable);
@@ -151,7 +146,7 @@ class LdifReader::Indexer {
                         "a dn of more than " + std::to_string(kMaxDnBytes) +
                             " bytes: " + Quoted(dn.substr(0, kQuotedDnStart)) + "...",
                         error);
-        std::optional<std::string> normalized = Normalize(dn);
+        std::optional<std::string> normalized = entries::NormalDn(dn);
         if (!normalized)
             return Fail(parts.valueOffset, Quoted(dn) + " is not a DN", error);
         std::string_view normal = dn;
@@ -461,7 +456,7 @@ void LdifReader::LinkTree() {
 }
 
 std::optional<size_t> LdifReader::Find(std::string_view dn) const {
-    std::optional<std::string> normalized = Normalize(dn);
+    std::optional<std::string> normalized = entries::NormalDn(dn);
     if (!normalized)
         return std::nullopt;
     const uint32_t found = byDn_.Find(DnHash(*normalized), *normalized, KeyOf());
