@@ -3,6 +3,7 @@
 // The rules (what is accepted, what is refused) are in docs/ldif-source.md.
 #pragma once
 
+#include "client/directory/directory_types.h"
 #include "client/entries/ldap_entry.h"
 #include "client/ldif/dn_table.h"
 #include "client/ldif/ldif_lines.h"
