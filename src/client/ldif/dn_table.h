@@ -1,7 +1,7 @@
 // The export's entries by DN: one open-addressed array of 8-byte slots, each an entry number
-// with 32 bits of its key's hash. An insert or a lookup touches one run of neighbouring slots
-// and compares a key only when those bits agree, so that the table costs about 12 bytes an
-// entry and no allocation of its own per entry; the keys stay in the entries (views of the file).
+// with 32 bits of its key's hash, at most 3/4 of them used. An insert or a lookup touches one run
+// of neighbouring slots and compares a key only when those bits agree; the table allocates
+// nothing per entry, and the keys stay in the entries (views of the file).
 //
 // Keys are DNs in ldap_dn2str's form, compared ignoring ASCII case. A DN's hash is built RDN by
 // RDN from the right (its parent's hash mixed with its first RDN), so that the index, which
