@@ -17,29 +17,6 @@ namespace treescan::client::ldif {
 
 namespace {
 
-char Fold(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// The normalised form of dn (ldap_dn2str's) and where its parent's DN starts in it (npos for
-// a DN of one RDN); none when dn is not a DN.
-std::optional<std::string> Normalize(std::string_view dn, size_t& parentStart) {
-    std::optional<std::string> normalized = entries::NormalDn(dn);
-    if (!normalized)
-        return std::nullopt;
-    // ldap_dn2str escapes every "," inside a value, so the first unescaped one ends the RDN.
-    parentStart = std::string::npos;
-    for (size_t i = 0; i < normalized->size(); ++i) {
-        if ((*normalized)[i] == '\\') {
-            ++i;
-        } else if ((*normalized)[i] == ',') {
-            parentStart = i + 1;
-            break;
-        }
-    }
-    return normalized;
-}
-
 // Whether the variable is set to "1" or "yes".
 bool IsOn(const char* variable) {
     const char* value = std::getenv(variable);
@@ -59,17 +36,6 @@ std::string TooLongLine() {
 
 LdifOptions LdifOptionsFromEnvironment() {
     return {IsOn(kFileUrlsVariable), IsOn(kUnknownAttributesVariable)};
-}
-
-size_t LdifReader::FoldedHash::operator()(std::string_view text) const {
-    size_t hash = 14695981039346656037ull; // FNV-1a
-    for (char c : text)
-        hash = (hash ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
-    return hash;
-}
-
-bool LdifReader::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-    return NamesEqual(a, b);
 }
 
 std::string LdifReader::Message(Position at, std::string_view what) const {
@@ -169,9 +135,9 @@ class LdifReader::Indexer {
         if (parts.form == ValueForm::Base64) {
             if (!DecodeInto(parts, error))
                 return false;
-            dn = reader_.decodedDns_.emplace_back(scratch_);
+            dn = reader_.heldDns_.emplace_back(scratch_);
         } else if (line_.Folded()) {
-            dn = reader_.decodedDns_.emplace_back(dn); // the unfolded text is no view into the file
+            dn = reader_.heldDns_.emplace_back(dn); // the unfolded text is no view into the file
         }
         if (dn.empty())
             return Fail(parts.valueOffset, "empty dn: the root is not an entry", error);
@@ -180,28 +146,52 @@ class LdifReader::Indexer {
                         "a dn of more than " + std::to_string(kMaxDnBytes) +
                             " bytes: " + Quoted(dn.substr(0, kQuotedDnStart)) + "...",
                         error);
-        size_t parentStart = 0;
-        std::optional<std::string> normalized = Normalize(dn, parentStart);
+        std::optional<std::string> normalized = entries::NormalDn(dn);
         if (!normalized)
             return Fail(parts.valueOffset, Quoted(dn) + " is not a DN", error);
-        EntryIndex& entry = reader_.entries_.emplace_back();
-        entry.dn = dn;
-        entry.normalized = dn;
+        std::string_view normal = dn;
         if (*normalized != dn)
-            entry.normalized = reader_.normalizedDns_.emplace_back(std::move(*normalized));
+            normal = reader_.heldDns_.emplace_back(std::move(*normalized));
+        const auto number = static_cast<uint32_t>(reader_.entries_.size());
+        EntryIndex& entry = reader_.entries_.emplace_back();
+        entry.dn = dn.data();
+        entry.dnSize = static_cast<uint32_t>(dn.size());
+        entry.normalized = normal.data();
+        entry.normalizedSize = static_cast<uint32_t>(normal.size());
         entry.dnLine = line_.Line();
-        if (parentStart != std::string::npos)
-            entry.parentStart = static_cast<uint32_t>(parentStart);
-        auto [at, added] = reader_.byDn_.emplace(entry.normalized, reader_.entries_.size() - 1);
+        const uint64_t hash = HashAndParent(normal, entry.parent);
         // A DN given before: an export of several searches holds the entries they share (the
         // subschema entry, in the Schema partition and asked for) more than once. The record is
         // compared with the first when it ends: the same bytes are dropped, others refused.
-        duplicateOf_ = added ? kNoEntry : at->second;
+        const uint32_t earlier = reader_.byDn_.Insert(hash, number, reader_.KeyOf());
+        duplicateOf_ = earlier == DnTable::kNone ? kNoEntry : earlier;
+        lastEntry_ = {normal, hash, earlier == DnTable::kNone ? number : earlier};
         inRecord_ = true;
         linesInRecord_ = 0;
         subschemaClass_ = false;
         definitions_ = false;
         return true;
+    }
+
+    // The hash of the DN normal and its parent's entry (kNone when the file holds none before
+    // it). Entries mostly follow their parent or a sibling: the parent's hash and entry are then
+    // those of the entry or the parent met last, and only the entry's own RDN is hashed.
+    uint64_t HashAndParent(std::string_view normal, uint32_t& parent) {
+        const size_t parentStart = ParentDnStart(normal);
+        if (parentStart == std::string_view::npos) {
+            parent = DnTable::kNone;
+            return ChildDnHash(kTopDnHash, normal);
+        }
+        const std::string_view parentDn = normal.substr(parentStart);
+        if (lastEntry_.dn.data() != nullptr && NamesEqual(parentDn, lastEntry_.dn)) {
+            lastParent_ = lastEntry_;
+        } else if (lastParent_.dn.data() == nullptr || !NamesEqual(parentDn, lastParent_.dn)) {
+            const uint64_t parentHash = DnHash(parentDn);
+            lastParent_ = {parentDn, parentHash,
+                           reader_.byDn_.Find(parentHash, parentDn, reader_.KeyOf())};
+        }
+        parent = lastParent_.entry;
+        return ChildDnHash(lastParent_.hash, normal.substr(0, parentStart - 1));
     }
 
     // The description of the line at this place of the record before when line starts with the
@@ -305,7 +295,7 @@ class LdifReader::Indexer {
             if (!same && !definitionsNow && !definitionsBefore) {
                 error =
                     reader_.Message({entry.dnLine, 1},
-                                    "duplicate dn " + Quoted(entry.dn) + " (first at line " +
+                                    "duplicate dn " + Quoted(LastDn()) + " (first at line " +
                                         std::to_string(first.dnLine) + ") with other attributes");
                 return false;
             }
@@ -322,7 +312,7 @@ class LdifReader::Indexer {
         }
         if (entry.bodyBegin == entry.bodyEnd && !options_.bareEntries) {
             error = reader_.Message({entry.dnLine, 1},
-                                    "the entry " + Quoted(entry.dn) + " has no attributes");
+                                    "the entry " + Quoted(LastDn()) + " has no attributes");
             return false;
         }
         if (subschemaClass_ && definitions_ && !reader_.subschema_) {
@@ -332,7 +322,9 @@ class LdifReader::Indexer {
         return true;
     }
 
-    using UseMap = std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual>;
+    using UseMap = std::unordered_map<std::string, size_t, NameKeyHash, NameKeyEqual>;
+
+    std::string_view LastDn() const { return reader_.Dn(reader_.entries_.size() - 1); }
 
     // Keeps the checked description of the current line for the next record's line at its place.
     void KnowAtPlace(std::string_view description, size_t typeSize, bool classType,
@@ -397,6 +389,13 @@ class LdifReader::Indexer {
     bool inReferral_ = false; // inside ldbsearch's "ref:" record
     static constexpr size_t kNoEntry = SIZE_MAX;
     size_t duplicateOf_ = kNoEntry; // the entry the record being read gives again
+    struct KnownDn {
+        std::string_view dn; // normalised, in the file or the reader's heldDns_
+        uint64_t hash = 0;
+        uint32_t entry = DnTable::kNone;
+    };
+    KnownDn lastEntry_;  // the entry indexed last
+    KnownDn lastParent_; // the parent of an entry indexed last
     struct SeenLine {
         std::string type;
         std::string cls; // the value of an objectClass line
@@ -428,51 +427,55 @@ std::optional<LdifReader> LdifReader::Open(const std::string& path, const LdifOp
 }
 
 void LdifReader::LinkTree() {
-    std::vector<size_t> counts(entries_.size() + 1, 0);
+    // The parents the index did not meet before their children are looked up now.
+    std::vector<uint32_t> counts(entries_.size() + 1, 0);
     for (EntryIndex& entry : entries_) {
-        if (entry.parentStart == kNoPosition)
-            continue;
-        auto found = byDn_.find(entry.normalized.substr(entry.parentStart));
-        if (found != byDn_.end()) {
-            entry.parent = static_cast<uint32_t>(found->second);
-            ++counts[found->second];
+        if (entry.parent == DnTable::kNone) {
+            const std::string_view normal(entry.normalized, entry.normalizedSize);
+            const size_t parentStart = ParentDnStart(normal);
+            if (parentStart != std::string_view::npos) {
+                const std::string_view parentDn = normal.substr(parentStart);
+                entry.parent = byDn_.Find(DnHash(parentDn), parentDn, KeyOf());
+            }
         }
+        if (entry.parent != DnTable::kNone)
+            ++counts[entry.parent];
     }
     childStart_.assign(entries_.size() + 1, 0);
     for (size_t i = 0; i < entries_.size(); ++i)
         childStart_[i + 1] = childStart_[i] + counts[i];
     children_.resize(childStart_.back());
-    std::vector<size_t> next(childStart_.begin(), childStart_.end() - 1);
+    // counts becomes where each entry's next child goes.
+    std::copy(childStart_.begin(), childStart_.end() - 1, counts.begin());
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].parent != kNoPosition)
-            children_[next[entries_[i].parent]++] = i;
+        if (entries_[i].parent != DnTable::kNone)
+            children_[counts[entries_[i].parent]++] = static_cast<uint32_t>(i);
         else
-            tops_.push_back(i);
+            tops_.push_back(static_cast<uint32_t>(i));
     }
 }
 
 std::optional<size_t> LdifReader::Find(std::string_view dn) const {
-    size_t parentStart = 0;
-    std::optional<std::string> normalized = Normalize(dn, parentStart);
+    std::optional<std::string> normalized = entries::NormalDn(dn);
     if (!normalized)
         return std::nullopt;
-    auto found = byDn_.find(*normalized);
-    if (found == byDn_.end())
+    const uint32_t found = byDn_.Find(DnHash(*normalized), *normalized, KeyOf());
+    if (found == DnTable::kNone)
         return std::nullopt;
-    return found->second;
+    return found;
 }
 
 std::optional<size_t> LdifReader::Parent(size_t entry) const {
     const uint32_t parent = entries_[entry].parent;
-    return parent == kNoPosition ? std::nullopt : std::optional<size_t>(parent);
+    return parent == DnTable::kNone ? std::nullopt : std::optional<size_t>(parent);
 }
 
-std::span<const size_t> LdifReader::Children(size_t entry) const {
-    return std::span<const size_t>(children_).subspan(childStart_[entry],
-                                                      childStart_[entry + 1] - childStart_[entry]);
+std::span<const uint32_t> LdifReader::Children(size_t entry) const {
+    return std::span<const uint32_t>(children_).subspan(childStart_[entry], childStart_[entry + 1] -
+                                                                                childStart_[entry]);
 }
 
-std::optional<std::span<const size_t>> LdifReader::ChildrenOf(std::string_view parentDn) const {
+std::optional<std::span<const uint32_t>> LdifReader::ChildrenOf(std::string_view parentDn) const {
     std::optional<size_t> parent = Find(parentDn);
     if (!parent)
         return std::nullopt;
@@ -497,7 +500,7 @@ bool LdifReader::ReadLines(size_t index, const Wanted& wanted, entries::Entry& o
     // The entry read before into out lends its storage: attributes are filled slot by slot,
     // values string by string, and what is left over is cut at the end (the attributes left
     // over only when the caller does not take them, held).
-    out.dn.assign(entry.dn);
+    out.dn.assign(entry.dn, entry.dnSize);
     size_t used = 0;
     valueCounts_.clear();
     LineScanner scanner(std::string_view(*file_).substr(0, entry.bodyEnd), entry.bodyBegin,

@@ -3,7 +3,9 @@
 // The rules (what is accepted, what is refused) are in docs/ldif-source.md.
 #pragma once
 
+#include "client/directory/directory_types.h"
 #include "client/entries/ldap_entry.h"
+#include "client/ldif/dn_table.h"
 #include "client/ldif/ldif_lines.h"
 
 #include <cstddef>
@@ -63,22 +65,24 @@ class LdifReader {
     // The entries, numbered in the order of the file.
     size_t Size() const { return entries_.size(); }
     // The entry's DN as the file gives it (a base64 DN decoded).
-    std::string_view Dn(size_t entry) const { return entries_[entry].dn; }
+    std::string_view Dn(size_t entry) const { return {entries_[entry].dn, entries_[entry].dnSize}; }
     // The line of the entry's "dn:".
     uint32_t DnLine(size_t entry) const { return entries_[entry].dnLine; }
     // The DN in ldap_dn2str's form, which keys the index.
-    std::string_view NormalizedDn(size_t entry) const { return entries_[entry].normalized; }
+    std::string_view NormalizedDn(size_t entry) const {
+        return {entries_[entry].normalized, entries_[entry].normalizedSize};
+    }
     // The entry whose DN is dn in any spelling (escapes, blanks after commas, ASCII case);
     // none when the file holds no such entry or dn is not a DN.
     std::optional<size_t> Find(std::string_view dn) const;
     // The entry's parent in the file; none when the file does not hold it.
     std::optional<size_t> Parent(size_t entry) const;
     // The entries whose parent is entry, in file order.
-    std::span<const size_t> Children(size_t entry) const;
+    std::span<const uint32_t> Children(size_t entry) const;
     // The children of the entry with DN parentDn; none when the file holds no such entry.
-    std::optional<std::span<const size_t>> ChildrenOf(std::string_view parentDn) const;
+    std::optional<std::span<const uint32_t>> ChildrenOf(std::string_view parentDn) const;
     // The entries whose parent the file does not hold, in file order.
-    std::span<const size_t> Tops() const { return tops_; }
+    std::span<const uint32_t> Tops() const { return tops_; }
     // The first entry of class subschema or subentry that holds attributeTypes or
     // objectClasses; none when there is none.
     std::optional<size_t> SubschemaEntry() const { return subschema_; }
@@ -106,29 +110,26 @@ class LdifReader {
                    entries::Entry& out, std::string& error, size_t* held = nullptr) const;
 
   private:
-    // What the index holds of one entry: views and offsets into the file, so that an entry
-    // costs a fixed few bytes beside its name whatever its values.
+    // What the index holds of one entry: where its names and attribute lines lie, so that an
+    // entry costs these 56 bytes and its slot in byDn_ whatever its values. The names point
+    // into the file's bytes or into heldDns_.
     struct EntryIndex {
-        std::string_view dn;
-        std::string_view normalized; // into the file when the DN is already in that form
+        const char* dn = nullptr;
+        const char* normalized = nullptr; // the DN itself when it is already in that form
         size_t bodyBegin = 0; // the attribute lines, comments among them included: these bytes
         size_t bodyEnd = 0;   // of the file; empty for an entry without attributes
+        uint32_t dnSize = 0;
+        uint32_t normalizedSize = 0;
         uint32_t dnLine = 0;
-        uint32_t bodyLine = 0;              // the line at bodyBegin
-        uint32_t parentStart = kNoPosition; // where the parent's DN starts in normalized
-        uint32_t parent = kNoPosition;
-    };
-    static constexpr uint32_t kNoPosition = UINT32_MAX;
-    // ASCII case-insensitive hashing and comparison of normalised DNs.
-    struct FoldedHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const;
-    };
-    struct FoldedEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
+        uint32_t bodyLine = 0; // the line at bodyBegin
+        uint32_t parent = DnTable::kNone;
     };
     class Indexer;
+
+    // The key of an entry in byDn_.
+    auto KeyOf() const {
+        return [this](uint32_t entry) { return NormalizedDn(entry); };
+    }
 
     // ReadEntry's work with wanted any callable that takes a type.
     template <typename Wanted>
@@ -145,22 +146,22 @@ class LdifReader {
     // The file's bytes, read whole; held apart so that they stay in place when the reader is
     // moved, which keeps the views into them valid.
     std::unique_ptr<const std::string> file_;
+    // A deque, which grows without moving what it holds: no copy of the index while it grows.
     std::deque<EntryIndex> entries_;
     // DNs that are no bytes of the file (base64, folded) and normal forms that differ from the
-    // file's text; deques keep their elements in place while they grow, so views stay valid.
-    std::deque<std::string> decodedDns_;
-    std::deque<std::string> normalizedDns_;
-    std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> byDn_;
-    std::vector<size_t> childStart_; // children of entry i: children_[childStart_[i], [i + 1])
-    std::vector<size_t> children_;
-    std::vector<size_t> tops_;
+    // file's text; a deque keeps its elements in place while it grows, so the names stay valid.
+    std::deque<std::string> heldDns_;
+    DnTable byDn_;
+    std::vector<uint32_t> childStart_; // children of entry i: children_[childStart_[i], [i + 1])
+    std::vector<uint32_t> children_;
+    std::vector<uint32_t> tops_;
     std::optional<size_t> subschema_;
     bool urlValues_ = false;
     std::vector<FirstUse> firstUses_;
     std::vector<std::string> referrals_;
     // The names in firstUses_, per kind, with the entry of their first use.
-    std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedTypes_;
-    std::unordered_map<std::string, size_t, FoldedHash, FoldedEqual> usedClasses_;
+    std::unordered_map<std::string, size_t, NameKeyHash, NameKeyEqual> usedTypes_;
+    std::unordered_map<std::string, size_t, NameKeyHash, NameKeyEqual> usedClasses_;
     // ReadEntry's count of values per attribute filled, kept for its storage.
     mutable std::vector<uint32_t> valueCounts_;
 };

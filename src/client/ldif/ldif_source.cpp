@@ -81,7 +81,7 @@ class SearchCursor : public entries::EntryCursor {
             const size_t entry = pending_.back();
             pending_.pop_back();
             if (subtree_) {
-                std::span<const size_t> children = reader_.Children(entry);
+                std::span<const uint32_t> children = reader_.Children(entry);
                 pending_.insert(pending_.end(), children.rbegin(), children.rend());
             }
             if (source_.HiddenSubschema() == entry)
@@ -195,7 +195,7 @@ DSCCODE LdifSource::Read(size_t entry, const std::function<bool(std::string_view
     }
     if (!read)
         return kUnreadableValue;
-    std::span<const size_t> children = reader_.Children(entry);
+    std::span<const uint32_t> children = reader_.Children(entry);
     const bool hasChildren = std::any_of(children.begin(), children.end(),
                                          [&](size_t child) { return child != hiddenSubschema_; });
     view_.Complete(reader_.NormalizedDn(entry), hasChildren, out, held, wanted);
@@ -211,7 +211,7 @@ DSCCODE LdifSource::ChildrenOf(const std::string& dn, std::vector<size_t>& child
     if (!found || found == hiddenSubschema_)
         return ERR_NO_SUCH_ENTRY;
     children.clear();
-    for (size_t child : reader_.Children(*found)) {
+    for (uint32_t child : reader_.Children(*found)) {
         if (child != hiddenSubschema_ &&
             std::find(nestedRoots_.begin(), nestedRoots_.end(), child) == nestedRoots_.end())
             children.push_back(child);

@@ -243,6 +243,83 @@ TEST(LdifReaderTree, ParentsAndChildrenInAnyOrder) {
     EXPECT_EQ(reader.Parent(4), std::nullopt);
 }
 
+// An export of a root, five units and users spread over them, the records in the given order;
+// every seventh user's DN spelled in upper case.
+enum class RecordOrder { ParentsFirst, UsersRoundRobin, ChildrenFirst };
+constexpr int kUnits = 5;
+constexpr int kUsers = 600;
+
+std::string UserDn(int user, bool upper) {
+    const std::string unit = std::to_string(user % kUnits);
+    return upper ? "CN=P" + std::to_string(user) + ",OU=U" + unit + ",DC=X"
+                 : "cn=p" + std::to_string(user) + ",ou=u" + unit + ",dc=x";
+}
+
+std::string SpreadTree(RecordOrder order) {
+    std::string root = "dn: dc=x\ndc: x\n\n";
+    std::string units;
+    for (int unit = 0; unit < kUnits; ++unit)
+        units += "dn: ou=u" + std::to_string(unit) + ",dc=x\nou: u\n\n";
+    std::string users;
+    // Round robin: each user under another unit than the one before; otherwise unit by unit.
+    for (int pass = 0; pass < (order == RecordOrder::UsersRoundRobin ? 1 : kUnits); ++pass) {
+        for (int user = 0; user < kUsers; ++user) {
+            if (order != RecordOrder::UsersRoundRobin && user % kUnits != pass)
+                continue;
+            users += "dn: " + UserDn(user, user % 7 == 0) + "\ncn: p\n\n";
+        }
+    }
+    return order == RecordOrder::ChildrenFirst ? users + units + root : root + units + users;
+}
+
+TEST(LdifReaderTree, ManyEntriesUnderParentsMetInAnyOrder) {
+    LdifFiles files;
+    for (RecordOrder order :
+         {RecordOrder::ParentsFirst, RecordOrder::UsersRoundRobin, RecordOrder::ChildrenFirst}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        LdifReader reader = Accepted(files, SpreadTree(order));
+        ASSERT_EQ(reader.Size(), size_t{1 + kUnits + kUsers});
+        EXPECT_THAT(Dns(reader, reader.Tops()), ElementsAre("dc=x"));
+        std::optional<size_t> root = reader.Find("DC=X");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(reader.Children(*root).size(), size_t{kUnits});
+        for (int unit = 0; unit < kUnits; ++unit) {
+            std::optional<size_t> found = reader.Find("ou=U" + std::to_string(unit) + ",dc=X");
+            ASSERT_TRUE(found) << unit;
+            EXPECT_EQ(reader.Parent(*found), root);
+            // In file order, which is the users' order in every export above.
+            std::vector<std::string> expected;
+            for (int user = unit; user < kUsers; user += kUnits)
+                expected.push_back(UserDn(user, user % 7 == 0));
+            EXPECT_EQ(Dns(reader, reader.Children(*found)), expected) << unit;
+        }
+        for (int user = 0; user < kUsers; ++user) {
+            std::optional<size_t> found = reader.Find(UserDn(user, user % 7 != 0));
+            ASSERT_TRUE(found) << user;
+            EXPECT_EQ(reader.Dn(*found), UserDn(user, user % 7 == 0));
+            EXPECT_THAT(reader.Children(*found), IsEmpty());
+        }
+    }
+}
+
+TEST(LdifReaderTree, ParentFoundAfterOtherEntriesAndAfterItsRecordGivenAgain) {
+    LdifFiles files;
+    LdifReader reader = Accepted(files, "dn: cn=a,o=p\ncn: a\n\n"
+                                        "dn: o=p\no: p\n\n"
+                                        "dn: o=q\no: q\n\n"
+                                        "dn: cn=b,o=p\ncn: b\n\n"
+                                        "dn: O=P\no: p\n\n" // the same record again
+                                        "dn: cn=c,o=p\ncn: c\n\n"
+                                        "dn: cn=d,O=P\ncn: d\n");
+    ASSERT_EQ(reader.Size(), 6u);
+    EXPECT_THAT(Dns(reader, reader.Tops()), ElementsAre("o=p", "o=q"));
+    EXPECT_THAT(Dns(reader, reader.Children(1)),
+                ElementsAre("cn=a,o=p", "cn=b,o=p", "cn=c,o=p", "cn=d,O=P"));
+    EXPECT_THAT(reader.Children(2), IsEmpty());
+    for (size_t child : {0u, 3u, 4u, 5u})
+        EXPECT_THAT(reader.Parent(child), Optional(1u)) << child;
+}
+
 TEST(LdifReaderTree, LookupsNormaliseTheDn) {
     LdifFiles files;
     LdifReader reader = Accepted(files, kTree);
@@ -252,7 +329,7 @@ TEST(LdifReaderTree, LookupsNormaliseTheDn) {
     EXPECT_EQ(reader.Find("not a dn"), std::nullopt);
     EXPECT_EQ(reader.NormalizedDn(0), "cn=Bob,ou=People,dc=example,dc=com");
     EXPECT_EQ(reader.DnLine(1), 4u);
-    std::optional<std::span<const size_t>> children =
+    std::optional<std::span<const uint32_t>> children =
         reader.ChildrenOf("ou=People, dc=example,dc=com");
     ASSERT_TRUE(children);
     EXPECT_THAT(Dns(reader, *children), ElementsAre("cn=Bob, ou=People, dc=example, dc=com",

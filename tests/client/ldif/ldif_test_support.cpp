@@ -31,7 +31,7 @@ std::vector<std::string> EntryLines(const client::ldif::LdifReader& reader, size
 }
 
 std::vector<std::string> Dns(const client::ldif::LdifReader& reader,
-                             std::span<const size_t> entries) {
+                             std::span<const uint32_t> entries) {
     std::vector<std::string> dns;
     for (size_t entry : entries)
         dns.emplace_back(reader.Dn(entry));

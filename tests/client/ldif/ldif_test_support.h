@@ -29,6 +29,6 @@ class LdifFiles {
 std::vector<std::string> EntryLines(const client::ldif::LdifReader& reader, size_t entry);
 // The DNs of entries.
 std::vector<std::string> Dns(const client::ldif::LdifReader& reader,
-                             std::span<const size_t> entries);
+                             std::span<const uint32_t> entries);
 
 } // namespace treescan::testing
