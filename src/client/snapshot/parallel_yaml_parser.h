@@ -33,8 +33,9 @@ namespace treescan::client {
 
 class ParallelYamlParser {
   public:
-    // pieces as PlanYamlPieces gives them for text; at least one worker.
-    ParallelYamlParser(std::string_view text, std::vector<YamlPiece> pieces, unsigned workers);
+    // pieces as PlanYamlPieces gives them for text; at least one worker. The text is read a
+    // range at a time: the skeleton's by this thread, each piece by the worker that parses it.
+    ParallelYamlParser(SnapshotText text, std::vector<YamlPiece> pieces, unsigned workers);
     ~ParallelYamlParser();
     ParallelYamlParser(const ParallelYamlParser&) = delete;
     ParallelYamlParser& operator=(const ParallelYamlParser&) = delete;
@@ -62,15 +63,16 @@ class ParallelYamlParser {
         size_t length = 0;
     };
 
-    // A piece's parse: its events without the stream, document and sequence around them.
-    struct Parsed {
+    // A piece's parse: its events without the stream, document and sequence around them. On a
+    // cache line of its own, as each worker fills its own while the others fill theirs.
+    struct alignas(64) Parsed {
         std::vector<PieceEvent> events;
         std::shared_ptr<std::string> texts; // its scalars' values, one after another
         bool ok = false;
     };
 
     static int ReadSkeleton(void* self, unsigned char* buffer, size_t size, size_t* length);
-    size_t FillSkeleton(unsigned char* buffer, size_t size);
+    bool FillSkeleton(unsigned char* buffer, size_t size, size_t& filled);
     void Work();
     bool ParsePiece(size_t index, Parsed& parsed) const;
     bool NextOfSkeleton(yaml_event_t& event);
@@ -80,14 +82,15 @@ class ParallelYamlParser {
     void LeavePiece();
     void Stop();
 
-    std::string_view text_;
+    SnapshotText text_;
     std::vector<YamlPiece> pieces_;
     std::vector<size_t> placeholderLines_; // each piece's line in the skeleton
 
     // The skeleton's input: the text up to the next piece, then its placeholder line.
     yaml_parser_t skeleton_;
     size_t textAt_ = 0;
-    size_t pieceAt_ = 0; // the next piece to replace in the input
+    bool textEnded_ = false; // the text was read to its end (it may have shrunk since planned)
+    size_t pieceAt_ = 0;     // the next piece to replace in the input
     std::string placeholder_;
     size_t placeholderAt_ = 0;
     bool inPlaceholder_ = false;

@@ -77,7 +77,7 @@ PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned worker
     std::vector<YamlPiece> pieces = PlanYamlPieces(text, pieceBytes);
     if (pieces.empty())
         return check;
-    ParallelYamlParser inPieces(text, std::move(pieces), workers);
+    ParallelYamlParser inPieces(SnapshotText(text), std::move(pieces), workers);
     yaml_parser_t whole;
     if (!yaml_parser_initialize(&whole)) {
         check.difference = "no parser";
