@@ -198,15 +198,17 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
             whole = type == YAML_DOCUMENT_END_EVENT || type == YAML_STREAM_END_EVENT;
         else {
             PieceEvent kept;
-            kept.type = type;
-            kept.line = event.start_mark.line;
-            kept.column = event.start_mark.column;
-            kept.endLine = event.end_mark.line;
-            kept.endColumn = event.end_mark.column;
-            whole = KeepEvent(event, kept.implicit, kept.quotedImplicit, kept.style);
+            int style = 0;
+            whole = KeepEvent(event, kept.implicit, kept.quotedImplicit, style) &&
+                    event.start_mark.line <= UINT32_MAX && event.start_mark.column <= UINT32_MAX;
+            kept.type = static_cast<uint8_t>(type);
+            kept.style = static_cast<uint8_t>(style);
+            kept.line = static_cast<uint32_t>(event.start_mark.line);
+            kept.column = static_cast<uint32_t>(event.start_mark.column);
             if (type == YAML_SCALAR_EVENT) {
-                kept.textAt = parsed.texts->size();
-                kept.length = event.data.scalar.length;
+                whole = whole && parsed.texts->size() + event.data.scalar.length <= UINT32_MAX;
+                kept.textAt = static_cast<uint32_t>(parsed.texts->size());
+                kept.length = static_cast<uint32_t>(event.data.scalar.length);
                 parsed.texts->append(reinterpret_cast<const char*>(event.data.scalar.value),
                                      event.data.scalar.length);
             } else if (type == YAML_SEQUENCE_START_EVENT || type == YAML_MAPPING_START_EVENT) {
@@ -259,8 +261,8 @@ void ParallelYamlParser::MakeEvent(const PieceEvent& from, yaml_event_t& event,
                                    std::shared_ptr<const std::string>& block) const {
     // Field by field as libyaml's initializers make it, without their clearing of the whole
     // event first: every field read of an event of its type is set.
-    event.type = from.type;
-    switch (from.type) {
+    event.type = static_cast<yaml_event_type_t>(from.type);
+    switch (event.type) {
     case YAML_SCALAR_EVENT:
         event.data.scalar.anchor = nullptr;
         event.data.scalar.tag = nullptr;
@@ -288,7 +290,7 @@ void ParallelYamlParser::MakeEvent(const PieceEvent& from, yaml_event_t& event,
         break;
     }
     event.start_mark = {0, from.line + firstLine_, from.column};
-    event.end_mark = {0, from.endLine + firstLine_, from.endColumn};
+    event.end_mark = event.start_mark;
 }
 
 // The skeleton's next event with the text's lines; or, in place of a placeholder, nothing, and

@@ -9,8 +9,8 @@
 // whole text gives, with the same start lines and columns (before it gives up, it may have
 // handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed out
 // with its text in a block of the piece's texts, which the event does not own. Not kept: the marks'
-// `index`, and the end marks of the collection ends that close a piece's last item, which stand at
-// the end of the piece rather than at the next token. Neither is read by the loader, and nothing
+// `index`, and the end marks of a piece's events (an event of a piece ends where it starts).
+// Neither is read by the loader, and nothing
 // else of a mark is needed while a load succeeds: when a cut does not hold, a piece holds an
 // anchor, tag or alias, or any parse or load fails, the caller reads the whole text again on one
 // thread, which also gives every error its exact place and wording.
@@ -22,6 +22,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,18 +50,18 @@ class ParallelYamlParser {
   private:
     // An event of a piece, kept by the worker that parsed it: libyaml's own event is freed on
     // the thread that made it (freeing it here took longer than its parse), and this thread
-    // makes the event it hands out afresh.
+    // makes the event it hands out afresh. Small, as each one passes from the worker's cache to
+    // this thread's: its start only, and in 32 bits what a piece of more than 4 GiB or 4 Gi lines
+    // would need more for (such a piece is not used).
     struct PieceEvent {
-        yaml_event_type_t type = YAML_NO_EVENT;
-        int style = 0;
+        uint32_t line = 0; // of its start in the piece
+        uint32_t column = 0;
+        uint32_t textAt = 0; // a scalar's value in the piece's texts
+        uint32_t length = 0;
+        uint8_t type = YAML_NO_EVENT;
+        uint8_t style = 0;
         bool implicit = false;       // a collection's; for a scalar, plain_implicit
         bool quotedImplicit = false; // a scalar's
-        size_t line = 0;             // of its start and its end in the piece
-        size_t column = 0;
-        size_t endLine = 0;
-        size_t endColumn = 0;
-        size_t textAt = 0; // a scalar's value in the piece's texts
-        size_t length = 0;
     };
 
     // A piece's parse: its events without the stream, document and sequence around them. On a
