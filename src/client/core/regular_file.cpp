@@ -34,7 +34,7 @@ std::optional<RegularFile> RegularFile::Open(const std::string& path, std::strin
         reason = "not a regular file";
         return std::nullopt;
     }
-    return RegularFile(file.release(), static_cast<size_t>(status.st_size));
+    return RegularFile(std::move(file), static_cast<size_t>(status.st_size));
 }
 
 ptrdiff_t RegularFile::ReadAt(size_t offset, std::span<char> buffer) const {

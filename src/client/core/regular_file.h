@@ -31,9 +31,11 @@ class RegularFile {
     ptrdiff_t ReadAt(size_t offset, std::span<char> buffer) const;
 
   private:
-    RegularFile(int fd, size_t size) : fd_(std::make_shared<UniqueFd>(fd)), size_(size) {}
+    // The descriptor is the file's until the shared holder exists, so none is lost on the way.
+    RegularFile(UniqueFd&& fd, size_t size)
+        : fd_(std::make_shared<const UniqueFd>(std::move(fd))), size_(size) {}
 
-    std::shared_ptr<UniqueFd> fd_; // shared by copies
+    std::shared_ptr<const UniqueFd> fd_; // shared by copies
     size_t size_ = 0;
 };
 

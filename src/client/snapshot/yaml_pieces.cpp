@@ -224,7 +224,7 @@ TextSurvey SurveyText(const SnapshotText& text, size_t longestLine, size_t piece
     size_t bufferAt = 0;
     size_t held = 0;
     size_t line = 0;
-    for (bool ended = false; !ended;) {
+    for (;;) {
         const ptrdiff_t got =
             text.Read(bufferAt + held, {buffer.data() + held, buffer.size() - held});
         if (got < 0) {
@@ -232,7 +232,7 @@ TextSurvey SurveyText(const SnapshotText& text, size_t longestLine, size_t piece
             return survey;
         }
         held += static_cast<size_t>(got);
-        ended = held < buffer.size();
+        const bool ended = held < buffer.size();
         const std::string_view read(buffer.data(), held);
         // Whole lines only, but at the end: a line break is never split between two rounds.
         const size_t whole = ended ? held : read.rfind('\n') + 1; // 0 when none ends here
