@@ -7,13 +7,14 @@
 // where the piece began, and the piece alone parses to one block sequence of whole items. So
 // a parse that reaches the end of the stream has handed out the events that one parse of the
 // whole text gives, with the same start lines and columns (before it gives up, it may have
-// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed out
-// with its text in a block of the piece's texts, which the event does not own. Not kept: the marks'
-// `index`, and the end marks of a piece's events (an event of a piece ends where it starts).
-// Neither is read by the loader, and nothing
-// else of a mark is needed while a load succeeds: when a cut does not hold, a piece holds an
-// anchor, tag or alias, or any parse or load fails, the caller reads the whole text again on one
-// thread, which also gives every error its exact place and wording.
+// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed
+// out with its text in a block of the piece's texts, which the event does not own. Not kept:
+// the marks' `index`, and the end marks of a piece's events (an event of a piece ends where it
+// starts). Neither is read by the loader, and nothing else of a mark is needed while a load
+// succeeds: when a cut does not hold, a piece holds an anchor, tag or alias, or any parse or
+// load fails, the caller reads the whole text again on one thread, which also gives every error
+// its exact place and wording. A file that changed since its cut was planned is parsed as it is
+// read now: a cut that no longer fits it does not hold.
 #pragma once
 
 #include "client/snapshot/yaml_pieces.h"

@@ -131,9 +131,10 @@ bool LoadSnapshot(const SnapshotText& text, std::string_view sourceName, Snapsho
         error = std::string(source) + ":" + std::to_string(fault.pos.line) + ":" +
                 std::to_string(fault.pos.column) + ": " + fault.message;
     } catch (const std::bad_alloc&) {
-        error = std::string(sourceName) + ": out of memory";
+        directory = SnapshotModel{}; // what was read may point into the load's own storage
+        throw;
     }
-    directory = SnapshotModel{}; // what was read may point into the load's own storage
+    directory = SnapshotModel{};
     return false;
 }
 
