@@ -11,14 +11,6 @@ namespace treescan::client {
 
 namespace {
 
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 std::nullopt_t Failure(std::string& reason) {
     reason = std::strerror(errno);
     return std::nullopt;
@@ -31,43 +23,60 @@ std::nullopt_t TooLong(size_t maxBytes, std::string& reason) {
 
 } // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::string& reason,
-                                           size_t maxBytes) {
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0)
+std::optional<RegularFile> RegularFile::Open(const std::string& path, std::string& reason) {
+    UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0)
         return Failure(reason);
     struct stat status {};
-    if (fstat(file.fd, &status) != 0)
+    if (fstat(file.get(), &status) != 0)
         return Failure(reason);
     if (!S_ISREG(status.st_mode)) {
         reason = "not a regular file";
         return std::nullopt;
     }
-    if (static_cast<uintmax_t>(status.st_size) > maxBytes)
-        return TooLong(maxBytes, reason);
-    // Sized once from the file; a file that shrinks meanwhile ends early, one that grows is
-    // read on to its end.
-    std::string bytes(static_cast<size_t>(status.st_size), '\0');
+    return RegularFile(std::move(file), static_cast<size_t>(status.st_size));
+}
+
+ptrdiff_t RegularFile::ReadAt(size_t offset, std::span<char> buffer) const {
     size_t filled = 0;
-    char more[4096];
-    while (true) {
-        const bool room = filled < bytes.size();
-        ssize_t got = room ? read(file.fd, bytes.data() + filled, bytes.size() - filled)
-                           : read(file.fd, more, sizeof more);
+    while (filled < buffer.size()) {
+        ssize_t got = pread(fd_->get(), buffer.data() + filled, buffer.size() - filled,
+                            static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return Failure(reason);
+            return -1;
         if (got == 0)
             break;
-        if (!room) {
-            if (bytes.size() + static_cast<size_t>(got) > maxBytes)
-                return TooLong(maxBytes, reason);
-            bytes.append(more, static_cast<size_t>(got));
-        }
         filled += static_cast<size_t>(got);
     }
-    bytes.resize(filled);
+    return static_cast<ptrdiff_t>(filled);
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::string& reason,
+                                           size_t maxBytes) {
+    std::optional<RegularFile> file = RegularFile::Open(path, reason);
+    if (!file)
+        return std::nullopt;
+    if (file->size() > maxBytes)
+        return TooLong(maxBytes, reason);
+    // Sized once from the file; a file that shrinks meanwhile ends early, one that grows is
+    // read on to its end.
+    std::string bytes(file->size(), '\0');
+    ptrdiff_t got = file->ReadAt(0, bytes);
+    if (got < 0)
+        return Failure(reason);
+    bytes.resize(static_cast<size_t>(got));
+    if (bytes.size() < file->size())
+        return bytes;
+    char more[4096];
+    while ((got = file->ReadAt(bytes.size(), more)) != 0) {
+        if (got < 0)
+            return Failure(reason);
+        if (bytes.size() + static_cast<size_t>(got) > maxBytes)
+            return TooLong(maxBytes, reason);
+        bytes.append(more, static_cast<size_t>(got));
+    }
     return bytes;
 }
 

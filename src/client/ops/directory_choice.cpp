@@ -31,7 +31,9 @@ std::unique_ptr<Directory> EmptyDirectory() {
     return std::make_unique<SnapshotDirectory>(SnapshotModel{});
 }
 
-DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) {
+namespace {
+
+DSCCODE StartSnapshotClient(const SnapshotText& snapshotText, std::string_view sourceName) {
     // The earlier directory goes before the new one is loaded, so that both never take memory
     // at once.
     State() = ClientState{};
@@ -50,6 +52,12 @@ DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) 
     StartClient(std::make_unique<SnapshotDirectory>(std::move(model)), std::move(faults),
                 connected);
     return 0;
+}
+
+} // namespace
+
+DSCCODE StartClient(std::string_view snapshotText, std::string_view sourceName) {
+    return StartSnapshotClient(SnapshotText(snapshotText), sourceName);
 }
 
 namespace {
@@ -161,14 +169,15 @@ DSCCODE StartChosenDirectory(const char* setting) {
                      setting);
         return ERR_SYSTEM_ERROR;
     }
+    // Read a range at a time as it is loaded, never held whole (snapshot_text.h).
     std::string reason;
-    std::optional<std::string> text = ReadRegularFile(setting, reason);
-    if (!text) {
+    std::optional<RegularFile> file = RegularFile::Open(setting, reason);
+    if (!file) {
         State() = ClientState{};
         std::fprintf(stderr, "%s:1:1: cannot read the snapshot: %s\n", setting, reason.c_str());
         return ERR_SYSTEM_ERROR;
     }
-    return StartClient(*text, setting);
+    return StartSnapshotClient(SnapshotText(std::move(*file)), setting);
 }
 
 } // namespace treescan::client

@@ -40,9 +40,10 @@ bool KeepEvent(const yaml_event_t& event, bool& implicit, bool& quotedImplicit, 
 
 } // namespace
 
-ParallelYamlParser::ParallelYamlParser(std::string_view text, std::vector<YamlPiece> pieces,
+ParallelYamlParser::ParallelYamlParser(SnapshotText text, std::vector<YamlPiece> pieces,
                                        unsigned workers)
-    : text_(text), pieces_(std::move(pieces)), slots_(size_t{workers} + 2), ready_(pieces_.size()) {
+    : text_(std::move(text)), pieces_(std::move(pieces)), slots_(size_t{workers} + 2),
+      ready_(pieces_.size()) {
     size_t removed = 0;
     for (const YamlPiece& piece : pieces_) {
         placeholderLines_.push_back(piece.firstLine - removed);
@@ -79,12 +80,11 @@ void ParallelYamlParser::Stop() {
 
 int ParallelYamlParser::ReadSkeleton(void* self, unsigned char* buffer, size_t size,
                                      size_t* length) {
-    *length = static_cast<ParallelYamlParser*>(self)->FillSkeleton(buffer, size);
-    return 1;
+    *length = 0;
+    return static_cast<ParallelYamlParser*>(self)->FillSkeleton(buffer, size, *length) ? 1 : 0;
 }
 
-size_t ParallelYamlParser::FillSkeleton(unsigned char* buffer, size_t size) {
-    size_t filled = 0;
+bool ParallelYamlParser::FillSkeleton(unsigned char* buffer, size_t size, size_t& filled) {
     while (filled < size) {
         if (inPlaceholder_) {
             size_t count = std::min(size - filled, placeholder_.size() - placeholderAt_);
@@ -97,10 +97,10 @@ size_t ParallelYamlParser::FillSkeleton(unsigned char* buffer, size_t size) {
             }
             continue;
         }
-        size_t stop = pieceAt_ < pieces_.size() ? pieces_[pieceAt_].begin : text_.size();
+        if (textEnded_)
+            break;
+        size_t stop = pieceAt_ < pieces_.size() ? pieces_[pieceAt_].begin : SIZE_MAX;
         if (textAt_ == stop) {
-            if (pieceAt_ == pieces_.size())
-                break;
             placeholder_.assign(pieces_[pieceAt_].indent, ' ');
             placeholder_ += kPlaceholderItem;
             placeholderAt_ = 0;
@@ -108,11 +108,14 @@ size_t ParallelYamlParser::FillSkeleton(unsigned char* buffer, size_t size) {
             continue;
         }
         size_t count = std::min(size - filled, stop - textAt_);
-        std::memcpy(buffer + filled, text_.data() + textAt_, count);
-        filled += count;
-        textAt_ += count;
+        ptrdiff_t got = text_.Read(textAt_, {reinterpret_cast<char*>(buffer + filled), count});
+        if (got < 0)
+            return false;
+        filled += static_cast<size_t>(got);
+        textAt_ += static_cast<size_t>(got);
+        textEnded_ = static_cast<size_t>(got) < count;
     }
-    return filled;
+    return true;
 }
 
 void ParallelYamlParser::Work() {
@@ -144,6 +147,7 @@ void ParallelYamlParser::Work() {
 
 bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
     const YamlPiece& piece = pieces_[index];
+    YamlTextInput input(text_, piece.begin, piece.end);
     parsed.events.clear();
     // A new block each time: the scalars handed out from the last one may still be in use.
     parsed.texts = std::make_shared<std::string>();
@@ -164,9 +168,7 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
     if (!yaml_parser_initialize(&parser))
         return false;
     parse.ready = true;
-    yaml_parser_set_input_string(&parser,
-                                 reinterpret_cast<const unsigned char*>(text_.data() + piece.begin),
-                                 piece.end - piece.begin);
+    yaml_parser_set_input(&parser, &YamlTextInput::Read, &input);
     // The piece alone is one block sequence at its column, of whole nodes.
     bool whole = true;
     size_t depth = 0;
@@ -196,15 +198,17 @@ bool ParallelYamlParser::ParsePiece(size_t index, Parsed& parsed) const {
             whole = type == YAML_DOCUMENT_END_EVENT || type == YAML_STREAM_END_EVENT;
         else {
             PieceEvent kept;
-            kept.type = type;
-            kept.line = event.start_mark.line;
-            kept.column = event.start_mark.column;
-            kept.endLine = event.end_mark.line;
-            kept.endColumn = event.end_mark.column;
-            whole = KeepEvent(event, kept.implicit, kept.quotedImplicit, kept.style);
+            int style = 0;
+            whole = KeepEvent(event, kept.implicit, kept.quotedImplicit, style) &&
+                    event.start_mark.line <= UINT32_MAX && event.start_mark.column <= UINT32_MAX;
+            kept.type = static_cast<uint8_t>(type);
+            kept.style = static_cast<uint8_t>(style);
+            kept.line = static_cast<uint32_t>(event.start_mark.line);
+            kept.column = static_cast<uint32_t>(event.start_mark.column);
             if (type == YAML_SCALAR_EVENT) {
-                kept.textAt = parsed.texts->size();
-                kept.length = event.data.scalar.length;
+                whole = whole && parsed.texts->size() + event.data.scalar.length <= UINT32_MAX;
+                kept.textAt = static_cast<uint32_t>(parsed.texts->size());
+                kept.length = static_cast<uint32_t>(event.data.scalar.length);
                 parsed.texts->append(reinterpret_cast<const char*>(event.data.scalar.value),
                                      event.data.scalar.length);
             } else if (type == YAML_SEQUENCE_START_EVENT || type == YAML_MAPPING_START_EVENT) {
@@ -257,8 +261,8 @@ void ParallelYamlParser::MakeEvent(const PieceEvent& from, yaml_event_t& event,
                                    std::shared_ptr<const std::string>& block) const {
     // Field by field as libyaml's initializers make it, without their clearing of the whole
     // event first: every field read of an event of its type is set.
-    event.type = from.type;
-    switch (from.type) {
+    event.type = static_cast<yaml_event_type_t>(from.type);
+    switch (event.type) {
     case YAML_SCALAR_EVENT:
         event.data.scalar.anchor = nullptr;
         event.data.scalar.tag = nullptr;
@@ -286,7 +290,7 @@ void ParallelYamlParser::MakeEvent(const PieceEvent& from, yaml_event_t& event,
         break;
     }
     event.start_mark = {0, from.line + firstLine_, from.column};
-    event.end_mark = {0, from.endLine + firstLine_, from.endColumn};
+    event.end_mark = event.start_mark;
 }
 
 // The skeleton's next event with the text's lines; or, in place of a placeholder, nothing, and

@@ -7,13 +7,14 @@
 // where the piece began, and the piece alone parses to one block sequence of whole items. So
 // a parse that reaches the end of the stream has handed out the events that one parse of the
 // whole text gives, with the same start lines and columns (before it gives up, it may have
-// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed out
-// with its text in a block of the piece's texts, which the event does not own. Not kept: the marks'
-// `index`, and the end marks of the collection ends that close a piece's last item, which stand at
-// the end of the piece rather than at the next token. Neither is read by the loader, and nothing
-// else of a mark is needed while a load succeeds: when a cut does not hold, a piece holds an
-// anchor, tag or alias, or any parse or load fails, the caller reads the whole text again on one
-// thread, which also gives every error its exact place and wording.
+// handed out events that libyaml, failing earlier, would not). A scalar of a piece is handed
+// out with its text in a block of the piece's texts, which the event does not own. Not kept:
+// the marks' `index`, and the end marks of a piece's events (an event of a piece ends where it
+// starts). Neither is read by the loader, and nothing else of a mark is needed while a load
+// succeeds: when a cut does not hold, a piece holds an anchor, tag or alias, or any parse or
+// load fails, the caller reads the whole text again on one thread, which also gives every error
+// its exact place and wording. A file that changed since its cut was planned is parsed as it is
+// read now: a cut that no longer fits it does not hold.
 #pragma once
 
 #include "client/snapshot/yaml_pieces.h"
@@ -22,6 +23,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,8 +35,9 @@ namespace treescan::client {
 
 class ParallelYamlParser {
   public:
-    // pieces as PlanYamlPieces gives them for text; at least one worker.
-    ParallelYamlParser(std::string_view text, std::vector<YamlPiece> pieces, unsigned workers);
+    // pieces as PlanYamlPieces gives them for text; at least one worker. The text is read a
+    // range at a time: the skeleton's by this thread, each piece by the worker that parses it.
+    ParallelYamlParser(SnapshotText text, std::vector<YamlPiece> pieces, unsigned workers);
     ~ParallelYamlParser();
     ParallelYamlParser(const ParallelYamlParser&) = delete;
     ParallelYamlParser& operator=(const ParallelYamlParser&) = delete;
@@ -48,29 +51,30 @@ class ParallelYamlParser {
   private:
     // An event of a piece, kept by the worker that parsed it: libyaml's own event is freed on
     // the thread that made it (freeing it here took longer than its parse), and this thread
-    // makes the event it hands out afresh.
+    // makes the event it hands out afresh. Small, as each one passes from the worker's cache to
+    // this thread's: its start only, and in 32 bits what a piece of more than 4 GiB or 4 Gi lines
+    // would need more for (such a piece is not used).
     struct PieceEvent {
-        yaml_event_type_t type = YAML_NO_EVENT;
-        int style = 0;
+        uint32_t line = 0; // of its start in the piece
+        uint32_t column = 0;
+        uint32_t textAt = 0; // a scalar's value in the piece's texts
+        uint32_t length = 0;
+        uint8_t type = YAML_NO_EVENT;
+        uint8_t style = 0;
         bool implicit = false;       // a collection's; for a scalar, plain_implicit
         bool quotedImplicit = false; // a scalar's
-        size_t line = 0;             // of its start and its end in the piece
-        size_t column = 0;
-        size_t endLine = 0;
-        size_t endColumn = 0;
-        size_t textAt = 0; // a scalar's value in the piece's texts
-        size_t length = 0;
     };
 
-    // A piece's parse: its events without the stream, document and sequence around them.
-    struct Parsed {
+    // A piece's parse: its events without the stream, document and sequence around them. On a
+    // cache line of its own, as each worker fills its own while the others fill theirs.
+    struct alignas(64) Parsed {
         std::vector<PieceEvent> events;
         std::shared_ptr<std::string> texts; // its scalars' values, one after another
         bool ok = false;
     };
 
     static int ReadSkeleton(void* self, unsigned char* buffer, size_t size, size_t* length);
-    size_t FillSkeleton(unsigned char* buffer, size_t size);
+    bool FillSkeleton(unsigned char* buffer, size_t size, size_t& filled);
     void Work();
     bool ParsePiece(size_t index, Parsed& parsed) const;
     bool NextOfSkeleton(yaml_event_t& event);
@@ -80,14 +84,15 @@ class ParallelYamlParser {
     void LeavePiece();
     void Stop();
 
-    std::string_view text_;
+    SnapshotText text_;
     std::vector<YamlPiece> pieces_;
     std::vector<size_t> placeholderLines_; // each piece's line in the skeleton
 
     // The skeleton's input: the text up to the next piece, then its placeholder line.
     yaml_parser_t skeleton_;
     size_t textAt_ = 0;
-    size_t pieceAt_ = 0; // the next piece to replace in the input
+    bool textEnded_ = false; // the text was read to its end (it may have shrunk since planned)
+    size_t pieceAt_ = 0;     // the next piece to replace in the input
     std::string placeholder_;
     size_t placeholderAt_ = 0;
     bool inPlaceholder_ = false;

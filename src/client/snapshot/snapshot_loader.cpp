@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -76,14 +77,12 @@ void ReadSnapshot(LoadContext& context) {
 
 // Loads the text parsed in pieces by other threads too; false, with the model empty, when it
 // is not worth it or anything fails.
-bool LoadInPieces(std::string_view text, SnapshotModel& directory, const YamlThreads& threads) {
-    if (threads.workers == 0 || text.size() < threads.fromBytes)
+bool LoadInPieces(const SnapshotText& text, TextSurvey& survey, SnapshotModel& directory,
+                  const YamlThreads& threads) {
+    if (threads.workers == 0 || survey.bytes < threads.fromBytes || survey.pieces.empty())
         return false;
     try {
-        std::vector<YamlPiece> pieces = PlanYamlPieces(text, threads.pieceBytes);
-        if (pieces.empty())
-            return false;
-        ParallelYamlParser parser(text, std::move(pieces), threads.workers);
+        ParallelYamlParser parser(text, std::move(survey.pieces), threads.workers);
         YamlEventReader reader(text, parser);
         LoadContext context(reader, directory);
         ReadSnapshot(context);
@@ -102,37 +101,25 @@ YamlThreads DefaultYamlThreads() {
     return {4u << 20, 128u << 10, processors > 1 ? std::min(processors - 1, 6u) : 0u};
 }
 
-namespace {
-
-// The number (from 1) of the first line of text longer than kLongestLine bytes; 0 when none is.
-size_t FirstTooLongLine(std::string_view text) {
-    size_t line = 1;
-    for (size_t start = 0; start < text.size(); ++line) {
-        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
-        const size_t end = found
-                               ? static_cast<size_t>(static_cast<const char*>(found) - text.data())
-                               : text.size();
-        if (end - start > kLongestLine)
-            return line;
-        start = end + 1;
-    }
-    return 0;
-}
-
-} // namespace
-
-bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
+bool LoadSnapshot(const SnapshotText& text, std::string_view sourceName, SnapshotModel& directory,
                   std::string& error, const YamlThreads& threads) {
     directory = SnapshotModel{};
     // libyaml holds a scalar whole, and a few times over while it reads it: a line of a size
     // no value can use is refused before it is parsed.
-    if (size_t line = FirstTooLongLine(text)) {
-        error = std::string(sourceName) + ":" + std::to_string(line) +
+    TextSurvey survey =
+        SurveyText(text, kLongestLine, threads.workers > 0 ? threads.pieceBytes : 0);
+    if (survey.failure != 0) {
+        error = std::string(sourceName) +
+                ":1:1: cannot read the snapshot: " + std::strerror(survey.failure);
+        return false;
+    }
+    if (survey.tooLongLine != 0) {
+        error = std::string(sourceName) + ":" + std::to_string(survey.tooLongLine) +
                 ":1: the line is longer than " + std::to_string(kLongestLine >> 20) +
                 " MiB, the most a snapshot line may hold";
         return false;
     }
-    if (LoadInPieces(text, directory, threads))
+    if (LoadInPieces(text, survey, directory, threads))
         return true;
     try {
         YamlEventReader reader(text);
@@ -144,10 +131,16 @@ bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotMo
         error = std::string(source) + ":" + std::to_string(fault.pos.line) + ":" +
                 std::to_string(fault.pos.column) + ": " + fault.message;
     } catch (const std::bad_alloc&) {
-        error = std::string(sourceName) + ": out of memory";
+        directory = SnapshotModel{}; // what was read may point into the load's own storage
+        throw;
     }
-    directory = SnapshotModel{}; // what was read may point into the load's own storage
+    directory = SnapshotModel{};
     return false;
+}
+
+bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
+                  std::string& error, const YamlThreads& threads) {
+    return LoadSnapshot(SnapshotText(text), sourceName, directory, error, threads);
 }
 
 } // namespace treescan::client

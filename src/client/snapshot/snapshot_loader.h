@@ -2,6 +2,7 @@
 #pragma once
 
 #include "client/snapshot/snapshot_model.h"
+#include "client/snapshot/snapshot_text.h"
 
 #include <cstddef>
 #include <string>
@@ -24,8 +25,13 @@ YamlThreads DefaultYamlThreads();
 constexpr size_t kLongestLine = size_t{16} << 20;
 
 // Parses a snapshot. On failure returns false and sets error to one line,
-// "source:line:column: what is wrong", and leaves directory empty. A text parsed in pieces that
-// fails in any way is read again on one thread, which gives the error.
+// "source:line:column: what is wrong", and leaves directory empty. The text is read through
+// bounded buffers, more than once: its lines first, then its YAML, on several threads when it is
+// large. A text parsed in pieces that fails in any way is read again on one thread, which gives
+// the error. Running out of memory there throws std::bad_alloc, the model left empty, so that the
+// caller answers it as it answers running out of memory anywhere.
+bool LoadSnapshot(const SnapshotText& text, std::string_view sourceName, SnapshotModel& directory,
+                  std::string& error, const YamlThreads& threads = DefaultYamlThreads());
 bool LoadSnapshot(std::string_view text, std::string_view sourceName, SnapshotModel& directory,
                   std::string& error, const YamlThreads& threads = DefaultYamlThreads());
 

@@ -1,5 +1,7 @@
 #include "client/snapshot/yaml_event_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace treescan::client {
@@ -19,16 +21,24 @@ SourcePos PosOf(const yaml_mark_t& mark) {
     return {static_cast<int>(mark.line) + 1, static_cast<int>(mark.column) + 1};
 }
 
-// Line and column of a byte offset, for the reader's errors, which carry only an offset.
-SourcePos PosOfOffset(std::string_view text, size_t offset) {
+// Line and column of a byte offset, for the reader's errors, which carry only an offset; the
+// text is read again up to it.
+SourcePos PosOfOffset(const SnapshotText& text, size_t offset) {
     SourcePos pos{1, 1};
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++pos.line;
-            pos.column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            ++pos.column;
+    std::string chunk(size_t{64} << 10, '\0');
+    for (size_t at = 0; at < offset;) {
+        const ptrdiff_t got = text.Read(at, {chunk.data(), std::min(chunk.size(), offset - at)});
+        if (got <= 0)
+            break;
+        for (char c : std::string_view(chunk.data(), static_cast<size_t>(got))) {
+            if (c == '\n') {
+                ++pos.line;
+                pos.column = 1;
+            } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++pos.column;
+            }
         }
+        at += static_cast<size_t>(got);
     }
     return pos;
 }
@@ -48,18 +58,14 @@ std::string_view EventName(yaml_event_type_t type) {
 
 } // namespace
 
-YamlEventReader::YamlEventReader(std::string_view text) : text_(text) {
+YamlEventReader::YamlEventReader(SnapshotText text) : text_(std::move(text)) {
     if (!yaml_parser_initialize(&parser_))
         throw std::bad_alloc();
-    // libyaml refuses a null input even of no bytes, and an empty view may have no storage.
-    static const unsigned char kNoBytes[] = "";
-    const unsigned char* input =
-        text.empty() ? kNoBytes : reinterpret_cast<const unsigned char*>(text.data());
-    yaml_parser_set_input_string(&parser_, input, text.size());
+    yaml_parser_set_input(&parser_, &YamlTextInput::Read, &input_);
 }
 
-YamlEventReader::YamlEventReader(std::string_view text, ParallelYamlParser& pieces)
-    : YamlEventReader(text) {
+YamlEventReader::YamlEventReader(SnapshotText text, ParallelYamlParser& pieces)
+    : YamlEventReader(std::move(text)) {
     pieces_ = &pieces;
 }
 
@@ -72,6 +78,8 @@ YamlEventReader::~YamlEventReader() {
 void YamlEventReader::FailParse() {
     if (parser_.error == YAML_MEMORY_ERROR)
         throw std::bad_alloc();
+    if (input_.failure() != 0)
+        Fail({1, 1}, std::string("cannot read the snapshot: ") + std::strerror(input_.failure()));
     SourcePos pos = parser_.error == YAML_READER_ERROR ? PosOfOffset(text_, parser_.problem_offset)
                                                        : PosOf(parser_.problem_mark);
     std::string message = "YAML syntax error: ";

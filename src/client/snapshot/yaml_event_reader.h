@@ -5,6 +5,7 @@
 
 #include "client/snapshot/parallel_yaml_parser.h"
 #include "client/snapshot/snapshot_model.h"
+#include "client/snapshot/snapshot_text.h"
 
 #include <yaml.h>
 
@@ -92,9 +93,10 @@ struct PiecesDoNotHold {};
 
 class YamlEventReader {
   public:
-    explicit YamlEventReader(std::string_view text);
+    explicit YamlEventReader(SnapshotText text);
+    explicit YamlEventReader(std::string_view text) : YamlEventReader(SnapshotText(text)) {}
     // Events from a parser of text in pieces, which must outlive the reader.
-    YamlEventReader(std::string_view text, ParallelYamlParser& pieces);
+    YamlEventReader(SnapshotText text, ParallelYamlParser& pieces);
     ~YamlEventReader();
     YamlEventReader(const YamlEventReader&) = delete;
     YamlEventReader& operator=(const YamlEventReader&) = delete;
@@ -113,7 +115,8 @@ class YamlEventReader {
     void Consume();
     [[noreturn]] void FailParse();
 
-    std::string_view text_;
+    SnapshotText text_;
+    YamlTextInput input_{text_, 0};
     yaml_parser_t parser_;
     yaml_event_t event_;
     std::shared_ptr<const std::string> eventBlock_; // holds event_'s text, if it is a piece's

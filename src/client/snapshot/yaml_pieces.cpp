@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace treescan::client {
 
@@ -54,38 +57,29 @@ struct OpenSequence {
 
 class Outline {
   public:
-    explicit Outline(std::string_view text) : text_(text) {}
-
-    // Reads the text line by line into items and sequences; the top sequences come first.
-    void Read() {
-        size_t line = 0;
-        for (size_t at = 0; at < text_.size(); ++line) {
-            const void* found = std::memchr(text_.data() + at, '\n', text_.size() - at);
-            size_t lineEnd =
-                found != nullptr
-                    ? static_cast<size_t>(static_cast<const char*>(found) - text_.data())
-                    : text_.size();
-            Line(at, lineEnd, line);
-            at = lineEnd + 1;
-        }
-        CloseAbove(0, text_.size(), line, true);
+    // The next line, without its "\n": its offset in the text, its zero-based number, its bytes.
+    void Line(size_t begin, size_t line, std::string_view bytes) {
+        size_t indent = Indent(bytes.data(), bytes.size());
+        if (indent == bytes.size() || bytes[indent] == '#')
+            return; // blank or comment: part of whatever item it stands in
+        bool item =
+            bytes[indent] == '-' && (indent + 1 == bytes.size() || bytes[indent + 1] == ' ');
+        // A line at an open sequence's column continues it only as another item.
+        CloseAbove(indent, begin, line, !item);
+        if (!item)
+            return;
+        OpenItem(begin, line, indent);
     }
+
+    // The end of the text, of this many bytes and lines.
+    void End(size_t size, size_t lines) { CloseAbove(0, size, lines, true); }
 
     std::vector<Item> items;
     std::vector<Sequence> sequences;
     std::vector<size_t> tops; // sequences outside any item
 
   private:
-    void Line(size_t begin, size_t end, size_t line) {
-        size_t indent = Indent(text_.data() + begin, end - begin);
-        size_t first = begin + indent;
-        if (first == end || text_[first] == '#')
-            return; // blank or comment: part of whatever item it stands in
-        bool item = text_[first] == '-' && (first + 1 == end || text_[first + 1] == ' ');
-        // A line at an open sequence's column continues it only as another item.
-        CloseAbove(indent, begin, line, !item);
-        if (!item)
-            return;
+    void OpenItem(size_t begin, size_t line, size_t indent) {
         if (!open_.empty() && sequences[open_.back().sequence].indent == indent) {
             OpenSequence& sequence = open_.back();
             EndItem(sequence.lastItem, begin, line);
@@ -132,7 +126,6 @@ class Outline {
         items[item].endLine = line;
     }
 
-    std::string_view text_;
     std::vector<OpenSequence> open_;
 };
 
@@ -216,14 +209,71 @@ bool HasOtherLineBreaks(std::string_view text) {
            text.find("\xE2\x80\xA9") != std::string_view::npos;   // paragraph separator
 }
 
+constexpr size_t kFirstBufferBytes = size_t{1} << 20;
+
 } // namespace
 
+TextSurvey SurveyText(const SnapshotText& text, size_t longestLine, size_t pieceBytes) {
+    TextSurvey survey;
+    std::optional<Outline> outline;
+    if (pieceBytes > 0)
+        outline.emplace();
+    // buffer[0, held) holds the text from offset bufferAt on: what is left of a line begun
+    // earlier, then what was read after it.
+    std::string buffer(kFirstBufferBytes, '\0');
+    size_t bufferAt = 0;
+    size_t held = 0;
+    size_t line = 0;
+    for (;;) {
+        const ptrdiff_t got =
+            text.Read(bufferAt + held, {buffer.data() + held, buffer.size() - held});
+        if (got < 0) {
+            survey.failure = errno;
+            return survey;
+        }
+        held += static_cast<size_t>(got);
+        const bool ended = held < buffer.size();
+        const std::string_view read(buffer.data(), held);
+        // Whole lines only, but at the end: a line break is never split between two rounds.
+        const size_t whole = ended ? held : read.rfind('\n') + 1; // 0 when none ends here
+        if (outline && HasOtherLineBreaks(read.substr(0, whole)))
+            outline.reset();
+        size_t start = 0;
+        while (start < whole) {
+            const size_t found = read.find('\n', start);
+            const size_t end = found == std::string_view::npos ? held : found;
+            if (end - start > longestLine) {
+                survey.tooLongLine = line + 1;
+                return survey;
+            }
+            if (outline)
+                outline->Line(bufferAt + start, line, read.substr(start, end - start));
+            ++line;
+            start = end + 1;
+        }
+        if (held - std::min(start, held) > longestLine) {
+            survey.tooLongLine = line + 1;
+            return survey;
+        }
+        if (ended) {
+            survey.bytes = bufferAt + held;
+            break;
+        }
+        std::memmove(buffer.data(), buffer.data() + start, held - start);
+        bufferAt += start;
+        held -= start;
+        if (held == buffer.size())
+            buffer.resize(buffer.size() * 2); // room for more of a long line
+    }
+    if (outline) {
+        outline->End(survey.bytes, line);
+        survey.pieces = PieceChooser(*outline, pieceBytes).Choose();
+    }
+    return survey;
+}
+
 std::vector<YamlPiece> PlanYamlPieces(std::string_view text, size_t pieceBytes) {
-    if (pieceBytes == 0 || HasOtherLineBreaks(text))
-        return {};
-    Outline outline(text);
-    outline.Read();
-    return PieceChooser(outline, pieceBytes).Choose();
+    return SurveyText(SnapshotText(text), SIZE_MAX, pieceBytes).pieces;
 }
 
 } // namespace treescan::client

@@ -7,6 +7,8 @@
 // proposal: ParallelYamlParser checks every piece against libyaml's own parse before it uses it.
 #pragma once
 
+#include "client/snapshot/snapshot_text.h"
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -26,5 +28,18 @@ struct YamlPiece {
 // pieceBytes are left out. None when the text has a line break other than "\n" or a NUL byte,
 // which the line reading here would miss.
 std::vector<YamlPiece> PlanYamlPieces(std::string_view text, size_t pieceBytes);
+
+// What one reading of a text's lines finds.
+struct TextSurvey {
+    size_t bytes = 0;              // the text's length, once it is read to its end
+    size_t tooLongLine = 0;        // the number (from 1) of the first line longer than the longest
+    int failure = 0;               // the errno of a read that failed
+    std::vector<YamlPiece> pieces; // as PlanYamlPieces gives them
+};
+
+// Reads text line by line, through a buffer of a MiB (more only for a line as long): stops at
+// the first line longer than longestLine bytes, or at a read that fails; plans its pieces of
+// about pieceBytes when that is not 0.
+TextSurvey SurveyText(const SnapshotText& text, size_t longestLine, size_t pieceBytes);
 
 } // namespace treescan::client

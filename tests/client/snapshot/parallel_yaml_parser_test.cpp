@@ -139,6 +139,50 @@ TEST_P(PieceEvents, AreLibyamlsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, PieceEvents, ::testing::ValuesIn(kPieceCases), CaseName());
 
+// A file read for its lines and then parsed may have changed in between: the cut planned from the
+// first reading may not fit what the parse reads.
+struct ChangedText : NamedCase {
+    std::string text; // as the parse reads it; the pieces are planned from Items(12, 3)
+};
+
+std::string Cut(const std::string& text, std::string_view before) {
+    return text.substr(0, text.find(before));
+}
+
+std::string Replaced(std::string text, std::string_view what, std::string_view with) {
+    return text.replace(text.find(what), what.size(), with);
+}
+
+const std::string kPlanned = Items(12, 3);
+
+const ChangedText kChangedTexts[] = {
+    {{"shrunk_to_nothing"}, ""},
+    {{"shrunk_before_the_first_item"}, "objects:\n"},
+    {{"shrunk_between_items"}, Cut(kPlanned, "  - name: item5\n")},
+    {{"shrunk_inside_a_value"}, Cut(kPlanned, "lue\n    key2: value\n  - name: item7")},
+    {{"shrunk_inside_a_line_break"}, Cut(kPlanned, "\n  - name: item9")},
+    {{"grown_by_items"}, kPlanned + "  - name: more\n  - name: more still\n"},
+    {{"grown_by_another_key"}, kPlanned + "other: 1\n"},
+    {{"an_item_longer"}, Replaced(kPlanned, "name: item3\n", "name: item3 and more\n")},
+    {{"an_item_shorter"}, Replaced(kPlanned, "name: item3\n", "name: 3\n")},
+    {{"a_line_more_in_an_item"}, Replaced(kPlanned, "name: item4\n", "name: item4\n    k: v\n")},
+    {{"the_same_size_otherwise"}, Replaced(kPlanned, "  - name: item6\n", "  -  name: item6\n")},
+    {{"a_sequence_no_more"}, Replaced(kPlanned, "  - name: item2\n", "  x name: item2\n")},
+};
+
+class ChangedTextEvents : public ::testing::TestWithParam<ChangedText> {};
+
+TEST_P(ChangedTextEvents, AreLibyamlsOwnForWhatIsRead) {
+    for (size_t pieceBytes : {size_t{1}, size_t{60}, size_t{150}}) {
+        for (unsigned workers : {1u, 3u}) {
+            PieceCheck check = CheckPieces(GetParam().text, pieceBytes, workers, kPlanned);
+            EXPECT_EQ(check.difference, "") << pieceBytes << " bytes, " << workers << " workers";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ChangedTextEvents, ::testing::ValuesIn(kChangedTexts), CaseName());
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -73,11 +73,16 @@ std::string Difference(const yaml_event_t& pieces, const yaml_event_t& whole) {
 } // namespace
 
 PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned workers) {
+    return CheckPieces(text, pieceBytes, workers, text);
+}
+
+PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned workers,
+                       std::string_view planned) {
     PieceCheck check;
-    std::vector<YamlPiece> pieces = PlanYamlPieces(text, pieceBytes);
+    std::vector<YamlPiece> pieces = PlanYamlPieces(planned, pieceBytes);
     if (pieces.empty())
         return check;
-    ParallelYamlParser inPieces(text, std::move(pieces), workers);
+    ParallelYamlParser inPieces(SnapshotText(text), std::move(pieces), workers);
     yaml_parser_t whole;
     if (!yaml_parser_initialize(&whole)) {
         check.difference = "no parser";

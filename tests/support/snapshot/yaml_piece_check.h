@@ -20,4 +20,9 @@ struct PieceCheck {
 // and tags) or where libyaml fails.
 PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned workers);
 
+// The same with the pieces planned from another text, as of a file that changed between the
+// reading of its lines and the parse: the events that count are libyaml's of text, as read.
+PieceCheck CheckPieces(std::string_view text, size_t pieceBytes, unsigned workers,
+                       std::string_view planned);
+
 } // namespace treescan::client

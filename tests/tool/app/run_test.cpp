@@ -121,10 +121,13 @@ TEST_F(Run, OutOfMemoryAtStartIsOneLineAndExitCode1) {
                     "start under an address-space limit";
 #endif
     constexpr size_t kAddressSpace = size_t{256} << 20;
-    // A snapshot of 1 GiB (a sparse file: it takes no disk) that the client reads whole.
+    // A snapshot of 16 MB whose one object names four million classes: the client reads the
+    // file a range at a time, but its lists of the object's classes take more than 256 MiB.
     const std::string huge = MakeTempDir() + "/huge.yaml";
-    std::ofstream(huge) << "schema:\n";
-    std::filesystem::resize_file(huge, size_t{1} << 30);
+    std::string classes;
+    for (int i = 0; i < 4'000'000; ++i)
+        classes += i == 0 ? "Top" : ",Top";
+    std::ofstream(huge) << "objects:\n  - {name: CN=A, class: [" << classes << "]}\n";
     ToolResult result = RunTreescan({}, "C", {{"DS_DIRECTORY", huge}}, kAddressSpace);
     std::filesystem::remove_all(std::filesystem::path(huge).parent_path());
     EXPECT_EQ(result.exitCode, 1);
