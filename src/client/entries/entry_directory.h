@@ -30,7 +30,9 @@
 #include "client/entries/ldap_names.h"
 #include "client/entries/record_cache.h"
 #include "client/entries/server_objects.h"
+#include "client/entries/sorted_children.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,6 +58,9 @@ class EntryDirectory final : public Directory {
     DSCCODE Resolve(std::string_view name, ObjectId& object) override;
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
     DSCCODE Info(ObjectId object, ObjectInfo& info) override;
+    // A container whose server says only that it has children has the count 0 here until it
+    // is listed.
+    DSCCODE ListedInfo(ObjectId object, ObjectInfo& info) override;
     DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) override;
     DSCCODE FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
                                NameFilter& names) override;
@@ -82,7 +87,7 @@ class EntryDirectory final : public Directory {
     // The listing of a container on the walk's path.
     struct Listing {
         ObjectId parent = kNoObject;
-        std::unique_ptr<EntryCursor> cursor;
+        std::unique_ptr<SortedChildren> cursor;
         size_t pageNumber = 0; // of the page held, from 0
         std::vector<ObjectId> page;
         std::vector<ObjectId> previous; // the page read before it
@@ -121,6 +126,13 @@ class EntryDirectory final : public Directory {
     // The key that orders entry among its siblings as the walk orders their full names.
     std::string ChildKey(const entries::Entry& entry) const;
     DSCCODE StartListing(ObjectId parent, Listing*& listing);
+    // The count of an entry whose server says only that it has children: the size of its
+    // listing when the walk's path holds it, else counted now (0 when that fails).
+    uint32_t SubordinatesOf(ObjectId object);
+    // Info's work; count: a count still to be found is found, else given as 0.
+    DSCCODE Described(ObjectId object, bool count, ObjectInfo& info);
+    // Drops the records nothing refers to again and forgets their ids.
+    void Evict();
     DSCCODE NextPage(Listing& listing);
     void DropListing(const Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
@@ -137,7 +149,8 @@ class EntryDirectory final : public Directory {
     // The source's omissions with their places as full names, made again when the log changes.
     mutable std::vector<Omission> namedOmissions_;
     mutable uint64_t namedVersion_ = 0;
-    InternedDns dns_; // 0 is the root
+    InternedDns dns_;              // 0 is the root
+    std::deque<ObjectId> dropped_; // ids of records dropped, the last first forgotten
     std::vector<ObjectId> contexts_;
     RecordCache records_;
     ObjectId lastRead_ = kNoObject; // whose attributes were read last

@@ -31,6 +31,9 @@ class EntryCursor {
     virtual ~EntryCursor() = default;
     // The next page of entries into page (cleared first); done once the last page was given.
     virtual DSCCODE Next(std::vector<entries::Entry>& page, bool& done) = 0;
+    // Whether the entries given so far end short of what the source holds: a limit or a server
+    // gone stopped the listing, what it left out recorded in the omissions.
+    virtual bool Short() const { return false; }
 };
 
 class EntrySource {

@@ -33,6 +33,7 @@ SortedChildren::SortedChildren(const std::vector<std::string>& dns, size_t pageS
     }
     std::stable_sort(children_.begin(), children_.end(),
                      [](const Child& a, const Child& b) { return a.key < b.key; });
+    count_ = static_cast<uint32_t>(children_.size());
 }
 
 DSCCODE SortedChildren::ReadAll() {
@@ -58,6 +59,9 @@ DSCCODE SortedChildren::ReadAll() {
                 return code;
         }
     }
+    short_ = listing_->Short();
+    if (!short_ && failure_ == 0)
+        count_ = static_cast<uint32_t>(children_.size());
     listing_.reset();
     std::stable_sort(children_.begin(), children_.end(),
                      [](const Child& a, const Child& b) { return a.key < b.key; });

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class SortedChildren final : public EntryCursor {
                    EntrySource& rereads);
 
     DSCCODE Next(std::vector<Entry>& page, bool& done) override;
+    bool Short() const override { return short_; }
+    // How many children the source listed, once the first page was asked for and the listing
+    // was read whole without a failure or a stop; else none.
+    std::optional<uint32_t> Count() const { return count_; }
 
   private:
     struct Child {
@@ -61,6 +66,8 @@ class SortedChildren final : public EntryCursor {
     size_t pageSize_ = 1;
     size_t next_ = 0;
     DSCCODE failure_ = 0; // of the listing, given after the children read before it
+    bool short_ = false;  // the listing ended short (EntryCursor::Short)
+    std::optional<uint32_t> count_;
 };
 
 } // namespace treescan::client::entries

@@ -124,6 +124,8 @@ class QueueCursor final : public entries::EntryCursor {
         return 0;
     }
 
+    bool Short() const override { return short_; }
+
   private:
     // The entries not served before into page.
     void Serve(std::vector<entries::Entry>& entries, std::vector<entries::Entry>& page) {
@@ -176,6 +178,7 @@ class QueueCursor final : public entries::EntryCursor {
         const char* cause = StopCause(code);
         if (!recordStops_ || !cause || pending_.request.scope == SearchScope::kBase)
             return CompletionCodeOf(code);
+        short_ = true;
         std::string reason = pending_.request.scope == SearchScope::kSubtree ? "search" : "listing";
         reason += " stopped after " + std::to_string(served_.size()) + " entries: " + cause + " (" +
                   ldap_err2string(code) + ")";
@@ -201,6 +204,7 @@ class QueueCursor final : public entries::EntryCursor {
             if (!recordStops_)
                 return code;
             source_.Omissions().Record(pending_.request.base, refusal, 0);
+            short_ = true;
             return 0;
         }
         // A server that refers a search back to a base already searched would be followed for
@@ -223,6 +227,7 @@ class QueueCursor final : public entries::EntryCursor {
     int resumes_ = 0;
     ListingGuard guard_;
     int followed_ = 0;
+    bool short_ = false; // a stop or a refused referral left entries out
 };
 
 } // namespace
