@@ -8,12 +8,15 @@
 // held RecordCache's (record_cache.h).
 //
 // What it keeps (so that memory follows the largest container, not the tree):
-//  - the names of the objects it has handed out (their DNs), which the ids index;
+//  - the names (DNs) of the objects held and of the last few thousand dropped, which the ids
+//    index; an older id is forgotten and names nothing again (ids are never given twice);
 //  - for every container on the path of the walk (each one whose listing started and that is an
 //    ancestor of the container listed last), the entries of the last two pages of its listing
 //    read and, unless the source rereads cheaply, its container children of the earlier pages;
 //  - the last few entries read by themselves (a resolved name, a search match).
-// An object out of those is read again from the source when it is asked for.
+// An object out of those is read again from the source when it is asked for. A container whose
+// source says only that it has children is counted by its own listing (its size), which the
+// walk reads before the container's header.
 //
 // An object's classes, attributes and, for the object whose attributes were read last, the
 // expansion of its base class, add what the entry holds beyond its structural class: the
