@@ -288,7 +288,6 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     path_.erase(left, path_.end());
     Listing fresh;
     fresh.parent = parent;
-    records_.Pin(parent); // its DN names the listing while it is on the path
     const std::string listed(dns_.Dn(parent));
     auto keyOf = [this](const entries::Entry& entry) { return ChildKey(entry); };
     // A large listing of a source that has its children's DNs is sorted by them alone, and
@@ -307,6 +306,7 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     }
     path_.push_back(std::move(fresh));
     listing = &path_.back();
+    records_.Pin(parent); // its DN names the listing while it is on the path
     if (DSCCODE code = NextPage(*listing)) {
         DropListing(path_.back());
         path_.pop_back();
