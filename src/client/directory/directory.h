@@ -6,8 +6,10 @@
 //  - It returns 0 or a completion code (DSCCODE), which the operations pass on unchanged. A
 //    lookup that finds nothing is not a failure: it answers kNoObject or null.
 //  - Object ids are the implementation's own; an id comes from Resolve, a listing, a search or
-//    ObjectOfNumber and holds until the client restarts. The operations never assume that all
-//    objects are known up front.
+//    ObjectOfNumber and names one object at most until the client restarts. A directory that
+//    fetches may forget an id its walk has long left (Forgettings counts it): the id then names
+//    nothing (ERR_NO_SUCH_ENTRY), never another object, and the object's name finds it again.
+//    The operations never assume that all objects are known up front.
 //  - The views it hands out stay valid at least until the next call that names another object
 //    or fetches (Resolve, Children, Info, Attributes, StartSearch, NextMatch): an object's
 //    views (its Info, its Attributes) survive further calls about the same object, and a
