@@ -6,8 +6,10 @@
 //  - It returns 0 or a completion code (DSCCODE), which the operations pass on unchanged. A
 //    lookup that finds nothing is not a failure: it answers kNoObject or null.
 //  - Object ids are the implementation's own; an id comes from Resolve, a listing, a search or
-//    ObjectOfNumber and holds until the client restarts. The operations never assume that all
-//    objects are known up front.
+//    ObjectOfNumber and names one object at most until the client restarts. A directory that
+//    fetches may forget an id its walk has long left (Forgettings counts it): the id then names
+//    nothing (ERR_NO_SUCH_ENTRY), never another object, and the object's name finds it again.
+//    The operations never assume that all objects are known up front.
 //  - The views it hands out stay valid at least until the next call that names another object
 //    or fetches (Resolve, Children, Info, Attributes, StartSearch, NextMatch): an object's
 //    views (its Info, its Attributes) survive further calls about the same object, and a
@@ -105,6 +107,10 @@ class Directory {
     // An object's information and its attributes ("Object Class" first, then the others), as
     // the implementation holds them, e.g. from the listing that just named the object.
     virtual DSCCODE Info(ObjectId object, ObjectInfo& info) = 0;
+    // The same for the record of a child in a listing's result: a directory whose count of an
+    // object's subordinates costs a read of its own (its server says only that it has some) may
+    // give 0 for it until the object itself is listed or asked for by Info.
+    virtual DSCCODE ListedInfo(ObjectId object, ObjectInfo& info) { return Info(object, info); }
     virtual DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) = 0;
     // The same, and a filter that holds the attributes' names: a read of one attribute rules
     // out most names an object does not hold without a look at its attributes. By default the
@@ -155,6 +161,19 @@ class Directory {
     // What the directory left out of what it served so far (listings cut short, containers it
     // could not list, values cut), in the order first met. A snapshot leaves nothing out.
     virtual std::span<const Omission> Omissions() const { return {}; }
+
+    // ---- Ids ---------------------------------------------------------------------------------
+
+    // How many times the directory has forgotten ids it handed out (an id forgotten names no
+    // object again, never another one): a caller that keeps the id of a name asks again once
+    // this has changed.
+    uint64_t Forgettings() const { return forgettings_; }
+
+  protected:
+    void CountForgotten() { ++forgettings_; }
+
+  private:
+    uint64_t forgettings_ = 0;
 };
 
 } // namespace treescan::client

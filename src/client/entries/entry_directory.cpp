@@ -7,6 +7,14 @@
 
 namespace treescan::client::entries {
 
+namespace {
+
+// How many ids of dropped records keep their DN (about eight pages of a listing), so that an
+// id a caller still holds for a moment (an iteration's object) names its entry again.
+constexpr size_t kNamedAfterDrop = 4096;
+
+} // namespace
+
 std::unique_ptr<EntryDirectory> EntryDirectory::Create(std::unique_ptr<EntrySource> source,
                                                        std::string& error) {
     std::vector<std::string> contexts;
@@ -92,20 +100,23 @@ DSCCODE EntryDirectory::Take(const entries::Entry& entry, ObjectId& id) {
     DSCCODE named = mapping_.Names().Describe(entry.dn, names);
     if (named == ERR_INVALID_OBJECT_NAME)
         return named;
-    id = dns_.Intern(entry.dn, names.normal);
     if (named != 0)
         return named;
+    id = dns_.Intern(entry.dn, names.normal);
     std::unique_ptr<EntryRecord> record = records_.NewRecord();
     record->rdn = std::move(names.rdn);
     record->fullName = std::move(names.fullName);
     record->partition = names.context < contexts_.size() ? contexts_[names.context] : kNoObject;
     const ChildrenSaid said = mapping_.Map(entry, *record, source_->Omissions());
-    if (!said.told && source_->CountChildren(entry.dn, record->subordinates) != 0) {
-        // Counting failed (e.g. on the server's size limit): the entry stays, a container when
-        // the server says it has children, and listing it reports the failure.
+    if (said.hasSome) {
+        // The server says only that the entry has children: their number is the size of its
+        // listing, which the walk reads before it asks for it (SubordinatesOf).
+        record->countPending = true;
+        record->flags |= DS_CONTAINER_ENTRY;
+    } else if (!said.told && source_->CountChildren(entry.dn, record->subordinates) != 0) {
+        // Counting failed (e.g. on the server's size limit): the entry stays, and listing it
+        // reports the failure.
         record->subordinates = 0;
-        if (said.hasSome)
-            record->flags |= DS_CONTAINER_ENTRY;
     }
     if (record->subordinates > 0)
         record->flags |= DS_CONTAINER_ENTRY;
@@ -136,7 +147,7 @@ DSCCODE EntryDirectory::Load(ObjectId object, const EntryRecord*& record) {
 }
 
 DSCCODE EntryDirectory::Fetch(ObjectId object, const EntryRecord*& record) {
-    if (object >= dns_.Count())
+    if (!dns_.Holds(object))
         return ERR_NO_SUCH_ENTRY;
     if (object == 0) {
         record = records_.Find(0);
@@ -156,7 +167,7 @@ DSCCODE EntryDirectory::Fetch(ObjectId object, const EntryRecord*& record) {
         if (DSCCODE code = Take(entry, id))
             return code;
         records_.KeepRecent(id);
-        records_.Evict();
+        Evict();
         record = records_.Find(object);
         if (!record)
             return ERR_NO_SUCH_ENTRY;
@@ -208,7 +219,7 @@ DSCCODE EntryDirectory::Resolve(std::string_view name, ObjectId& object) {
     if (DSCCODE taken = Take(entry, object))
         return taken;
     records_.KeepRecent(object);
-    records_.Evict();
+    Evict();
     return 0;
 }
 
@@ -258,6 +269,7 @@ std::string EntryDirectory::ChildKey(const entries::Entry& entry) const {
 }
 
 void EntryDirectory::DropListing(const Listing& listing) {
+    records_.Unpin({&listing.parent, 1});
     records_.Unpin(listing.previous);
     records_.Unpin(listing.page);
     records_.Unpin(listing.containers);
@@ -294,17 +306,52 @@ DSCCODE EntryDirectory::StartListing(ObjectId parent, Listing*& listing) {
     }
     path_.push_back(std::move(fresh));
     listing = &path_.back();
+    records_.Pin(parent); // its DN names the listing while it is on the path
     if (DSCCODE code = NextPage(*listing)) {
         DropListing(path_.back());
         path_.pop_back();
-        records_.Evict();
+        Evict();
         return code;
     }
+    // The first page has read the whole listing: its size is the parent's count.
+    if (std::optional<uint32_t> count = listing->cursor->Count())
+        records_.SetCount(parent, *count);
     return 0;
 }
 
+uint32_t EntryDirectory::SubordinatesOf(ObjectId object) {
+    for (const Listing& listing : path_) {
+        if (listing.parent == object && listing.cursor->Count())
+            return *listing.cursor->Count();
+    }
+    // Asked before the entry is listed: counted by a search of its own.
+    uint32_t count = 0;
+    if (source_->CountChildren(std::string(dns_.Dn(object)), count) != 0)
+        count = 0; // the listing of the entry reports the failure
+    records_.SetCount(object, count);
+    return count;
+}
+
+void EntryDirectory::Evict() {
+    const size_t before = dropped_.size();
+    records_.Evict(dropped_);
+    if (dropped_.size() == before)
+        return;
+    // The last few thousand ids dropped still name their entries, read again when asked for;
+    // older ones are forgotten unless they were taken again since.
+    bool forgot = false;
+    for (; dropped_.size() > kNamedAfterDrop; dropped_.pop_front()) {
+        if (!records_.Refers(dropped_.front())) {
+            dns_.Forget(dropped_.front());
+            forgot = true;
+        }
+    }
+    if (forgot)
+        CountForgotten();
+}
+
 DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, ChildPage& page) {
-    if (parent >= dns_.Count())
+    if (!dns_.Holds(parent))
         return ERR_NO_SUCH_ENTRY;
     if (parent == 0) {
         for (ObjectId context : contexts_) {
@@ -328,7 +375,7 @@ DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, Chil
         if (DSCCODE code = NextPage(*listing))
             return code;
         ++listing->pageNumber;
-        records_.Evict();
+        Evict();
     } else if (!listing || from.position != listing->pageNumber) {
         if (DSCCODE code = StartListing(parent, listing))
             return code;
@@ -337,7 +384,7 @@ DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, Chil
                 return code;
             ++listing->pageNumber;
         }
-        records_.Evict();
+        Evict();
     }
     page.children = listing->page;
     page.next = Continuation{listing->pageNumber + 1, 0, {}, {}};
@@ -346,6 +393,14 @@ DSCCODE EntryDirectory::Children(ObjectId parent, const Continuation& from, Chil
 }
 
 DSCCODE EntryDirectory::Info(ObjectId object, ObjectInfo& info) {
+    return Described(object, true, info);
+}
+
+DSCCODE EntryDirectory::ListedInfo(ObjectId object, ObjectInfo& info) {
+    return Described(object, false, info);
+}
+
+DSCCODE EntryDirectory::Described(ObjectId object, bool count, ObjectInfo& info) {
     if (servers_ && servers_->Holds(object)) {
         servers_->Describe(object, info);
         return 0;
@@ -353,13 +408,15 @@ DSCCODE EntryDirectory::Info(ObjectId object, ObjectInfo& info) {
     const EntryRecord* record = nullptr;
     if (DSCCODE code = Load(object, record))
         return code;
+    const uint32_t subordinates =
+        record->countPending && count ? SubordinatesOf(object) : record->subordinates;
     info = ObjectInfo{};
     info.rdn = record->rdn;
     info.fullName = record->fullName;
     info.classes = record->classes;
     info.modified = record->modified;
     info.flags = record->flags;
-    info.subordinates = record->subordinates;
+    info.subordinates = subordinates;
     info.partition = record->partition;
     info.objectNumber = static_cast<uint32_t>(object);
     // Known once the servers are read, as they are before anyone asks for an audit status.
@@ -391,14 +448,14 @@ DSCCODE EntryDirectory::FilteredAttributes(ObjectId object, std::span<const Attr
 }
 
 DSCCODE EntryDirectory::ObjectOfNumber(uint32_t number, ObjectId& object) {
-    object = number < dns_.Count() ? number : kNoObject;
+    object = dns_.Holds(number) ? number : kNoObject;
     return 0;
 }
 
 // ---- Search ----------------------------------------------------------------------------------
 
 DSCCODE EntryDirectory::OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter) {
-    if (base >= dns_.Count())
+    if (!dns_.Holds(base))
         return ERR_NO_SUCH_ENTRY;
     search_ = ActiveSearch{};
     search_.serial = ++searches_;
@@ -473,7 +530,7 @@ DSCCODE EntryDirectory::NextMatch(const FilterNode& filter, Continuation& from, 
             return code;
     }
     records_.KeepRecent(match);
-    records_.Evict();
+    Evict();
     return 0;
 }
 

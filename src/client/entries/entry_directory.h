@@ -8,12 +8,15 @@
 // held RecordCache's (record_cache.h).
 //
 // What it keeps (so that memory follows the largest container, not the tree):
-//  - the names of the objects it has handed out (their DNs), which the ids index;
+//  - the names (DNs) of the objects held and of the last few thousand dropped, which the ids
+//    index; an older id is forgotten and names nothing again (ids are never given twice);
 //  - for every container on the path of the walk (each one whose listing started and that is an
 //    ancestor of the container listed last), the entries of the last two pages of its listing
 //    read and, unless the source rereads cheaply, its container children of the earlier pages;
 //  - the last few entries read by themselves (a resolved name, a search match).
-// An object out of those is read again from the source when it is asked for.
+// An object out of those is read again from the source when it is asked for. A container whose
+// source says only that it has children is counted by its own listing (its size), which the
+// walk reads before the container's header.
 //
 // An object's classes, attributes and, for the object whose attributes were read last, the
 // expansion of its base class, add what the entry holds beyond its structural class: the
@@ -31,7 +34,9 @@
 #include "client/entries/partition_audit.h"
 #include "client/entries/record_cache.h"
 #include "client/entries/server_objects.h"
+#include "client/entries/sorted_children.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,6 +62,9 @@ class EntryDirectory final : public Directory {
     DSCCODE Resolve(std::string_view name, ObjectId& object) override;
     DSCCODE Children(ObjectId parent, const Continuation& from, ChildPage& page) override;
     DSCCODE Info(ObjectId object, ObjectInfo& info) override;
+    // A container whose server says only that it has children has the count 0 here until it
+    // is listed.
+    DSCCODE ListedInfo(ObjectId object, ObjectInfo& info) override;
     DSCCODE Attributes(ObjectId object, std::span<const Attribute>& attributes) override;
     DSCCODE FilteredAttributes(ObjectId object, std::span<const Attribute>& attributes,
                                NameFilter& names) override;
@@ -83,7 +91,7 @@ class EntryDirectory final : public Directory {
     // The listing of a container on the walk's path.
     struct Listing {
         ObjectId parent = kNoObject;
-        std::unique_ptr<EntryCursor> cursor;
+        std::unique_ptr<SortedChildren> cursor;
         size_t pageNumber = 0; // of the page held, from 0
         std::vector<ObjectId> page;
         std::vector<ObjectId> previous; // the page read before it
@@ -122,6 +130,13 @@ class EntryDirectory final : public Directory {
     // The key that orders entry among its siblings as the walk orders their full names.
     std::string ChildKey(const entries::Entry& entry) const;
     DSCCODE StartListing(ObjectId parent, Listing*& listing);
+    // The count of an entry whose server says only that it has children: the size of its
+    // listing when the walk's path holds it, else counted now (0 when that fails).
+    uint32_t SubordinatesOf(ObjectId object);
+    // Info's work; count: a count still to be found is found, else given as 0.
+    DSCCODE Described(ObjectId object, bool count, ObjectInfo& info);
+    // Drops the records nothing refers to again and forgets their ids.
+    void Evict();
     DSCCODE NextPage(Listing& listing);
     void DropListing(const Listing& listing);
     DSCCODE OpenSearch(ObjectId base, uint32_t scope, const FilterNode& filter);
@@ -138,7 +153,8 @@ class EntryDirectory final : public Directory {
     // The source's omissions with their places as full names, made again when the log changes.
     mutable std::vector<Omission> namedOmissions_;
     mutable uint64_t namedVersion_ = 0;
-    InternedDns dns_; // 0 is the root
+    InternedDns dns_;              // 0 is the root
+    std::deque<ObjectId> dropped_; // ids of records dropped, the last first forgotten
     std::vector<ObjectId> contexts_;
     RecordCache records_;
     ObjectId lastRead_ = kNoObject; // whose attributes were read last

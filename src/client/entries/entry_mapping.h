@@ -49,6 +49,7 @@ struct EntryRecord {
     uint32_t flags = 0;
     uint32_t subordinates = 0;
     bool childless = false;            // the source says the entry has no children
+    bool countPending = false;         // has children, their number not found yet
     ObjectId partition = kNoObject;    // the directory's
     std::vector<Attribute> attributes; // "Object Class" first, then in the entry's order
     NameFilter attributeNames;         // of attributes, made with them

@@ -31,6 +31,9 @@ class EntryCursor {
     virtual ~EntryCursor() = default;
     // The next page of entries into page (cleared first); done once the last page was given.
     virtual DSCCODE Next(std::vector<entries::Entry>& page, bool& done) = 0;
+    // Whether the entries given so far end short of what the source holds: a limit or a server
+    // gone stopped the listing, what it left out recorded in the omissions.
+    virtual bool Short() const { return false; }
 };
 
 class EntrySource {
@@ -60,6 +63,8 @@ class EntrySource {
     virtual DSCCODE ReadEntry(const std::string& dn, entries::Entry& entry) = 0;
     // The entries right below dn (never the root: its children are the naming contexts). Parts
     // of the tree held by another server (continuation references) are the source's to follow.
+    // An entry may come more than once (a server that repeats itself, a listing read again
+    // after a lost connection): the directory drops the repeats as it sorts the listing.
     virtual DSCCODE ListChildren(const std::string& dn, std::unique_ptr<EntryCursor>& cursor) = 0;
     // The number of entries right below dn, for entries whose server does not say it
     // (numSubordinates); costs no more than the names of the children.

@@ -70,12 +70,13 @@ void RecordCache::KeepRecent(ObjectId object) {
     }
 }
 
-void RecordCache::Evict() {
+void RecordCache::Evict(std::deque<ObjectId>& dropped) {
     if (!released_.empty())
         loaded_ = nullptr;
     for (ObjectId id : released_) {
         if (pins_.contains(id))
             continue;
+        dropped.push_back(id);
         if (auto found = records_.find(id); found != records_.end()) {
             Release(id, *found->second);
             if (spare_.size() < kSpareRecords)
@@ -84,6 +85,13 @@ void RecordCache::Evict() {
         }
     }
     released_.clear();
+}
+
+void RecordCache::SetCount(ObjectId id, uint32_t subordinates) {
+    if (auto found = records_.find(id); found != records_.end() && found->second->countPending) {
+        found->second->subordinates = subordinates;
+        found->second->countPending = false;
+    }
 }
 
 } // namespace treescan::client::entries

@@ -38,13 +38,20 @@ class RecordCache {
     // Holds the record of the root, which is known by its name without a record: under none.
     const EntryRecord* HoldRoot(std::unique_ptr<EntryRecord> record);
 
+    // Whether a record of id is held or something refers to id.
+    bool Refers(ObjectId id) const { return pins_.contains(id) || records_.contains(id); }
+
     void Pin(ObjectId id) { ++pins_[id]; }
     void Unpin(std::span<const ObjectId> ids);
     // Pins object as one of the last few read by themselves, unpinning the one read longest
     // ago when there are more.
     void KeepRecent(ObjectId object);
-    // Drops the records released since the last call that nothing refers to again.
-    void Evict();
+    // Drops the records released since the last call that nothing refers to again, and adds
+    // their ids, and those released that held no record, to dropped.
+    void Evict(std::deque<ObjectId>& dropped);
+    // Sets the subordinate count of the record held for id, when one is held and its count was
+    // still to be found (EntryRecord::countPending).
+    void SetCount(ObjectId id, uint32_t subordinates);
 
     // The record found last (SetLoaded) when it is of id and still held; else null. The tool
     // asks for the attributes of one object many times in a row.

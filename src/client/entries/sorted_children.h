@@ -6,16 +6,24 @@
 // entries themselves are held only when the listing was a single page of the source, and are
 // otherwise set aside in a temporary file (or, from a source that rereads cheaply, read again
 // by DN) and taken back page by page in key order. Children with equal keys keep the source's
-// order. A listing that fails part way serves what came before it, sorted, and then the failure.
+// order. An entry the source listed more than once (a server that repeats itself, a listing read
+// again from its start after a lost connection) is served once: its copies have equal keys, so
+// only runs of equal keys are looked at for them, by their DnKeys; nothing is held per entry
+// for that. A listing that fails part way serves what came before it, sorted, and then the
+// failure.
 #pragma once
 
 #include "client/entries/entry_source.h"
 #include "client/entries/spill_file.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace treescan::client::entries {
@@ -35,13 +43,16 @@ class SortedChildren final : public EntryCursor {
                    EntrySource& rereads);
 
     DSCCODE Next(std::vector<Entry>& page, bool& done) override;
+    bool Short() const override { return short_; }
+    // How many children the source listed, once the first page was asked for and the listing
+    // was read whole without a failure or a stop; else none.
+    std::optional<uint32_t> Count() const { return count_; }
 
   private:
+    // Small, and its key packed with the others, as a container may hold millions.
     struct Child {
-        std::string key;
-        std::string dn;      // for a reread
-        uint64_t offset = 0; // in the spill file
-        size_t held = 0;     // in held_, when the listing was one page
+        std::string_view key; // in keys_
+        uint64_t place = 0;   // in held_, in dns_ (rereads), or the offset in the spill file
     };
 
     // Reads the whole listing and sorts the children.
@@ -49,6 +60,12 @@ class SortedChildren final : public EntryCursor {
     // Sets entry aside as the next child.
     DSCCODE Keep(Entry&& entry);
     DSCCODE TakeBack(const Child& child, Entry& entry);
+    // A copy of key in keys_.
+    std::string_view StoreKey(const std::string& key);
+    // The DN of a child kept.
+    DSCCODE DnOf(const Child& child, std::string& dn);
+    // Drops, from the children in key order, every later copy of an entry listed before.
+    DSCCODE DropRepeats();
 
     std::unique_ptr<EntryCursor> listing_;
     KeyOf keyOf_;
@@ -56,11 +73,16 @@ class SortedChildren final : public EntryCursor {
     bool read_ = false;
     bool heldOnly_ = true; // all entries are in held_
     std::vector<Entry> held_;
+    std::vector<std::string> dns_; // of the children, for a reread
     SpillFile spill_;
-    std::vector<Child> children_; // in key order once read
+    std::pmr::monotonic_buffer_resource keys_; // the children's keys, one after the other
+    // In key order once read; in blocks, so that growing it never copies it whole.
+    std::deque<Child> children_;
     size_t pageSize_ = 1;
     size_t next_ = 0;
     DSCCODE failure_ = 0; // of the listing, given after the children read before it
+    bool short_ = false;  // the listing ended short (EntryCursor::Short)
+    std::optional<uint32_t> count_;
 };
 
 } // namespace treescan::client::entries

@@ -59,17 +59,21 @@ const char* StopCause(int code) {
 // A search that meets a limit on each page (389 applies its size limit to every page of a paged
 // search) is read again from the start with pages below what came back, and a search whose
 // connection was lost is read again once the session is open again; either way the entries
-// already served are skipped by their DN, so none is served twice or left out. For the walk's
+// already served are skipped by their DN, so none is served twice or left out. A listing read
+// whole by its caller, which drops repeats itself as it sorts (entry_directory.h), is served
+// with them: it then holds nothing per entry, and the entries of a search read again are
+// counted rather than skipped. For the walk's
 // listings and searches (recordStops), a limit that cannot be worked around or a server that
 // stays away ends the search with what it left out recorded in the source's omissions; for a
 // read or a count it is a failure.
 class QueueCursor final : public entries::EntryCursor {
   public:
-    // complete: the entries served are completed (LdapSource::Complete).
+    // complete: the entries served are completed (LdapSource::Complete); dropRepeats: an entry
+    // served before is not served again.
     QueueCursor(LdapSource& source, std::deque<LdapSource::Pending> queue, bool recordStops,
-                bool complete)
-        : source_(source), queue_(std::move(queue)), recordStops_(recordStops),
-          complete_(complete) {
+                bool complete, bool dropRepeats = true)
+        : source_(source), queue_(std::move(queue)), recordStops_(recordStops), complete_(complete),
+          guard_(dropRepeats) {
         for (const LdapSource::Pending& pending : queue_)
             guard_.FirstVisit(pending.session->Url(), pending.request.base);
     }
@@ -86,6 +90,8 @@ class QueueCursor final : public entries::EntryCursor {
                 pending_ = std::move(queue_.front());
                 queue_.pop_front();
                 served_.clear();
+                servedCount_ = 0;
+                servedBefore_ = 0;
                 resumes_ = 0;
                 restarted_ = false;
                 if (pending_.session->Down()) {
@@ -124,12 +130,15 @@ class QueueCursor final : public entries::EntryCursor {
         return 0;
     }
 
+    bool Short() const override { return short_; }
+
   private:
-    // The entries not served before into page.
+    // The entries not served before into page (all of them when repeats are the caller's).
     void Serve(std::vector<entries::Entry>& entries, std::vector<entries::Entry>& page) {
         for (entries::Entry& entry : entries) {
-            if (!served_.insert(entry.dn).second)
+            if (guard_.DropsRepeats() && !served_.insert(entry.dn).second)
                 continue;
+            ++servedCount_;
             page.push_back(std::move(entry));
             if (complete_)
                 source_.Complete(page.back(), *pending_.session);
@@ -137,10 +146,21 @@ class QueueCursor final : public entries::EntryCursor {
         source_.NoteReferrals(page);
     }
 
+    // How many entries the search of pending_ served: each once, or, when repeats are the
+    // caller's, as far as its furthest try got (a try read again from the start serves the
+    // same entries again first).
+    size_t Served() const {
+        return guard_.DropsRepeats() ? served_.size() : std::max(servedCount_, servedBefore_);
+    }
+
     // The search of pending_ from its start.
     void Restart() {
         current_.emplace(pending_.session->Search(pending_.request));
-        servedAtRestart_ = served_.size();
+        if (!guard_.DropsRepeats()) {
+            servedBefore_ = Served();
+            servedCount_ = 0;
+        }
+        servedAtRestart_ = Served();
         restarted_ = true;
     }
 
@@ -148,7 +168,7 @@ class QueueCursor final : public entries::EntryCursor {
     // where that can help, else stops it; 0, or the code of a failure.
     DSCCODE Recover(int code, size_t cameBack) {
         // Taken up again only while that serves something new.
-        const bool progressed = !restarted_ || served_.size() > servedAtRestart_;
+        const bool progressed = !restarted_ || Served() > servedAtRestart_;
         if (code == LDAP_SIZELIMIT_EXCEEDED && current_->Paging() && cameBack > 0 &&
             cameBack < static_cast<size_t>(current_->PageSize()) && progressed) {
             // A limit on each page: pages below what came back pass it.
@@ -176,8 +196,9 @@ class QueueCursor final : public entries::EntryCursor {
         const char* cause = StopCause(code);
         if (!recordStops_ || !cause || pending_.request.scope == SearchScope::kBase)
             return CompletionCodeOf(code);
+        short_ = true;
         std::string reason = pending_.request.scope == SearchScope::kSubtree ? "search" : "listing";
-        reason += " stopped after " + std::to_string(served_.size()) + " entries: " + cause + " (" +
+        reason += " stopped after " + std::to_string(Served()) + " entries: " + cause + " (" +
                   ldap_err2string(code) + ")";
         source_.Omissions().Record(pending_.request.base, reason, 0);
         return 0;
@@ -201,6 +222,7 @@ class QueueCursor final : public entries::EntryCursor {
             if (!recordStops_)
                 return code;
             source_.Omissions().Record(pending_.request.base, refusal, 0);
+            short_ = true;
             return 0;
         }
         // A server that refers a search back to a base already searched would be followed for
@@ -217,12 +239,15 @@ class QueueCursor final : public entries::EntryCursor {
     const bool complete_;
     LdapSource::Pending pending_; // the search being read
     std::optional<SearchCursor> current_;
-    std::unordered_set<std::string> served_; // DNs the search of pending_ served
+    std::unordered_set<std::string> served_; // DNs the search of pending_ served, when dropped
+    size_t servedCount_ = 0;                 // entries served by the try of pending_ being read
+    size_t servedBefore_ = 0; // the most an earlier try of pending_ served (repeats kept)
     size_t servedAtRestart_ = 0;
     bool restarted_ = false; // read again from its start since it was first asked for
     int resumes_ = 0;
     ListingGuard guard_;
     int followed_ = 0;
+    bool short_ = false; // a stop or a refused referral left entries out
 };
 
 } // namespace
@@ -437,7 +462,8 @@ DSCCODE LdapSource::ListChildren(const std::string& dn,
     std::deque<Pending> queue;
     if (pending.session)
         queue.push_back(std::move(pending));
-    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true, true);
+    // The entry directory sorts the listing and drops repeats there.
+    cursor = std::make_unique<QueueCursor>(*this, std::move(queue), true, true, false);
     return 0;
 }
 

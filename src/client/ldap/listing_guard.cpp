@@ -42,6 +42,8 @@ void ListingGuard::Sift(const SearchRequest& request, std::vector<entries::Entry
     std::erase_if(entries, [&](const entries::Entry& entry) {
         if (!WithinRequest(entry.dn, request))
             return true;
+        if (!dropRepeats_)
+            return false;
         std::optional<std::string> key = entries::DnKey(entry.dn);
         return !key || !handedOut_.insert(std::move(*key)).second;
     });

@@ -26,7 +26,7 @@ DSCCODE FillListing(Directory& directory, ListIteration& state, Buf_T& out, bool
     ObjectInfo info;
     while (true) {
         for (; state.child < page.children.size(); ++state.child, ++count) {
-            if (DSCCODE code = directory.Info(page.children[state.child], info))
+            if (DSCCODE code = directory.ListedInfo(page.children[state.child], info))
                 return code;
             size_t start = writer->Size();
             if (!writer->PutText(info.rdn) || !PutObjectInfo(*writer, info)) {

@@ -11,6 +11,7 @@ DSCCODE ResolveAnew(std::string_view name, ObjectId& object) {
     if (object != kNoObject) {
         state.lastResolvedName.assign(name);
         state.lastResolved = object;
+        state.lastResolvedForgettings = state.directory->Forgettings();
     }
     return 0;
 }

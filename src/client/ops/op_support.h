@@ -27,12 +27,14 @@ constexpr size_t kBaseClassBytes = sizeof(Object_Info_T::baseClass);
 // the name resolved last.
 DSCCODE ResolveAnew(std::string_view name, ObjectId& object);
 
-// The same for a terminated name; the name resolved last is answered without asking again, as
-// ids hold until the client restarts. Defined here, as the tool reads an object's attributes
-// in a call each: then the name is compared, in one pass, and nothing else is done.
+// The same for a terminated name; the name resolved last is answered without asking again
+// while the directory has forgotten no id since. Defined here, as the tool reads an object's
+// attributes in a call each: then the name is compared, in one pass, and nothing else is done.
 inline DSCCODE ResolveName(const char* name, ObjectId& object) {
     ClientState& state = State();
-    if (state.lastResolved != kNoObject && std::strcmp(name, state.lastResolvedName.c_str()) == 0) {
+    if (state.lastResolved != kNoObject &&
+        state.lastResolvedForgettings == state.directory->Forgettings() &&
+        std::strcmp(name, state.lastResolvedName.c_str()) == 0) {
         object = state.lastResolved;
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -180,7 +181,7 @@ class EntryDirectoryTest : public ::testing::Test {
             Continuation next = page.next;
             for (ObjectId child : children) {
                 ObjectInfo info;
-                EXPECT_EQ(directory_->Info(child, info), 0);
+                EXPECT_EQ(directory_->ListedInfo(child, info), 0);
                 all.push_back(child);
             }
             for (ObjectId child : children)
@@ -207,26 +208,80 @@ class EntryDirectoryTest : public ::testing::Test {
     std::unique_ptr<EntryDirectory> directory_;
 };
 
-TEST_F(EntryDirectoryTest, TheWalkCostsOneListingAndOneCountPerContainerAndNoReadsOfListedEntries) {
+TEST_F(EntryDirectoryTest, TheWalkCostsOneListingPerContainerAndNoCountsOrReadsOfListedEntries) {
     Open(SmallTree());
     std::vector<ObjectId> contexts = List(0);
     ASSERT_EQ(contexts.size(), 1u);
     std::vector<ObjectId> units = List(contexts[0]);
     ASSERT_EQ(units.size(), 2u);
     int readsBefore = calls_.reads; // the naming context, read for the root's listing
+    std::vector<uint32_t> counts;
     for (ObjectId unit : units) {
-        EXPECT_EQ(Resolved(FullName(unit)), unit);
+        // As the walk: the container listed, then its header read by its name.
         List(unit, [&](ObjectId leaf) {
             std::span<const Attribute> attributes;
             EXPECT_EQ(directory_->Attributes(leaf, attributes), 0);
             EXPECT_EQ(Resolved(FullName(leaf)), leaf);
         });
+        EXPECT_EQ(Resolved(FullName(unit)), unit);
+        ObjectInfo info;
+        EXPECT_EQ(directory_->Info(unit, info), 0);
+        counts.push_back(info.subordinates);
     }
+    ObjectInfo context;
+    EXPECT_EQ(directory_->Info(contexts[0], context), 0);
+    EXPECT_EQ(context.subordinates, 2u);
+    EXPECT_THAT(counts, ElementsAre(5u, 3u));
     EXPECT_EQ(calls_.listings, 3);
     EXPECT_EQ(calls_.reads, readsBefore);
-    // The source gives no numSubordinates: each entry with children is counted once, leaves
-    // (hasSubordinates FALSE) are not.
-    EXPECT_EQ(calls_.counts, 3);
+    // The source says only hasSubordinates TRUE: each count is the size of the listing.
+    EXPECT_EQ(calls_.counts, 0);
+}
+
+// A container asked for before it is listed (a starting object's header, a search match) is
+// counted by a search of its own; a listing's record of it waits for its listing.
+TEST_F(EntryDirectoryTest, AContainerNotListedYetIsCountedWhenItsInformationIsAsked) {
+    Open(SmallTree());
+    const ObjectId unit = Resolved("ou=A.dc=t");
+    ObjectInfo listed;
+    EXPECT_EQ(directory_->ListedInfo(unit, listed), 0);
+    EXPECT_EQ(listed.flags & DS_CONTAINER_ENTRY, DS_CONTAINER_ENTRY);
+    EXPECT_EQ(calls_.counts, 0);
+    ObjectInfo info;
+    EXPECT_EQ(directory_->Info(unit, info), 0);
+    EXPECT_EQ(info.subordinates, 5u);
+    EXPECT_EQ(calls_.counts, 1);
+    // Counted once: the listing and the header after it ask nothing more.
+    List(unit);
+    EXPECT_EQ(directory_->Info(unit, info), 0);
+    EXPECT_EQ(info.subordinates, 5u);
+    EXPECT_EQ(calls_.counts, 1);
+}
+
+// The ids of a large container's children are forgotten some pages after the walk has passed
+// them: an old id then names nothing (never another entry), and the name gives the entry again.
+TEST_F(EntryDirectoryTest, IdsLongDroppedNameNothingAndTheirNamesFindTheEntryAgain) {
+    std::vector<Entry> entries = SmallTree();
+    entries.push_back(Unit("ou=Wide,dc=t", "Wide", true));
+    constexpr int kChildren = 6000;
+    for (int i = 0; i < kChildren; ++i) {
+        const std::string cn = "w" + std::to_string(100000 + i);
+        entries.push_back(Device("cn=" + cn + ",ou=Wide,dc=t", cn));
+    }
+    Open(entries);
+    std::vector<ObjectId> children = List(Resolved("ou=Wide.dc=t"));
+    ASSERT_EQ(children.size(), static_cast<size_t>(kChildren));
+    // Let the walk go elsewhere, as it does after the last leaf of a container.
+    List(Resolved("ou=B.dc=t"));
+    ObjectInfo info;
+    EXPECT_EQ(directory_->Info(children.front(), info), ERR_NO_SUCH_ENTRY);
+    EXPECT_EQ(directory_->Info(children.back(), info), 0);
+    EXPECT_EQ(std::string(info.fullName), "cn=w105999.ou=Wide.dc=t");
+    const ObjectId again = Resolved("cn=w100000.ou=Wide.dc=t");
+    EXPECT_NE(again, children.front());
+    EXPECT_EQ(FullName(again), "cn=w100000.ou=Wide.dc=t");
+    // Ids are not given twice: none of the old ones names the entry read again.
+    EXPECT_EQ(std::count(children.begin(), children.end(), again), 0);
 }
 
 // An entry whose full name would be longer than a name may be is left out with its subtree and

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,57 @@ TEST(SortedChildren, AFirstPageThatFailsIsTheFailure) {
     EXPECT_THAT(Drain(sorted, ended), ElementsAre());
     EXPECT_EQ(ended, ERR_NO_SUCH_ENTRY);
 }
+
+// The key of the walk's order, roughly: the first RDN, a to z folded, so that spellings of one
+// DN share a key (as the directory's keys do) and distinct entries may too.
+std::string FoldedRdn(const Entry& entry) {
+    std::string key = entry.dn.substr(0, entry.dn.find(','));
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// A child the source gives again (a server that repeats itself, a listing read again from its
+// start) is served once and counted once, in one page or set aside over several; children whose
+// keys are equal but whose DNs differ are all kept.
+struct RepeatCase {
+    const char* name;
+    std::vector<std::string> listed;
+    std::vector<std::string> served;
+};
+
+class SortedChildrenRepeats : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(SortedChildrenRepeats, EachChildIsServedAndCountedOnce) {
+    const RepeatCase& row = GetParam();
+    SortedChildren sorted(std::make_unique<ScriptedCursor>(row.listed, 99, 0), FoldedRdn, nullptr);
+    DSCCODE ended = 0;
+    std::vector<std::string> served;
+    for (const std::string& seen : Drain(sorted, ended))
+        served.push_back(seen.substr(0, seen.find('/')));
+    EXPECT_EQ(served, row.served);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(sorted.Count(), row.served.size());
+}
+
+const RepeatCase kRepeatCases[] = {
+    {"one_page_twice", {"cn=b,o=x", "cn=b,o=x"}, {"cn=b,o=x"}},
+    {"spelled_otherwise_over_pages",
+     {"cn=b,o=x", "cn=a,o=x", "CN=B,O=X", "cn=c,o=x", "cn=A, o=x"},
+     {"cn=a,o=x", "cn=b,o=x", "cn=c,o=x"}},
+    {"read_again_from_the_start",
+     {"cn=a,o=x", "cn=b,o=x", "cn=c,o=x", "cn=a,o=x", "cn=b,o=x", "cn=c,o=x", "cn=d,o=x"},
+     {"cn=a,o=x", "cn=b,o=x", "cn=c,o=x", "cn=d,o=x"}},
+    // One key, two entries (a case-exact naming attribute): both stay, in the source's order.
+    {"equal_keys_other_entries",
+     {"uid=ab,o=x", "uid=AB,o=y", "uid=ab,o=x"},
+     {"uid=ab,o=x", "uid=AB,o=y"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Listings, SortedChildrenRepeats, ::testing::ValuesIn(kRepeatCases),
+                         [](const ::testing::TestParamInfo<RepeatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A source that reads each entry by its DN and counts the reads; it lists nothing itself.
 class ReadBackSource final : public client::entries::EntrySource {

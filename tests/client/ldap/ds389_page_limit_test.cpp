@@ -1,7 +1,7 @@
 // 389 Directory Server applies its size limit to each page of a paged search: with the limit at
 // 100, a page of 500 ends with sizeLimitExceeded after 100 entries. The listing is read again
 // with pages below that, so a container of 2,000 children is listed whole, each child once.
-#include "client/entries/entry_source.h"
+#include "client/entries/sorted_children.h"
 #include "client/ldap/ldap_source.h"
 #include "support/ldap/ds389_server.h"
 #include "support/tool_run.h"
@@ -74,12 +74,15 @@ TEST(Ds389PageLimit, AContainerOverTheLimitOfEachPageIsListedWhole) {
     std::string error;
     auto source = client::ldap_server::LdapSource::Open(std::move(settings), error);
     ASSERT_TRUE(source) << error;
-    std::unique_ptr<client::entries::EntryCursor> cursor;
-    ASSERT_EQ(source->ListChildren(kStaff, cursor), 0);
+    std::unique_ptr<client::entries::EntryCursor> listing;
+    ASSERT_EQ(source->ListChildren(kStaff, listing), 0);
+    // As the entry directory reads a listing: sorted, each child once.
+    client::entries::SortedChildren cursor(
+        std::move(listing), [](const client::entries::Entry& entry) { return entry.dn; }, nullptr);
     std::vector<std::string> dns;
     std::vector<client::entries::Entry> page;
     for (bool done = false; !done;) {
-        ASSERT_EQ(cursor->Next(page, done), 0);
+        ASSERT_EQ(cursor.Next(page, done), 0);
         for (const client::entries::Entry& entry : page)
             dns.push_back(entry.dn);
     }

@@ -224,6 +224,78 @@ TEST_P(Ds389Report, LiveReportEqualsTheReportOfAnLdapsearchDump) {
     }
 }
 
+// The searches of 389's access log, written as they happen (its buffering turned off), from
+// offset on: each "SRCH base="..." scope=N filter="..." attrs="..."" line.
+struct LoggedSearches {
+    std::map<std::string, int> listings; // base (lower case) -> listings of it
+    int counts = 0;                      // listings asking for no attributes ("1.1")
+    int tallies = 0;                     // subtree searches asking for no attributes
+    std::string lines;                   // for a failure's message
+};
+
+fs::path AccessLog() {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(Server().Directory() / "var/log/dirsrv")) {
+        if (fs::exists(entry.path() / "access"))
+            return entry.path() / "access";
+    }
+    return {};
+}
+
+LoggedSearches SearchesAfter(size_t offset) {
+    LoggedSearches searches;
+    std::istringstream lines(ReadFile(AccessLog().string()).substr(offset));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t base = line.find(" SRCH base=\"");
+        const size_t scope = line.find("\" scope=", base);
+        if (base == std::string::npos || scope == std::string::npos)
+            continue;
+        searches.lines += line + "\n";
+        std::string dn = line.substr(base + 12, scope - base - 12);
+        std::transform(dn.begin(), dn.end(), dn.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const char level = line[scope + 8];
+        const bool namesOnly = line.find(" attrs=\"1.1\"") != std::string::npos;
+        if (line.find("ldapSubEntry") != std::string::npos && level == '1')
+            namesOnly ? ++searches.counts : ++searches.listings[dn];
+        else if (level == '2' && namesOnly)
+            ++searches.tallies;
+    }
+    return searches;
+}
+
+// Bound, 389 tells numSubordinates; anonymous, it tells neither that nor hasSubordinates: then
+// one subtree tally of names answers every count. Either way each container is listed once and
+// none is counted by a search of its own.
+TEST_P(Ds389Report, EachContainerIsListedOnceAndNoneCountedApart) {
+    RunShell("printf 'dn: cn=config\\nchangetype: modify\\nreplace: "
+             "nsslapd-accesslog-logbuffering\\nnsslapd-accesslog-logbuffering: off\\n' | "
+             "LDAPNOINIT=1 ldapmodify -x -H " +
+             Server().Uri() + Identity(true) + " >/dev/null");
+    ASSERT_FALSE(AccessLog().empty());
+    const size_t before = fs::file_size(AccessLog());
+    const ReportObjects objects = ObjectsOf(Report(Server().Uri() + "/", GetParam().bound, dir_));
+    const LoggedSearches searches = SearchesAfter(before);
+    // The report's full names as the log's DNs: "ou=staff.dc=example.dc=com" is
+    // "ou=staff,dc=example,dc=com" (no name here holds an escaped ".").
+    std::map<std::string, unsigned long> children;
+    for (const auto& [container, count] : objects.subordinates) {
+        std::string dn = container;
+        std::replace(dn.begin(), dn.end(), '.', ',');
+        std::transform(dn.begin(), dn.end(), dn.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (container != "[Root]" && count > 0)
+            children[dn] = count;
+    }
+    EXPECT_GE(searches.listings.size(), children.size()) << searches.lines;
+    // 389 logs each page of a paged search as a search: a container of more than a page (500)
+    // shows its first try asked whole and then its pages.
+    for (const auto& [base, count] : searches.listings)
+        EXPECT_LE(count, children[base] <= 500 ? 1ul : 2 + children[base] / 500) << base;
+    EXPECT_EQ(searches.counts, 0) << searches.lines;
+    EXPECT_EQ(searches.tallies, GetParam().bound ? 0 : 1) << searches.lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(Identities, Ds389Report, ::testing::ValuesIn(kIdentities), CaseName());
 
 // The lines of a report without the attributes 389 computes on a read (entryid, parentid, and

@@ -1,5 +1,6 @@
 // Servers that fail or misbehave: each must give a clear error or a sound listing, and never
 // hold the program for ever, send the password where the user did not, or loop.
+#include "client/entries/sorted_children.h"
 #include "client/ldap/cutting_proxy.h"
 #include "client/ldap/ldap_session.h"
 #include "client/ldap/ldap_source.h"
@@ -252,16 +253,20 @@ TEST_P(ListingTest, ListsEachChildOnce) {
     std::string error;
     std::unique_ptr<LdapSource> source = LdapSource::Open(fake.Uri() + "/dc=fake", error);
     ASSERT_TRUE(source) << error;
-    std::unique_ptr<client::entries::EntryCursor> cursor;
-    ASSERT_EQ(source->ListChildren("dc=fake", cursor), 0);
+    std::unique_ptr<client::entries::EntryCursor> listing;
+    ASSERT_EQ(source->ListChildren("dc=fake", listing), 0);
+    // As the entry directory reads a listing: sorted, each child once.
+    client::entries::SortedChildren cursor(
+        std::move(listing), [](const client::entries::Entry& entry) { return entry.dn; }, nullptr);
     std::vector<std::string> dns;
     std::vector<client::entries::Entry> page;
     for (bool done = false; !done;) {
-        ASSERT_EQ(cursor->Next(page, done), 0);
+        ASSERT_EQ(cursor.Next(page, done), 0);
         for (const client::entries::Entry& entry : page)
             dns.push_back(entry.dn);
     }
     EXPECT_THAT(dns, ElementsAre("ou=a,dc=fake", "ou=b,dc=fake"));
+    EXPECT_EQ(cursor.Count(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ListingTest, ::testing::ValuesIn(kListingCases), CaseName());

@@ -4,6 +4,7 @@
 // nothing missed), a server killed for good (every container not listed recorded, fast), and a
 // stopped server (bounded by the timeouts, recorded).
 #include "client/entries/entry_directory.h"
+#include "client/entries/sorted_children.h"
 #include "client/ldap/ldap_source.h"
 #include "scratch_dir.h"
 #include "support/ldap/slapd_server.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <set>
 #include <span>
+#include <utility>
 
 namespace treescan::testing {
 namespace {
@@ -123,20 +125,41 @@ class LdapOmissions : public ::testing::Test {
     // Lists the children of dn as the source reads them, page by page, calling between after
     // the first page (the directory reads a whole listing before it serves its first page);
     // their DNs.
+    // The children of dn as the directory reads the source's listing (sorted, each once), with
+    // between called after the listing's first page came from the source.
     std::vector<std::string> ListFromSource(const std::string& dn,
                                             const std::function<void()>& between) {
+        // Calls between after the first page it forwards.
+        class AfterFirstPage final : public client::entries::EntryCursor {
+          public:
+            AfterFirstPage(std::unique_ptr<EntryCursor> listing, std::function<void()> between)
+                : listing_(std::move(listing)), between_(std::move(between)) {}
+            DSCCODE Next(std::vector<client::entries::Entry>& page, bool& done) override {
+                DSCCODE code = listing_->Next(page, done);
+                if (std::exchange(first_, false))
+                    between_();
+                return code;
+            }
+            bool Short() const override { return listing_->Short(); }
+
+          private:
+            std::unique_ptr<EntryCursor> listing_;
+            std::function<void()> between_;
+            bool first_ = true;
+        };
         std::vector<std::string> dns;
-        std::unique_ptr<client::entries::EntryCursor> cursor;
-        if (source_->ListChildren(dn, cursor) != 0)
+        std::unique_ptr<client::entries::EntryCursor> listing;
+        if (source_->ListChildren(dn, listing) != 0)
             return dns;
+        client::entries::SortedChildren cursor(
+            std::make_unique<AfterFirstPage>(std::move(listing), between),
+            [](const client::entries::Entry& entry) { return entry.dn; }, nullptr);
         std::vector<client::entries::Entry> page;
-        for (bool first = true, done = false; !done; first = false) {
-            if (cursor->Next(page, done) != 0)
+        for (bool done = false; !done;) {
+            if (cursor.Next(page, done) != 0)
                 break;
             for (const client::entries::Entry& entry : page)
                 dns.push_back(entry.dn);
-            if (first)
-                between();
         }
         return dns;
     }

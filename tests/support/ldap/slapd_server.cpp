@@ -258,8 +258,9 @@ void SlapdServer::Start() {
     if (!ldapsUri_.empty())
         urls += " " + ldapsUri_ + "/";
     // With a debug level slapd stays in the foreground, so pid_ is the server itself.
-    pid_ = Spawn({kSlapd, "-d", "0", "-f", (dir_ / "slapd.conf").string(), "-h", urls},
-                 dir_ / "slapd.log");
+    pid_ =
+        Spawn({kSlapd, "-d", options_.debugLevel, "-f", (dir_ / "slapd.conf").string(), "-h", urls},
+              dir_ / "slapd.log");
 }
 
 void SlapdServer::StartOnFreePorts() {

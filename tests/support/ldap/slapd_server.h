@@ -39,6 +39,9 @@ struct SlapdOptions {
     std::optional<SlapdTls> tls; // with it, ldaps:// listens on a second free port
     std::chrono::milliseconds startTimeout{15000};
     std::string address = "127.0.0.1"; // the loopback address listened on
+    // slapd's -d level; "stats" writes a line per operation (each search with its base, scope
+    // and attributes) into its log, Directory() / "slapd.log".
+    std::string debugLevel = "0";
 };
 
 class SlapdServer {

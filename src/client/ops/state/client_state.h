@@ -56,6 +56,7 @@ struct ClientState {
     // The name resolved last and its object, as the operations name one object call after call.
     std::string lastResolvedName;
     ObjectId lastResolved = kNoObject;
+    uint64_t lastResolvedForgettings = 0; // the directory's Forgettings() when it was resolved
     // For every partition root, the server the audit operations ask; built at first use.
     std::optional<std::unordered_map<ObjectId, ServerId>> auditServerOfPartition;
     OmissionLog omissions; // what the operations left out, in the order first met (omission_ops.h)
