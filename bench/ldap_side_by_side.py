@@ -15,6 +15,7 @@ import shutil
 import sys
 import tempfile
 from pathlib import Path
+from types import SimpleNamespace
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import compare  # noqa: E402
@@ -53,8 +54,8 @@ def benchmark(args, workdir):
         rows = [compare.Row("ldapsearch", [compare.program("ldapsearch"), "-x", "-s", "sub", "-b",
                                            slapd.suffix, "-H", slapd.uri, "-E", compare.PAGE,
                                            "(objectClass=*)"], env, compare.exit_code_check)]
-        rows += [compare.treescan_row(str(tool), tool, slapd.uri + "/", workdir / "report.txt",
-                                      env) for tool in args.tools]
+        rows += [compare.ReportRow(SimpleNamespace(row=str(tool), copy_row=f"{tool} copy"), tool,
+                                   slapd.uri + "/", workdir, env) for tool in args.tools]
         server_cpu = {row.name: [] for row in rows}
         for round_number in range(args.runs):
             for row in rows:
