@@ -420,7 +420,7 @@ DSCCODE EntryDirectory::Described(ObjectId object, bool count, ObjectInfo& info)
     info.partition = record->partition;
     info.objectNumber = static_cast<uint32_t>(object);
     // Known once the servers are read, as they are before anyone asks for an audit status.
-    if (audit_ && (record->flags & DS_CONTAINER_ENTRY) && record->partition < dns_.Count())
+    if (audit_ && (record->flags & DS_CONTAINER_ENTRY) && dns_.Holds(record->partition))
         info.audited =
             audit_->Of(record->partition, dns_.Dn(record->partition)).audited.value_or(false);
     return 0;
@@ -564,9 +564,8 @@ DSCCODE EntryDirectory::PublishesAudit(ObjectId partition, AuditAnswer& answer) 
     answer = AuditAnswer{};
     if (DSCCODE code = LoadServers())
         return code;
-    const PartitionAudit::Answer& audit = partition < dns_.Count()
-                                              ? audit_->Of(partition, dns_.Dn(partition))
-                                              : PartitionAudit::kUnheld;
+    const PartitionAudit::Answer& audit =
+        dns_.Holds(partition) ? audit_->Of(partition, dns_.Dn(partition)) : PartitionAudit::kUnheld;
     answer.server = audit.server;
     if (!audit.audited)
         answer.unpublished = audit.unread;

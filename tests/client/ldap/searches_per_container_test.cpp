@@ -18,6 +18,8 @@
 namespace treescan::testing {
 namespace {
 
+using ::testing::HasSubstr;
+
 struct LoggedSearches {
     std::map<std::string, int> listings; // base (lower case) -> listings of it
     int counts = 0;                      // listings asking for no attributes ("1.1")
@@ -92,8 +94,11 @@ TEST_P(SearchesPerContainerTest, EachContainerIsReadByOneSearch) {
     const std::string reportPath = directory + "/report.txt";
     ToolResult run = RunTreescan("1\n[Root]\n" + KeysForReportFile(reportPath),
                                  {{"DS_DIRECTORY", server.Uri() + "/"}, {"LDAPNOINIT", "1"}});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // The anonymous bind cannot read cn=config: the audit status is all the report lacks.
+    EXPECT_EQ(run.exitCode, 3) << run.errors;
     const std::string report = ReadFile(reportPath);
+    EXPECT_THAT(report, HasSubstr("Incomplete report: 1 omission\r\n"));
+    EXPECT_THAT(report, HasSubstr(": audit status not read: cn=config is hidden from the bind"));
     std::filesystem::remove_all(directory);
     const LoggedSearches searches = ReadSearches(ReadFile(server.Directory() / "slapd.log"));
 
