@@ -205,6 +205,20 @@ def report_complete(report):
     return report.exists() and tail(report).find(REPORT_END) >= 0
 
 
+def lacks_more_than_audit(code, report):
+    """Whether a report that ended with this exit code lacks more than the audit status. 3: the
+    report ends naming what it lacks, which may only be the audit status: neither an export nor
+    the anonymous bind to the benchmark's slapd (no cn=config) gives it."""
+    if code not in (0, 3):
+        return True
+    if code == 0:
+        return False
+    end = tail(report) if report.exists() else b""
+    block = end.find(b"Incomplete report")
+    lacking = end[block:].splitlines()[1:] if block >= 0 else [b"no block"]
+    return any(b"audit status not read" not in line for line in lacking)
+
+
 def tail(path, size=4096):
     with open(path, "rb") as f:
         f.seek(max(0, path.stat().st_size - size))
@@ -236,14 +250,7 @@ class ReportRow(Row):
                          self.check_report, report_keys(self.report), size)
 
     def check_report(self, run):
-        # 3: the report ends naming what it lacks, which may only be the audit status: neither
-        # an export nor the anonymous bind to the benchmark's slapd (no cn=config) gives it.
-        end = tail(self.report) if self.report.exists() else b""
-        lacking = []
-        if run.code == 3:
-            block = end.find(b"Incomplete report")
-            lacking = end[block:].splitlines()[1:] if block >= 0 else [b"no block"]
-        if run.code not in (0, 3) or any(b"audit status not read" not in line for line in lacking):
+        if lacks_more_than_audit(run.code, self.report):
             return f"exit {run.code}: {first_line(run.stderr) or 'no message'}"
         if not report_complete(self.report):
             return f"exit {run.code} but the report file is missing or cut short"
@@ -372,7 +379,7 @@ def run_report_counted(valgrind, tool, directory, workdir, env, functions):
     try:
         done = subprocess.run(argv, input=report_keys(report), stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, env=dict(env, DS_DIRECTORY=str(directory)))
-        if done.returncode != 0 or not report_complete(report):
+        if lacks_more_than_audit(done.returncode, report) or not report_complete(report):
             lines = [line for line in done.stderr.decode(errors="replace").splitlines()
                      if not line.startswith("==")]  # valgrind's own lines
             return None, f"exit {done.returncode}: {first_line(chr(10).join(lines)) or 'no report'}"
