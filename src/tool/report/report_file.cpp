@@ -26,23 +26,23 @@ bool WriteBlock(void) {
     return used == 0 || fwrite(reportBlock.bytes, 1, used, reportBlock.file) == used;
 }
 
-// Puts size bytes for file into the block, after writing out what it held when they do not fit;
-// bytes that would fill more than the whole block go out at once. false when a write failed.
+// Puts size bytes for file into the block, writing it out each time it is full, so that the file
+// is written in whole blocks as stdio's own block wrote it. false when a write failed.
 bool PutBytes(FILE* file, const char* bytes, size_t size) {
     if (file != reportBlock.file) {
         if (!WriteBlock())
             return false;
         reportBlock.file = file;
     }
-    size_t room = sizeof reportBlock.bytes - reportBlock.used;
-    if (size > room) {
-        if (!WriteBlock())
+    while (size > 0) {
+        size_t part = std::min(size, sizeof reportBlock.bytes - reportBlock.used);
+        memcpy(reportBlock.bytes + reportBlock.used, bytes, part);
+        reportBlock.used += part;
+        bytes += part;
+        size -= part;
+        if (reportBlock.used == sizeof reportBlock.bytes && !WriteBlock())
             return false;
-        if (size > sizeof reportBlock.bytes)
-            return fwrite(bytes, 1, size, file) == size;
     }
-    memcpy(reportBlock.bytes + reportBlock.used, bytes, size);
-    reportBlock.used += size;
     return true;
 }
 

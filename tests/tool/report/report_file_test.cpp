@@ -107,7 +107,7 @@ TEST(ReportFile, AFailedWriteIsMinusOne) {
     EXPECT_EQ(FlushReportFile(full), -1);
     EXPECT_EQ(FlushReportFile(full), 0); // nothing held any more
 
-    // Lines that fill the block: the one that does not fit finds the write failed.
+    // Lines that fill the block: the one that fills it finds the write failed.
     int result = 0;
     int lines = 0;
     while (result != -1 && lines < 100000) {
