@@ -34,6 +34,11 @@ bool PutBytes(FILE* file, const char* bytes, size_t size) {
             return false;
         reportBlock.file = file;
     }
+    if (size < sizeof reportBlock.bytes - reportBlock.used) { // nearly every line
+        memcpy(reportBlock.bytes + reportBlock.used, bytes, size);
+        reportBlock.used += size;
+        return true;
+    }
     while (size > 0) {
         size_t part = std::min(size, sizeof reportBlock.bytes - reportBlock.used);
         memcpy(reportBlock.bytes + reportBlock.used, bytes, part);
