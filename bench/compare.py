@@ -201,22 +201,22 @@ def report_keys(report):
     return b"5" + str(report).encode() + b"\nC"
 
 
-def report_counts(code, report):
-    """Whether a report that exited with code counts: 0, or 3 when the report ends naming only
-    the audit status among what it lacks (neither an export nor the anonymous bind to the
-    benchmark's slapd, which has no cn=config, gives it)."""
-    if code == 0:
-        return True
-    if code != 3 or not report.exists():
-        return False
-    end = tail(report)
-    block = end.find(b"Incomplete report")
-    lacking = end[block:].splitlines()[1:] if block >= 0 else [b"no block"]
-    return all(b"audit status not read" in line for line in lacking)
-
-
 def report_complete(report):
     return report.exists() and tail(report).find(REPORT_END) >= 0
+
+
+def lacks_more_than_audit(code, report):
+    """Whether a report that ended with this exit code lacks more than the audit status. 3: the
+    report ends naming what it lacks, which may only be the audit status: neither an export nor
+    the anonymous bind to the benchmark's slapd (no cn=config) gives it."""
+    if code not in (0, 3):
+        return True
+    if code == 0:
+        return False
+    end = tail(report) if report.exists() else b""
+    block = end.find(b"Incomplete report")
+    lacking = end[block:].splitlines()[1:] if block >= 0 else [b"no block"]
+    return any(b"audit status not read" not in line for line in lacking)
 
 
 def tail(path, size=4096):
@@ -250,7 +250,7 @@ class ReportRow(Row):
                          self.check_report, report_keys(self.report), size)
 
     def check_report(self, run):
-        if not report_counts(run.code, self.report):
+        if lacks_more_than_audit(run.code, self.report):
             return f"exit {run.code}: {first_line(run.stderr) or 'no message'}"
         if not report_complete(self.report):
             return f"exit {run.code} but the report file is missing or cut short"
@@ -379,7 +379,7 @@ def run_report_counted(valgrind, tool, directory, workdir, env, functions):
     try:
         done = subprocess.run(argv, input=report_keys(report), stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, env=dict(env, DS_DIRECTORY=str(directory)))
-        if not report_counts(done.returncode, report) or not report_complete(report):
+        if lacks_more_than_audit(done.returncode, report) or not report_complete(report):
             lines = [line for line in done.stderr.decode(errors="replace").splitlines()
                      if not line.startswith("==")]  # valgrind's own lines
             return None, f"exit {done.returncode}: {first_line(chr(10).join(lines)) or 'no report'}"

@@ -104,10 +104,11 @@ static_assert(ATTRIBUTE_LINE_BYTES < VARPRINT_BUFFER_BYTES &&
 // As varprint("\n(%02u %s)  %s", syntax, flags, name), followed with noValue by
 // varprint("%*s", PLACEHOLDER_FIELD - strlen(name), "[No value]"): put straight into line after
 // its first byte, the room PrintLineWithRoom takes; the most frequent text of the report.
-// Returns the length with the room.
+// Returns the length with the room; breaks tells whether the line holds the break after a long
+// name.
 size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
                         const char (&flags)[ATTRIBUTE_FLAG_LETTERS + 1], std::string_view name,
-                        bool noValue) {
+                        bool noValue, bool* breaks) {
     // Never longer: names are copied for the client's longest.
     name = name.substr(0, CharCut(name, MAX_LONG_SCHEMA_NAME_CHARS));
     char* at = line + 1;
@@ -127,12 +128,15 @@ size_t PutAttributeLine(char (&line)[ATTRIBUTE_LINE_BYTES], uint32_t syntax,
     at += 3;
     std::memcpy(at, name.data(), name.size());
     at += name.size();
+    *breaks = false;
     if (noValue) {
         // No name reaches the text's place: the blanks are set at one fixed length after the
         // name, and the text at its place over their end; the name's columns are its
-        // characters, or none after the break that a long name takes.
+        // characters, or none after the break that a long name takes. They are counted once,
+        // as this is the most frequent line.
         size_t nameColumns = CharCount(name);
-        if (NameTakesItsLine(name)) {
+        *breaks = ColumnsTakeTheirLine(nameColumns);
+        if (*breaks) {
             std::memcpy(at, LONG_NAME_BREAK.data(), LONG_NAME_BREAK.size());
             at += LONG_NAME_BREAK.size();
             nameColumns = 0;
@@ -166,11 +170,12 @@ int16_t ReadAttribute(DSContextHandle context, const char* fullName, std::string
             // The line and its "[No value]" go out together: the most frequent pair of the
             // report.
             char line[ATTRIBUTE_LINE_BYTES];
-            size_t length = PutAttributeLine(line, syntax, flags, name, ccode != 0);
+            bool breaks = false;
+            size_t length = PutAttributeLine(line, syntax, flags, name, ccode != 0, &breaks);
             // Its own pieces hold no "\n" but the break after a long name: with a plain name
             // the line is one line unless it breaks.
             std::span<char> text(line, length);
-            if (plainName && !(ccode != 0 && NameTakesItsLine(name)))
+            if (plainName && !breaks)
                 PrintSingleLineWithRoom(text);
             else
                 PrintLineWithRoom(text);

@@ -87,7 +87,10 @@ int16_t ReadAttrDefOf(DSContextHandle context, const char* attrName, char* defin
 
 int16_t GetSyntaxID(DSContextHandle context, const char* attrName, uint32_t* syntaxID,
                     uint32_t* attrFlags) {
-    char definedName[MAX_LONG_SCHEMA_NAME_CHARS + 1] = "";
+    // Only the definition's numbers are wanted: the name's room is not cleared, as the client
+    // writes a terminated name into it or nothing.
+    char definedName[MAX_LONG_SCHEMA_NAME_CHARS + 1];
+    definedName[0] = '\0';
     Attr_Info_T attrInfo{};
     int16_t ccode = ReadAttrDefOf(context, attrName, definedName, &attrInfo, true);
     if (ccode == 0) {

@@ -8,8 +8,49 @@
 #include <cstring>
 
 namespace {
-// stdio's block for the report file; one report file is open at a time.
-char reportFileBlock[64 * 1024];
+
+// The report's own block: its lines are copied into it and go out in one fwrite when it is full,
+// rather than in a stdio call each, which takes the stream's lock every time (the client's
+// threads make it a real one). It holds the bytes of one file at a time.
+struct Report_Block_T {
+    FILE* file = nullptr; // the file the bytes held are for
+    size_t used = 0;
+    char bytes[64 * 1024];
+};
+Report_Block_T reportBlock;
+
+// Writes the bytes held to their file and empties the block; false when that write failed.
+bool WriteBlock(void) {
+    size_t used = reportBlock.used;
+    reportBlock.used = 0;
+    return used == 0 || fwrite(reportBlock.bytes, 1, used, reportBlock.file) == used;
+}
+
+// Puts size bytes for file into the block, writing it out each time it is full, so that the file
+// is written in whole blocks as stdio's own block wrote it. false when a write failed.
+bool PutBytes(FILE* file, const char* bytes, size_t size) {
+    if (file != reportBlock.file) {
+        if (!WriteBlock())
+            return false;
+        reportBlock.file = file;
+    }
+    if (size < sizeof reportBlock.bytes - reportBlock.used) { // nearly every line
+        memcpy(reportBlock.bytes + reportBlock.used, bytes, size);
+        reportBlock.used += size;
+        return true;
+    }
+    while (size > 0) {
+        size_t part = std::min(size, sizeof reportBlock.bytes - reportBlock.used);
+        memcpy(reportBlock.bytes + reportBlock.used, bytes, part);
+        reportBlock.used += part;
+        bytes += part;
+        size -= part;
+        if (reportBlock.used == sizeof reportBlock.bytes && !WriteBlock())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int CreateReportFile(void) {
@@ -19,11 +60,19 @@ int CreateReportFile(void) {
         ConsolePrintf("\nError creating file %s.", fileName);
         return 1;
     }
-    // A report runs to hundreds of megabytes: writing it in blocks of 64 KiB rather than stdio's
-    // default of one page takes a sixteenth of the system calls. A failed write is still seen
-    // by the fwrite of the line that fills the block.
-    setvbuf(fileHandle, reportFileBlock, _IOFBF, sizeof reportFileBlock);
+    // The report's own block of 64 KiB is the stream's only buffer: a report runs to hundreds of
+    // megabytes, and goes out in writes of a whole block. A failed write is seen by the line
+    // that fills the block.
+    setvbuf(fileHandle, nullptr, _IONBF, 0);
     return 0;
+}
+
+int FlushReportFile(FILE* file) {
+    if (file != reportBlock.file)
+        return 0;
+    bool written = WriteBlock();
+    reportBlock.file = nullptr;
+    return written ? 0 : -1;
 }
 
 int WriteReportText(FILE* file, std::string_view text) {
@@ -48,7 +97,7 @@ int WriteReportText(FILE* file, std::string_view text) {
                 ++part;
             }
         }
-        if (fwrite(block, 1, used, file) != used)
+        if (!PutBytes(file, block, used))
             return -1;
         at += chunk;
     }
@@ -64,7 +113,7 @@ int WriteReportLine(FILE* file, std::span<char> text) {
 
 int WriteReportSingleLine(FILE* file, std::span<char> text) {
     text[0] = '\r';
-    if (fwrite(text.data(), 1, text.size(), file) != text.size())
+    if (!PutBytes(file, text.data(), text.size()))
         return -1;
     return static_cast<int>(text.size() - 1);
 }
@@ -72,7 +121,10 @@ int WriteReportSingleLine(FILE* file, std::span<char> text) {
 void CloseReportFile(void) {
     FILE* file = fileHandle;
     fileHandle = nullptr;
-    if (file != nullptr && fclose(file) != 0)
+    if (file == nullptr)
+        return;
+    int flushed = FlushReportFile(file);
+    if (fclose(file) != 0 || flushed != 0)
         EndOnReportWriteError();
 }
 

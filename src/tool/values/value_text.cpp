@@ -101,8 +101,9 @@ void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t wid
 }
 
 size_t AppendAfterAttributeName(Value_Text_T* valueText, std::string_view attrName) {
-    if (!NameTakesItsLine(attrName))
-        return CharCount(attrName);
+    size_t nameColumns = CharCount(attrName);
+    if (!ColumnsTakeTheirLine(nameColumns))
+        return nameColumns;
     AppendValueChars(valueText, LONG_NAME_BREAK);
     return 0;
 }

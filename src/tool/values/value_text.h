@@ -61,8 +61,13 @@ void AppendValueRight(Value_Text_T* valueText, std::string_view text, size_t wid
 // the name's column, and laid out as after an empty name.
 constexpr std::string_view LONG_NAME_BREAK = "\n                         ";
 
+// Whether a name of that many characters takes its line.
+inline bool ColumnsTakeTheirLine(size_t nameColumns) {
+    return nameColumns > MAX_SCHEMA_NAME_CHARS;
+}
+
 inline bool NameTakesItsLine(std::string_view attrName) {
-    return CharCount(attrName) > MAX_SCHEMA_NAME_CHARS;
+    return ColumnsTakeTheirLine(CharCount(attrName));
 }
 
 // For what follows attrName on its line: appends LONG_NAME_BREAK after a name that takes its

@@ -1,5 +1,6 @@
 #include "support/tool/report_capture.h"
 
+#include "tool/report/report_file.h"
 #include "tool/report/run_settings.h"
 
 #include <cstdio>
@@ -15,8 +16,10 @@ ReportCapture::ReportCapture()
 ReportCapture::~ReportCapture() {
     printToFile = savedPrintToFile_;
     fileHandle = static_cast<FILE*>(savedHandle_);
-    if (file_ != nullptr)
+    if (file_ != nullptr) {
+        FlushReportFile(static_cast<FILE*>(file_)); // the report's block holds none of it after
         std::fclose(static_cast<FILE*>(file_));
+    }
 }
 
 std::string ReportCapture::Raw() const {
@@ -24,6 +27,7 @@ std::string ReportCapture::Raw() const {
     std::string text;
     if (file == nullptr)
         return text;
+    FlushReportFile(file);
     std::fflush(file);
     long end = std::ftell(file);
     std::rewind(file);

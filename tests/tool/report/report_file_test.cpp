@@ -20,6 +20,7 @@ std::string WrittenBy(const std::function<int(std::FILE*)>& write, int expected)
     if (file == nullptr)
         return "";
     EXPECT_EQ(write(file), expected);
+    EXPECT_EQ(FlushReportFile(file), 0);
     std::rewind(file);
     std::string written;
     char chunk[512];
@@ -91,15 +92,49 @@ const LineCase kLineCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lines, ReportLine, ::testing::ValuesIn(kLineCases), CaseName());
 
-TEST(ReportFile, AFailedLineWriteIsMinusOne) {
+// A failed write is seen by the write that fills the block, or by the flush of what is left.
+TEST(ReportFile, AFailedWriteIsMinusOne) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     std::setvbuf(full, nullptr, _IONBF, 0);
-    for (std::string text : {"#\nline", "#\nab\ncd"})
-        EXPECT_EQ(WriteReportLine(full, std::span<char>(text)), -1) << text;
+    for (std::string text : {"#\nline", "#\nab\ncd"}) {
+        EXPECT_EQ(WriteReportLine(full, std::span<char>(text)), static_cast<int>(text.size() - 1))
+            << text;
+        EXPECT_EQ(FlushReportFile(full), -1) << text;
+    }
     std::string line = "#\nline";
-    EXPECT_EQ(WriteReportSingleLine(full, std::span<char>(line)), -1);
+    EXPECT_EQ(WriteReportSingleLine(full, std::span<char>(line)), 5);
+    EXPECT_EQ(FlushReportFile(full), -1);
+    EXPECT_EQ(FlushReportFile(full), 0); // nothing held any more
+
+    // Lines that fill the block: the one that fills it finds the write failed.
+    int result = 0;
+    int lines = 0;
+    while (result != -1 && lines < 100000) {
+        line = "#\nline";
+        result = WriteReportSingleLine(full, std::span<char>(line));
+        ++lines;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(lines, 64 * 1024 / 6 + 1);
+    EXPECT_EQ(FlushReportFile(full), 0); // the failed block was dropped
     std::fclose(full);
+}
+
+// A line longer than the block goes out whole and in order after what the block held.
+TEST(ReportFile, LinesLongerThanTheBlockKeepTheirOrder) {
+    std::string longLine(100 * 1024, 'x');
+    std::string written = WrittenBy(
+        [&](std::FILE* file) {
+            std::string first = "#\nfirst";
+            std::string second = "#\n" + longLine;
+            std::string third = "#\nthird";
+            return WriteReportSingleLine(file, std::span<char>(first)) +
+                   WriteReportSingleLine(file, std::span<char>(second)) +
+                   WriteReportSingleLine(file, std::span<char>(third));
+        },
+        static_cast<int>(6 + 1 + longLine.size() + 6));
+    EXPECT_EQ(written, "\r\nfirst\r\n" + longLine + "\r\nthird");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "console/memory_screen.h"
 #include "support/tool/report_capture.h"
 #include "tool/report/report_output.h"
+
+#include "tool/report/report_file.h"
 #include "tool/report/run_settings.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +125,29 @@ TEST_F(ReportOutput, AFailedWriteEndsTheProgram) {
     std::setvbuf(full, nullptr, _IONBF, 0); // the write fails at once, not at a later flush
     printToFile = 1;
     fileHandle = full;
-    EXPECT_EXIT(varprint("\nLEAF OBJECT: CN=Ann.O=App"), ::testing::ExitedWithCode(1), "");
-    std::string line = "#\n(09 ------)  CN";
-    EXPECT_EXIT(PrintLineWithRoom(std::span<char>(line)), ::testing::ExitedWithCode(1), "");
+    // The last of the report goes out as the file is closed.
+    EXPECT_EXIT(
+        {
+            varprint("\nLEAF OBJECT: CN=Ann.O=App");
+            CloseReportFile();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            std::string line = "#\n(09 ------)  CN";
+            PrintLineWithRoom(std::span<char>(line));
+            CloseReportFile();
+        },
+        ::testing::ExitedWithCode(1), "");
+    // Lines that fill the report's block: the one that does not fit ends the program.
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 100000; ++i) {
+                std::string line = "#\n(09 ------)  CN";
+                PrintSingleLineWithRoom(std::span<char>(line));
+            }
+        },
+        ::testing::ExitedWithCode(1), "");
     fileHandle = nullptr;
     std::fclose(full);
 }
