@@ -1,3 +1,4 @@
+#include "client/ldif/gzip_text.h"
 #include "client/ldif/ldif_reader.h"
 #include "fuzz/entries/fuzz_entries.h"
 #include "fuzz/entries/memory_file.h"
@@ -38,6 +39,9 @@ std::string FuzzLdifReader(std::string_view input) {
         return "the export could not be written to its memory file";
     std::string error;
     std::optional<LdifReader> reader = LdifReader::Open(file.Path(), {}, error);
+    // A gzip stream that does not inflate is refused as a whole, with no place in it.
+    if (!reader && client::ldif::IsGzip(input))
+        return CheckFileMessage(error, file.Path());
     if (!reader)
         return CheckPositionMessage(error, file.Path());
     if (std::string broken = CheckIndex(*reader); !broken.empty())

@@ -21,16 +21,32 @@ bool SkipText(std::string_view& text, std::string_view prefix) {
     return true;
 }
 
+// "" when message is one line; else what is wrong with it.
+std::string CheckOneLine(std::string_view message) {
+    if (message.find('\n') != message.npos)
+        return "a message of more than one line: \"" + std::string(message) + "\"";
+    return "";
+}
+
 } // namespace
 
 std::string CheckPositionMessage(std::string_view message, std::string_view source) {
+    if (std::string broken = CheckOneLine(message); !broken.empty())
+        return broken;
     const std::string quoted = "\"" + std::string(message) + "\"";
-    if (message.find('\n') != message.npos)
-        return "a message of more than one line: " + quoted;
     std::string_view rest = message;
     if (!SkipText(rest, source) || !SkipText(rest, ":") || !SkipPositiveNumber(rest) ||
         !SkipText(rest, ":") || !SkipPositiveNumber(rest) || !SkipText(rest, ": ") || rest.empty())
         return "a message not of the form source:line:column: what: " + quoted;
+    return "";
+}
+
+std::string CheckFileMessage(std::string_view message, std::string_view source) {
+    if (std::string broken = CheckOneLine(message); !broken.empty())
+        return broken;
+    std::string_view rest = message;
+    if (!SkipText(rest, source) || !SkipText(rest, ": ") || rest.empty())
+        return "a message not of the form source: what: \"" + std::string(message) + "\"";
     return "";
 }
 
