@@ -37,6 +37,8 @@ struct Ava {
     std::string type;
     std::string value;
     bool binary = false;
+
+    bool operator==(const Ava&) const = default;
 };
 using Rdn = std::vector<Ava>;
 using DnParts = std::vector<Rdn>; // the entry's RDN first

@@ -1,42 +1,66 @@
 #include "client/entries/spill_file.h"
 
 #include <string>
+#include <string_view>
 
 namespace treescan::client::entries {
 
 namespace {
 
-// Each text is written as its length (8 bytes) and its bytes; an entry as its DN, its number of
-// attributes, and each attribute as its description, its number of values and the values.
-bool PutCount(std::FILE* file, uint64_t count) {
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<unsigned char>(count >> (8 * i));
-    return std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+// An entry is written as one record: its size (8 bytes) and its bytes, so that it is read back
+// by one read. In the record each text is its length (8 bytes) and its bytes; an entry is its
+// DN, its number of attributes, and each attribute its description, its number of values and
+// the values.
+constexpr size_t kCountBytes = 8;
+
+void PutCount(std::string& record, uint64_t count) {
+    char bytes[kCountBytes];
+    for (size_t i = 0; i < kCountBytes; ++i)
+        bytes[i] = static_cast<char>(count >> (8 * i));
+    record.append(bytes, sizeof bytes);
 }
 
-bool PutText(std::FILE* file, const std::string& text) {
-    return PutCount(file, text.size()) &&
-           std::fwrite(text.data(), 1, text.size(), file) == text.size();
+void PutText(std::string& record, const std::string& text) {
+    PutCount(record, text.size());
+    record.append(text);
 }
 
-bool GetCount(std::FILE* file, uint64_t& count) {
-    unsigned char bytes[8];
-    if (std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes)
-        return false;
-    count = 0;
-    for (int i = 0; i < 8; ++i)
+uint64_t CountAt(const unsigned char* bytes) {
+    uint64_t count = 0;
+    for (size_t i = 0; i < kCountBytes; ++i)
         count |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return true;
+    return count;
 }
 
-bool GetText(std::FILE* file, uint64_t limit, std::string& text) {
-    uint64_t size = 0;
-    if (!GetCount(file, size) || size > limit)
-        return false;
-    text.resize(size);
-    return std::fread(text.data(), 1, size, file) == size;
-}
+// Reads the parts of one record, never past its end.
+class RecordReader {
+  public:
+    explicit RecordReader(std::string_view record) : rest_(record) {}
+
+    bool Count(uint64_t& count) {
+        if (rest_.size() < kCountBytes)
+            return false;
+        count = CountAt(reinterpret_cast<const unsigned char*>(rest_.data()));
+        rest_.remove_prefix(kCountBytes);
+        return true;
+    }
+
+    bool Text(std::string& text) {
+        uint64_t size = 0;
+        if (!Count(size) || size > rest_.size())
+            return false;
+        text.assign(rest_.data(), size);
+        rest_.remove_prefix(size);
+        return true;
+    }
+
+    // Whether count parts of at least one count each can still follow.
+    bool Fits(uint64_t count) const { return count <= rest_.size() / kCountBytes; }
+    bool AtEnd() const { return rest_.empty(); }
+
+  private:
+    std::string_view rest_;
+};
 
 } // namespace
 
@@ -47,49 +71,68 @@ DSCCODE SpillFile::Append(const Entry& entry, uint64_t& offset) {
             return ERR_SYSTEM_ERROR;
     }
     std::FILE* file = file_.get();
-    if (!writing_ && std::fseek(file, 0, SEEK_END) != 0)
+    if (!writing_ && std::fseek(file, static_cast<long>(end_), SEEK_SET) != 0)
         return ERR_SYSTEM_ERROR;
     writing_ = true;
-    offset = end_;
-    bool written = PutText(file, entry.dn) && PutCount(file, entry.attributes.size());
+    record_.clear();
+    PutCount(record_, 0); // the record's size, set below
+    PutText(record_, entry.dn);
+    PutCount(record_, entry.attributes.size());
     for (const EntryAttribute& attribute : entry.attributes) {
-        written = written && PutText(file, attribute.description) &&
-                  PutCount(file, attribute.values.size());
+        PutText(record_, attribute.description);
+        PutCount(record_, attribute.values.size());
         for (const std::string& value : attribute.values)
-            written = written && PutText(file, value);
+            PutText(record_, value);
     }
-    if (!written)
+    std::string size;
+    PutCount(size, record_.size() - kCountBytes);
+    record_.replace(0, kCountBytes, size);
+    if (std::fwrite(record_.data(), 1, record_.size(), file) != record_.size())
         return ERR_SYSTEM_ERROR;
-    const long end = std::ftell(file);
-    if (end < 0)
-        return ERR_SYSTEM_ERROR;
-    end_ = static_cast<uint64_t>(end);
+    offset = end_;
+    end_ += record_.size();
+    position_ = end_;
     return 0;
 }
 
 DSCCODE SpillFile::Read(uint64_t offset, Entry& entry) {
     std::FILE* file = file_.get();
-    if (file == nullptr || offset >= end_)
+    if (file == nullptr || offset >= end_ || end_ - offset < kCountBytes)
         return ERR_SYSTEM_ERROR;
-    // A seek between a write and a read is what the stream needs to turn round.
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    // A seek between a write and a read is what the stream needs to turn round; records read
+    // one after the other need none.
+    if (writing_ || position_ != offset) {
+        if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+            return ERR_SYSTEM_ERROR;
+        writing_ = false;
+    }
+    position_ = end_; // unknown until the record is read whole
+    unsigned char sizeBytes[kCountBytes];
+    if (std::fread(sizeBytes, 1, sizeof sizeBytes, file) != sizeof sizeBytes)
         return ERR_SYSTEM_ERROR;
-    writing_ = false;
+    const uint64_t size = CountAt(sizeBytes);
+    if (size > end_ - offset - kCountBytes)
+        return ERR_SYSTEM_ERROR;
+    record_.resize(size);
+    if (std::fread(record_.data(), 1, size, file) != size)
+        return ERR_SYSTEM_ERROR;
+    position_ = offset + kCountBytes + size;
+    RecordReader reader(record_);
     uint64_t attributes = 0;
-    if (!GetText(file, end_, entry.dn) || !GetCount(file, attributes) || attributes > end_)
+    if (!reader.Text(entry.dn) || !reader.Count(attributes) || !reader.Fits(attributes))
         return ERR_SYSTEM_ERROR;
     entry.attributes.resize(attributes);
     for (EntryAttribute& attribute : entry.attributes) {
         uint64_t values = 0;
-        if (!GetText(file, end_, attribute.description) || !GetCount(file, values) || values > end_)
+        if (!reader.Text(attribute.description) || !reader.Count(values) || !reader.Fits(values))
             return ERR_SYSTEM_ERROR;
         attribute.values.resize(values);
         for (std::string& value : attribute.values) {
-            if (!GetText(file, end_, value))
+            if (!reader.Text(value))
                 return ERR_SYSTEM_ERROR;
         }
     }
-    return 0;
+    return reader.AtEnd() ? 0 : ERR_SYSTEM_ERROR;
 }
 
 } // namespace treescan::client::entries

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace treescan::client::entries {
 
@@ -25,7 +26,9 @@ class SpillFile {
     };
     std::unique_ptr<std::FILE, Closer> file_;
     uint64_t end_ = 0;
-    bool writing_ = true; // the stream's last operation was a write
+    uint64_t position_ = 0; // of the stream, when it last read a whole record
+    bool writing_ = true;   // the stream's last operation was a write
+    std::string record_;    // the record written or read last
 };
 
 } // namespace treescan::client::entries

@@ -6,13 +6,16 @@
 
 namespace treescan::client::ldap_server {
 
-bool WithinRequest(const std::string& dn, const SearchRequest& request) {
+RequestArea::RequestArea(const SearchRequest& request)
+    : scope_(request.scope), base_(entries::ParseDn(request.base)),
+      baseKey_(entries::DnKey(request.base)) {}
+
+bool RequestArea::Holds(const std::string& dn) {
     std::optional<entries::DnParts> entry = entries::ParseDn(dn);
-    std::optional<entries::DnParts> base = entries::ParseDn(request.base);
-    if (!entry || !base || entry->size() < base->size())
+    if (!entry || !base_ || entry->size() < base_->size())
         return false;
-    const size_t below = entry->size() - base->size();
-    switch (request.scope) {
+    const size_t below = entry->size() - base_->size();
+    switch (scope_) {
     case SearchScope::kBase:
         if (below != 0)
             return false;
@@ -24,13 +27,23 @@ bool WithinRequest(const std::string& dn, const SearchRequest& request) {
     case SearchScope::kSubtree:
         break;
     }
-    if (base->empty())
+    if (base_->empty())
         return true;
-    entries::DnParts suffix(entry->begin() + static_cast<std::ptrdiff_t>(below), entry->end());
+    // The entries of a listing share their suffix: it is compared with the base's once.
+    const auto suffixStart = entry->begin() + static_cast<std::ptrdiff_t>(below);
+    if (lastSuffix_ &&
+        std::equal(suffixStart, entry->end(), lastSuffix_->begin(), lastSuffix_->end()))
+        return lastSuffixHeld_;
+    entries::DnParts suffix(suffixStart, entry->end());
     std::optional<std::string> suffixText = entries::FormatDn(suffix);
     std::optional<std::string> suffixKey = suffixText ? entries::DnKey(*suffixText) : std::nullopt;
-    std::optional<std::string> baseKey = entries::DnKey(request.base);
-    return suffixKey && baseKey && *suffixKey == *baseKey;
+    lastSuffixHeld_ = suffixKey && baseKey_ && *suffixKey == *baseKey_;
+    lastSuffix_ = std::move(suffix);
+    return lastSuffixHeld_;
+}
+
+bool WithinRequest(const std::string& dn, const SearchRequest& request) {
+    return RequestArea(request).Holds(dn);
 }
 
 bool ListingGuard::FirstVisit(const std::string& server, const std::string& base) {
@@ -39,8 +52,9 @@ bool ListingGuard::FirstVisit(const std::string& server, const std::string& base
 }
 
 void ListingGuard::Sift(const SearchRequest& request, std::vector<entries::Entry>& entries) {
+    RequestArea area(request);
     std::erase_if(entries, [&](const entries::Entry& entry) {
-        if (!WithinRequest(entry.dn, request))
+        if (!area.Holds(entry.dn))
             return true;
         if (!dropRepeats_)
             return false;

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "client/entries/ldap_entry.h"
+#include "client/entries/ldap_names.h"
 #include "client/ldap/ldap_search_cursor.h"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +32,22 @@ class ListingGuard {
     bool dropRepeats_;
     std::unordered_set<std::string> visited_;   // server and DnKey of each base searched
     std::unordered_set<std::string> handedOut_; // DnKeys of the entries handed out
+};
+
+// Where a request looks, its base parsed once for all the DNs tested against it.
+class RequestArea {
+  public:
+    explicit RequestArea(const SearchRequest& request);
+    // Whether dn lies there: the base itself (base scope), right under it (one level), at or
+    // under it (subtree).
+    bool Holds(const std::string& dn);
+
+  private:
+    SearchScope scope_;
+    std::optional<entries::DnParts> base_;
+    std::optional<std::string> baseKey_;
+    std::optional<entries::DnParts> lastSuffix_; // of the last DN tested below the base's depth
+    bool lastSuffixHeld_ = false;                // whether that suffix names the base
 };
 
 // Whether dn lies where request looks: the base itself (base scope), right under it (one
