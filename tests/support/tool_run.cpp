@@ -176,6 +176,19 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+std::vector<std::string> OmissionLines(const std::string& report) {
+    std::vector<std::string> omissions;
+    const size_t block = report.find("Incomplete report: ");
+    if (block == std::string::npos)
+        return omissions;
+    std::istringstream lines(report.substr(block));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        omissions.push_back(line);
+    return omissions;
+}
+
 size_t Occurrences(std::string_view text, std::string_view part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))

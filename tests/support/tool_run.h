@@ -58,6 +58,10 @@ std::string MakeTempDir();
 
 std::string ReadFile(const std::string& path);
 
+// The lines after the heading of a report's block of what it lacks ("Incomplete report: ..."),
+// each as getline splits them; none when the report has no block.
+std::vector<std::string> OmissionLines(const std::string& report);
+
 // How often part occurs in text, overlapping occurrences counted.
 size_t Occurrences(std::string_view text, std::string_view part);
 

@@ -86,12 +86,8 @@ std::string Report(const std::string& directory, bool bound, const fs::path& dir
     // gives it.
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << directory << ": " << run.errors;
     if (run.exitCode == 3) {
-        const size_t block = report.find("Incomplete report: ");
-        EXPECT_NE(block, std::string::npos);
-        std::istringstream lines(report.substr(block == std::string::npos ? 0 : block));
-        std::string line;
-        std::getline(lines, line);
-        while (std::getline(lines, line))
+        EXPECT_NE(report.find("Incomplete report: "), std::string::npos);
+        for (const std::string& line : OmissionLines(report))
             EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos ||
                         line.find(": audit status not read: ") != std::string::npos)
                 << line;

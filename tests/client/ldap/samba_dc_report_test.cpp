@@ -177,15 +177,10 @@ TEST_F(SambaDcReportTest, ReportsEveryEntryOnceWithItsClassAndItsValues) {
     const std::string text = ReadFile(report);
     EXPECT_EQ(Occurrences(text, ": audit status not read: the server publishes no audit setting; "),
               1u);
-    if (size_t block = text.find("Incomplete report: "); block != std::string::npos) {
-        std::istringstream lines(text.substr(block));
-        std::string line;
-        std::getline(lines, line);
-        while (std::getline(lines, line))
-            EXPECT_TRUE(line.find(" cut: ") != std::string::npos ||
-                        line.find(": audit status not read: ") != std::string::npos)
-                << "only cut values and the audit status may be left out: " << line;
-    }
+    for (const std::string& line : OmissionLines(text))
+        EXPECT_TRUE(line.find(" cut: ") != std::string::npos ||
+                    line.find(": audit status not read: ") != std::string::npos)
+            << "only cut values and the audit status may be left out: " << line;
 
     std::vector<Section> sections = SectionsOf(text);
     std::multiset<std::string> reported;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -44,12 +43,8 @@ TEST(Ds389Export, ReportsEveryEntryWithTheServersSchemaFiles) {
     // Exit code 3 only for values cut to fit (the 5 KB description, the photo) and the audit
     // status, which an export lacks: nothing else may be left out.
     if (WEXITSTATUS(status) == 3) {
-        const size_t block = text.find("Incomplete report");
-        ASSERT_NE(block, std::string::npos) << text;
-        std::istringstream lines(text.substr(block));
-        std::string line;
-        std::getline(lines, line);
-        while (std::getline(lines, line))
+        ASSERT_NE(text.find("Incomplete report"), std::string::npos) << text;
+        for (const std::string& line : OmissionLines(text))
             EXPECT_TRUE(line.empty() || line.find(" cut: ") != std::string::npos ||
                         line.find(": audit status not read: ") != std::string::npos)
                 << line;
